@@ -1,0 +1,83 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, one Transform and its components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace sky {
+
+class Component;
+class Transform;
+class TypeInfo;
+struct Scene;
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform* transform() const { return transform_; }
+    Scene* scene() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Activating runs the creation step of components that never had one, then enable steps;
+    // deactivating runs disable steps and stops the components' timed sequences.
+    void SetActive(bool on);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> T* AddComponent();
+    Component* AddComponent(const TypeInfo& type);
+    Component* GetComponent(const TypeInfo& type) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Path from the scene root, "Parent/Child".
+    std::string Path() const;
+
+    // Scene queries over the active scene and the objects that survive loads, active objects only.
+    static GameObject* Find(std::string_view path);
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+private:
+    friend class Engine;
+    friend class Transform;
+    GameObject() = default;
+    void Attach(std::unique_ptr<Component> c);
+    void RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed);
+
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;  // components_[0] is the Transform
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    Scene* scene_ = nullptr;  // the scene a root belongs to; children ask their root
+    size_t storageIndex_ = 0;
+};
+
+template <class T> T* GameObject::GetComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+}  // namespace sky
+
+#include "platform/core/Transform.h"
