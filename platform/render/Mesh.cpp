@@ -1,0 +1,68 @@
+#include "platform/render/Mesh.h"
+
+#include <atomic>
+
+#include "platform/render/MeshLoader.h"
+
+namespace sky {
+
+namespace {
+uint64_t NextMeshId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+}  // namespace
+
+Mesh::Mesh() : id_(NextMeshId()) {}
+
+std::shared_ptr<Mesh> Mesh::LoadAsset(const std::string& relativePath) { return MeshLoader::Load(relativePath); }
+
+void Mesh::RecalculateBounds() {
+    if (positions.empty()) {
+        bounds_ = {};
+        return;
+    }
+    Vec3 lo = positions[0], hi = positions[0];
+    for (const Vec3& p : positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    bounds_ = Bounds::FromMinMax(lo, hi);
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(positions.size(), Vec3(0));
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        // Unnormalised: larger triangles weigh more.
+        const Vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (Vec3& n : normals) n = glm::length(n) > 1e-12f ? glm::normalize(n) : kUp;
+    MarkChanged();
+}
+
+void Mesh::Append(const Mesh& other, const Mat4& m) {
+    const uint32_t base = uint32_t(positions.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
+    // Mirroring placements turn triangles inside out; swap two corners to keep them facing outward.
+    const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
+    const size_t count = other.positions.size();
+    for (size_t i = 0; i < count; ++i) {
+        positions.push_back(Vec3(m * Vec4(other.positions[i], 1)));
+        normals.push_back(i < other.normals.size() ? glm::normalize(normalMatrix * other.normals[i]) : kUp);
+        uvs.push_back(i < other.uvs.size() ? other.uvs[i] : Vec2(0));
+        colors.push_back(i < other.colors.size() ? other.colors[i] : Color{});
+    }
+    for (size_t i = 0; i + 2 < other.indices.size(); i += 3) {
+        indices.push_back(base + other.indices[i]);
+        indices.push_back(base + other.indices[mirrored ? i + 2 : i + 1]);
+        indices.push_back(base + other.indices[mirrored ? i + 1 : i + 2]);
+    }
+    RecalculateBounds();
+    MarkChanged();
+}
+
+}  // namespace sky

@@ -1,0 +1,52 @@
+#pragma once
+// Triangle geometry: positions, normals, uvs, vertex colours and indices, with the local bounds. Meshes are
+// shared assets: built-in primitives ("primitives/box", "primitives/sphere", "primitives/cylinder",
+// "primitives/plane", "primitives/quad") and low-poly models composed of primitives in a JSON file under
+// assets/models/ (see MeshLoader.h). Code builds others (roads) with Primitives.h and may edit them in place.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Math.h"
+#include "platform/render/Bounds.h"
+
+namespace sky {
+
+class Mesh final : public Asset {
+public:
+    Mesh();
+
+    // A built-in primitive or a model file; throws std::runtime_error on a bad name or file.
+    static std::shared_ptr<Mesh> LoadAsset(const std::string& relativePath);
+
+    int vertexCount() const { return int(positions.size()); }
+    int triangleCount() const { return int(indices.size() / 3); }
+
+    // Call after editing the arrays below.
+    void RecalculateBounds();
+    void RecalculateNormals();  // smooth normals from the triangles
+    void MarkChanged() { ++version_; }
+    // Appends another mesh's triangles placed by `m` (composing a model of parts).
+    void Append(const Mesh& other, const Mat4& m = Mat4(1.0f));
+
+    const Bounds& bounds() const { return bounds_; }
+    uint64_t id() const { return id_; }            // unique for the process' lifetime
+    uint32_t version() const { return version_; }  // grows with every change: the backend uploads again
+
+    // Per vertex; normals, uvs and colors are either empty or as long as positions.
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<Color> colors;
+    // Three per triangle; a triangle's front face is the side its cross(b - a, c - a) points to.
+    std::vector<uint32_t> indices;
+
+private:
+    Bounds bounds_;
+    uint64_t id_;
+    uint32_t version_ = 1;
+};
+
+}  // namespace sky

@@ -1,0 +1,38 @@
+#pragma once
+// Builders of the procedural meshes: unit primitives, ground planes and strips extruded along a path (roads
+// and their sides). Every mesh comes with normals, uvs and bounds; vertex colours are white.
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Mesh.h"
+
+namespace sky {
+
+struct ExtrudeOptions {
+    bool closed = false;     // the path is a loop: its last point joins its first
+    float uvLength = 10;     // world units of path per repeat of the texture along it (v)
+    bool uvAcrossByLength = false;  // u follows the profile's length instead of running 0..1 across it
+};
+
+class Primitives {
+public:
+    static std::shared_ptr<Mesh> Box(const Vec3& size = {1, 1, 1});
+    static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    // Upright, centred on the origin, capped at both ends.
+    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 24);
+    // Facing +y, centred on the origin, split into cells (the fog and lighting look smoother on large planes).
+    static std::shared_ptr<Mesh> Plane(const Vec2& size = {10, 10}, int cellsX = 10, int cellsZ = 10);
+    // Facing -z: toward a camera that looks along +z.
+    static std::shared_ptr<Mesh> Quad(const Vec2& size = {1, 1});
+    // Sweeps a cross-section along a path. profile: points (across, up) in the path's frame, left to right
+    // seen along the path; its front faces point to the left of the left-to-right direction turned upward,
+    // i.e. a flat profile from -w to +w faces up. The path frame keeps world up as its up.
+    static std::shared_ptr<Mesh> Extrude(const std::vector<Vec3>& path, const std::vector<Vec2>& profile,
+                                         const ExtrudeOptions& options = {});
+
+    // Adds a quad centred on c with half-axes u and v; it faces cross(u, v).
+    static void AddQuad(Mesh& m, const Vec3& c, const Vec3& u, const Vec3& v);
+};
+
+}  // namespace sky

@@ -1,0 +1,70 @@
+#include "platform/render/Texture.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+
+namespace sky {
+
+namespace {
+uint64_t NextTextureId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+}  // namespace
+
+Texture::Texture() : id_(NextTextureId()) {}
+
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : id_(NextTextureId()) {
+    SetPixels(width, height, std::move(rgba));
+}
+
+void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width < 0 || height < 0 || rgba.size() != size_t(width) * size_t(height) * 4)
+        throw std::invalid_argument("texture pixels do not match its size");
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    ++version_;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (width_ == 0 || height_ == 0) return {0, 0, 0, 0};
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+std::shared_ptr<Texture> Texture::Decode(const std::string& bytes, const std::string& nameForErrors) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
+                                          &h, &channels, 4);
+    if (!data) throw std::runtime_error(nameForErrors + ": not a picture (" + stbi_failure_reason() + ")");
+    std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    return std::make_shared<Texture>(w, h, std::move(rgba));
+}
+
+std::shared_ptr<Texture> Texture::LoadAsset(const std::string& relativePath) {
+    const std::optional<std::string> bytes = Files::Read(Paths::Asset(relativePath));
+    if (!bytes) throw std::runtime_error("no such texture file: " + relativePath);
+    return Decode(*bytes, relativePath);
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static const std::shared_ptr<Texture> white = [] {
+        auto t = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+        t->assetPath = "builtin/white";
+        t->filter = Filter::Point;
+        return t;
+    }();
+    return white;
+}
+
+}  // namespace sky

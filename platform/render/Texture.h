@@ -1,0 +1,55 @@
+#pragma once
+// A picture: RGBA8 pixels on the CPU (from a PNG under assets/, or made in code, such as a font atlas). The GL
+// backend uploads it when it is first drawn and again whenever its version changes; headless it is only pixels.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Math.h"
+
+namespace sky {
+
+class Texture final : public Asset {
+public:
+    enum class Filter : int32_t { Point, Bilinear, Trilinear };
+    enum class Wrap : int32_t { Repeat, Clamp };
+
+    Texture();
+    // Pixels are rows from the top of the picture down, 4 bytes (r, g, b, a) each.
+    Texture(int width, int height, std::vector<uint8_t> rgba);
+
+    // Decodes a PNG (or any format stb_image reads) under assets/; throws std::runtime_error on a bad file.
+    static std::shared_ptr<Texture> LoadAsset(const std::string& relativePath);
+    // Decodes an encoded picture held in memory; throws std::runtime_error if it cannot.
+    static std::shared_ptr<Texture> Decode(const std::string& bytes, const std::string& nameForErrors);
+    // A shared 1x1 opaque white texture: what an untextured material samples.
+    static const std::shared_ptr<Texture>& White();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // The pixel at (x, y) counted from the top-left corner; clamped to the picture.
+    Color GetPixel(int x, int y) const;
+
+    // Replaces the picture; the backend uploads it again before the next draw.
+    void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    // Tells the backend that pixels() were edited in place.
+    void MarkChanged() { ++version_; }
+
+    uint64_t id() const { return id_; }           // unique for the process' lifetime, for backend caches
+    uint32_t version() const { return version_; } // grows with every change of the pixels
+
+    Filter filter = Filter::Trilinear;  // sampling when drawn in the 3D scene
+    Wrap wrap = Wrap::Repeat;           // how uvs outside 0..1 sample in the 3D scene (UI always clamps)
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    uint64_t id_;
+    uint32_t version_ = 1;
+};
+
+}  // namespace sky
