@@ -66,6 +66,7 @@ public:
 
 private:
     friend class Engine;
+    friend class ObjectBuilder;
     friend class GameObject;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;

@@ -11,6 +11,7 @@
 
 #include "platform/core/CoroutineScheduler.h"
 #include "platform/core/EngineModule.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Invoker.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -113,16 +114,16 @@ private:
     void Dispatch(void (Component::*step)());
     void MergePendingComponents();
     void ProcessDestroys();
-    void DestroyNow(Object* o);
-    void DestroyObjectTree(GameObject* o);
-    void DestroyComponent(Component* c);
+    void RunDestroyCallbacks(GameObject* o, std::vector<GameObject*>& doomed);
+    void RunDestroyCallbacks(Component* c);
+    void Unlink(const std::vector<GameObject*>& doomed, const std::vector<Component*>& doomedComponents);
+    void DeleteObjects(const std::vector<GameObject*>& doomed);
     void Wake(const std::vector<Component*>& batch);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
     void UnloadActiveScene();
-    void DeleteObject(GameObject* o);
     GameObject* InstantiateJson(const Json& object, const std::string& file, Transform* parent,
-                                const Vec3* position, const Quat* rotation, bool relativeRefs);
+                                const Vec3* position, const Quat* rotation);
 
     TimeState time_;
     CoroutineScheduler coroutines_;
@@ -135,7 +136,7 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<std::function<void()>> endOfFrame_;
-    bool dispatchHasHoles_ = false;
+    int building_ = 0;  // > 0 while a scene or copy is being built: its steps wait until it is whole
 
     std::unique_ptr<Scene> activeScene_;
     Scene persistent_;  // objects kept across loads

@@ -46,12 +46,14 @@ public:
     std::string Path() const;
 
     // Scene queries over the active scene and the objects that survive loads, active objects only.
+    // Find takes a path from a root ("Managers/Game") or a bare name, searched in scene order.
     static GameObject* Find(std::string_view path);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
 private:
     friend class Engine;
+    friend class ObjectBuilder;
     friend class Transform;
     GameObject() = default;
     void Attach(std::unique_ptr<Component> c);

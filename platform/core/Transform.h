@@ -69,6 +69,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class ObjectBuilder;
     void MarkDirty();
     void DetachFromParent();
 

@@ -1,0 +1,39 @@
+#include "platform/core/SceneCache.h"
+
+#include <map>
+
+#include "platform/core/DataError.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+
+namespace sky {
+namespace {
+std::map<std::string, std::shared_ptr<const Json>>& Docs() {
+    static std::map<std::string, std::shared_ptr<const Json>> docs;
+    return docs;
+}
+}  // namespace
+
+std::shared_ptr<const Json> SceneCache::Get(const std::string& relativePath) {
+    auto& docs = Docs();
+    if (auto it = docs.find(relativePath); it != docs.end()) return it->second;
+    std::optional<std::string> text;
+    try {
+        text = Files::Read(Paths::Asset(relativePath));
+    } catch (const std::exception& e) {
+        throw DataError(relativePath, "", "", e.what());
+    }
+    if (!text) throw DataError(relativePath, "", "", "file not found under " + Paths::AssetsPath());
+    std::shared_ptr<const Json> doc;
+    try {
+        doc = std::make_shared<const Json>(Json::parse(*text));
+    } catch (const Json::parse_error& e) {
+        throw DataError(relativePath, "", "", std::string("not valid JSON: ") + e.what());
+    }
+    docs[relativePath] = doc;
+    return doc;
+}
+
+void SceneCache::Clear() { Docs().clear(); }
+
+}  // namespace sky
