@@ -42,6 +42,10 @@ public:
     static bool SetOffscreenFrontEnd(FrontEndFactory factory);  // for headless screenshots
     static const FrontEndFactory& WindowedFrontEnd();
     static const FrontEndFactory& OffscreenFrontEnd();
+    // The front end the program is running with (null when headless without screenshots); the
+    // automation driver's screenshot command asks it for pictures.
+    static FrontEnd* ActiveFrontEnd();
+    static void SetActiveFrontEnd(FrontEnd* frontEnd);
 
 private:
     static std::vector<ModuleInstaller>& Installers();

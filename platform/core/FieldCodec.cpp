@@ -13,6 +13,7 @@ Json WriteObjectRef(const GameObject* target, WriteContext& ctx) {
             path = "/" + std::to_string(t->GetSiblingIndex()) + path;
         return "@" + path;
     }
+    if (ctx.scenePaths) return "/" + target->Path();
     const ObjectHandle h = target->Handle();
     return Json{{"handle", Json::array({h.slot, h.generation})}};
 }

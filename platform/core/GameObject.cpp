@@ -40,7 +40,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
-    if (!type.create) {
+    if (!type.create || &type == &Transform::StaticType()) {
         Log::Error("cannot add a component of type " + type.name + " to " + Path());
         return nullptr;
     }

@@ -223,7 +223,9 @@ void ObjectBuilder::ReadComponent(GameObject* o, const Json& component, const Sc
     const std::string typeName = component["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) throw DataError(file, path, "type", "unknown component type '" + typeName + "'");
-    if (!type->create) throw DataError(file, path, "type", "'" + typeName + "' cannot be added from data");
+    if (!type->create || type == &Transform::StaticType())
+        throw DataError(file, path, "type", "'" + typeName + "' cannot be added from data" +
+                                                (type == &Transform::StaticType() ? " (use position, rotation, scale)" : ""));
     std::unique_ptr<Component> c = type->create();
     Component* raw = c.get();
     o->Attach(std::move(c));

@@ -30,6 +30,9 @@ class WriteContext {
 public:
     // References to objects under root are written as child-index paths relative to it; others by handle.
     const GameObject* root = nullptr;
+    // Write references to other objects as "/Root/Child" paths (readable answers of the automation driver)
+    // instead of handles.
+    bool scenePaths = false;
 };
 
 }  // namespace sky

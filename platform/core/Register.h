@@ -50,9 +50,10 @@ public:
     }
 
     // A field reached through a getter and a setter (a property).
-    template <class V>
-    TypeBuilder& Property(const char* name, V (T::*get)() const, void (T::*set)(V)) {
-        using D = std::decay_t<V>;
+    template <class G, class S>
+    TypeBuilder& Property(const char* name, G (T::*get)() const, void (T::*set)(S)) {
+        using D = std::decay_t<G>;
+        static_assert(std::is_same_v<D, std::decay_t<S>>);
         info_.fields.push_back({name,
                                 [set](void* self, const Json& j, ReadContext& ctx) {
                                     D v{};

@@ -7,7 +7,14 @@
 
 namespace sky {
 
-SKY_REGISTER(Transform) {}
+// Placement is authored with the object keys (position, rotation, scale); these properties serve tools.
+SKY_REGISTER(Transform) {
+    t.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition);
+    t.Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles);
+    t.Property("localScale", &Transform::localScale, &Transform::SetLocalScale);
+    t.Property("position", &Transform::position, &Transform::SetPosition);
+    t.Property("eulerAngles", &Transform::eulerAngles, &Transform::SetEulerAngles);
+}
 
 void Transform::MarkDirty() {
     // Children inherit the change; a subtree already dirty stays so until read, but its version still grows.

@@ -1,0 +1,176 @@
+#include "platform/app/App.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "platform/app/AppHooks.h"
+#include "platform/app/AppOptions.h"
+#include "platform/app/Automation.h"
+#include "platform/core/DataError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Project.h"
+#include "platform/core/Random.h"
+#include "platform/core/Settings.h"
+
+namespace sky {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool PrepareDataDirectory(const AppOptions& o) {
+    Paths::SetPersistentDataPath(o.dataDir.empty() ? Paths::DefaultPersistentDataPath() : o.dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(Paths::PersistentDataPath(), ec);
+    if (ec) {
+        std::cerr << "error: cannot create the data directory " << Paths::PersistentDataPath() << ": "
+                  << ec.message() << "\n";
+        return false;
+    }
+    Log::OpenFile(Paths::PersistentDataPath() + "/sky-derby.log");
+    Settings::Load();
+    return true;
+}
+
+uint64_t ChooseSeed(const AppOptions& o) {
+    if (o.seedGiven) return o.seed;
+    return uint64_t(Clock::now().time_since_epoch().count());
+}
+
+// Validation: every scene of the build loads and wakes without a data error.
+int Validate(Engine& engine) {
+    for (int i = 0; i < int(engine.buildScenes().size()); ++i) {
+        engine.LoadSceneNow(i);
+        std::cout << "ok " << engine.buildScenes()[size_t(i)] << "\n";
+    }
+    return 0;
+}
+
+struct RunState {
+    std::unique_ptr<FrontEnd> frontEnd;
+    std::unique_ptr<std::ifstream> automationFile;
+    std::unique_ptr<Automation> automation;
+    bool screenshotTaken = false;
+};
+
+bool ScreenshotDue(const AppOptions& o, const Engine& engine) {
+    if (o.screenshot.empty()) return false;
+    const TimeState& t = const_cast<Engine&>(engine).time();
+    if (o.screenshotSeconds) return t.unscaledTime + 1e-9 >= *o.screenshotSeconds;
+    return t.frameCount >= o.screenshotFrames.value_or(60);
+}
+
+bool LimitReached(const AppOptions& o, Engine& engine) {
+    const TimeState& t = engine.time();
+    if (o.frames && t.frameCount >= *o.frames) return true;
+    if (o.seconds && t.unscaledTime + 1e-9 >= *o.seconds) return true;
+    return engine.quitRequested();
+}
+
+int RunLoop(const AppOptions& o, Engine& engine, RunState& run) {
+    const auto wallStart = Clock::now();
+    for (;;) {
+        if (run.frontEnd && !run.frontEnd->PumpEvents()) break;
+        if (run.automation && !run.automation->BeforeFrame(engine)) break;
+        const double dt = (o.headless || !run.frontEnd) ? o.frameTime : run.frontEnd->FrameDelta();
+        engine.Frame(dt);
+        if (run.frontEnd) run.frontEnd->Present();
+        if (!run.screenshotTaken && ScreenshotDue(o, engine)) {
+            run.screenshotTaken = true;
+            std::string error;
+            if (!run.frontEnd || !run.frontEnd->Screenshot(o.screenshot, error)) {
+                std::cerr << "error: screenshot failed: " << (run.frontEnd ? error : "no renderer") << "\n";
+                return 1;
+            }
+            Log::Info("screenshot written to " + o.screenshot);
+            if (!run.automation && !o.frames && !o.seconds && o.autoplay == 0) break;
+        }
+        if (LimitReached(o, engine)) break;
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    const TimeState& t = engine.time();
+    Log::Info("frames=" + std::to_string(t.frameCount) + " sim_seconds=" + std::to_string(t.unscaledTime) +
+              " wall_seconds=" + std::to_string(wall));
+    return 0;
+}
+
+int Run(const AppOptions& o) {
+    if (!o.assetsDir.empty()) Paths::SetAssetsPath(std::filesystem::absolute(o.assetsDir).string());
+    if (!PrepareDataDirectory(o)) return 1;
+    const uint64_t seed = ChooseSeed(o);
+    Random::InitState(seed);
+    Log::Info("seed " + std::to_string(seed));
+
+    Project::Load();
+    Engine engine;
+    engine.SetBuildScenes(Project::scenes());
+    AppHooks::InstallModules(engine, o);
+    if (o.validate) return Validate(engine);
+
+    RunState run;
+    const bool wantPictures = !o.headless || !o.screenshot.empty();
+    if (wantPictures) {
+        const auto& factory = o.headless ? AppHooks::OffscreenFrontEnd() : AppHooks::WindowedFrontEnd();
+        if (!factory) {
+            std::cerr << "error: this build has no " << (o.headless ? "offscreen renderer" : "window")
+                      << "; run with --headless\n";
+            return 1;
+        }
+        std::string error;
+        run.frontEnd = factory(engine, o, error);
+        if (!run.frontEnd) {
+            std::cerr << "error: cannot open the " << (o.headless ? "offscreen renderer" : "window") << ": "
+                      << error << "\n";
+            return 1;
+        }
+        AppHooks::SetActiveFrontEnd(run.frontEnd.get());
+    }
+    if (!o.automation.empty()) {
+        std::istream* in = &std::cin;
+        if (o.automation != "-") {
+            run.automationFile = std::make_unique<std::ifstream>(o.automation);
+            if (!*run.automationFile) {
+                std::cerr << "error: cannot open the automation file " << o.automation << "\n";
+                return 1;
+            }
+            in = run.automationFile.get();
+        }
+        run.automation = std::make_unique<Automation>(*in, std::cout);
+    }
+    engine.LoadSceneNow(0);
+    const int code = RunLoop(o, engine, run);
+    AppHooks::SetActiveFrontEnd(nullptr);
+    return code;
+}
+
+}  // namespace
+
+int App::Main(int argc, char** argv) {
+    std::string error;
+    auto options = AppOptions::Parse(argc, argv, error);
+    if (!options) {
+        if (error == "help") {
+            std::cout << AppOptions::Usage();
+            return 0;
+        }
+        std::cerr << "error: " << error << "\n" << AppOptions::Usage();
+        return 2;
+    }
+    try {
+        return Run(*options);
+    } catch (const DataError& e) {
+        std::cerr << "error: " << e.what() << "\n";
+        Log::Error(e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << "\n";
+        Log::Error(e.what());
+        return 1;
+    }
+}
+
+}  // namespace sky

@@ -1,0 +1,141 @@
+// The automation driver's commands over objects and fields: find, get, set, call, setActive, timeScale.
+#include <stdexcept>
+
+#include "platform/app/Automation.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/ReadContext.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeInfo.h"
+
+namespace sky {
+namespace {
+
+std::string Text(const Json& cmd, const char* key) {
+    if (!cmd.contains(key) || !cmd[key].is_string()) throw std::runtime_error(std::string("needs \"") + key + "\"");
+    return cmd[key].get<std::string>();
+}
+
+// Inactive objects are found too: a driver may need to look into hidden views.
+GameObject* FindAny(Engine& engine, std::string path) {
+    if (!path.empty() && path.front() == '/') path.erase(0, 1);
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    Scene* scenes[] = {&engine.activeScene(), &engine.persistentScene()};
+    for (Scene* s : scenes)
+        for (GameObject* r : s->roots) {
+            if (r->name != first) continue;
+            if (slash == std::string::npos) return r;
+            if (Transform* t = r->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+        }
+    return nullptr;
+}
+
+GameObject* ObjectAt(Engine& engine, const Json& cmd) {
+    const std::string path = Text(cmd, "path");
+    GameObject* o = FindAny(engine, path);
+    if (!o) throw std::runtime_error("no object at '" + path + "'");
+    return o;
+}
+
+Component* ComponentOf(Engine& engine, const Json& cmd) {
+    GameObject* o = ObjectAt(engine, cmd);
+    const std::string typeName = Text(cmd, "component");
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type) throw std::runtime_error("unknown component type '" + typeName + "'");
+    Component* c = o->GetComponent(*type);
+    if (!c) throw std::runtime_error(o->Path() + " has no " + typeName);
+    return c;
+}
+
+ReadContext ContextFor(Engine& engine, const Component* c, const std::string& field) {
+    ReadContext ctx;
+    ctx.file = "automation";
+    ctx.objectPath = c->gameObject()->Path();
+    ctx.field = field;
+    ctx.resolve = [&engine](const std::string& p) { return FindAny(engine, p); };
+    return ctx;
+}
+
+Json Find(Engine& engine, const Json& cmd) {
+    GameObject* o = FindAny(engine, Text(cmd, "path"));
+    if (!o) return {{"found", false}};
+    Json comps = Json::array();
+    for (auto& c : o->components()) comps.push_back(c->Type().name);
+    return {{"found", true}, {"active", o->activeInHierarchy()}, {"activeSelf", o->activeSelf()},
+            {"tag", o->tag}, {"components", comps}};
+}
+
+Json Get(Engine& engine, const Json& cmd) {
+    Component* c = ComponentOf(engine, cmd);
+    const std::string field = Text(cmd, "field");
+    if (field == "enabled") return {{"value", c->enabled()}};
+    const TypeInfo* owner = nullptr;
+    const FieldInfo* f = c->Type().FindField(field, &owner);
+    if (!f) throw std::runtime_error(c->Type().name + " has no field '" + field + "'");
+    WriteContext w;
+    w.scenePaths = true;
+    return {{"value", f->write(owner->fromComponent(c), w)}};
+}
+
+Json Set(Engine& engine, const Json& cmd) {
+    Component* c = ComponentOf(engine, cmd);
+    const std::string field = Text(cmd, "field");
+    if (!cmd.contains("value")) throw std::runtime_error("needs \"value\"");
+    if (field == "enabled") {
+        if (!cmd["value"].is_boolean()) throw std::runtime_error("enabled is true or false");
+        c->SetEnabled(cmd["value"].get<bool>());
+        return Json::object();
+    }
+    const TypeInfo* owner = nullptr;
+    const FieldInfo* f = c->Type().FindField(field, &owner);
+    if (!f) throw std::runtime_error(c->Type().name + " has no field '" + field + "'");
+    ReadContext ctx = ContextFor(engine, c, field);
+    f->read(owner->fromComponent(c), cmd["value"], ctx);
+    ctx.RunDeferred();
+    return Json::object();
+}
+
+Json Call(Engine& engine, const Json& cmd) {
+    Component* c = ComponentOf(engine, cmd);
+    const std::string method = Text(cmd, "method");
+    const TypeInfo* owner = nullptr;
+    const MethodInfo* m = c->Type().FindMethod(method, &owner);
+    if (!m) throw std::runtime_error(c->Type().name + " has no operation '" + method + "'");
+    ReadContext ctx = ContextFor(engine, c, method);
+    const Json args = cmd.contains("args") ? cmd["args"] : Json::array();
+    return {{"result", m->call(owner->fromComponent(c), args, ctx)}};
+}
+
+Json SetActive(Engine& engine, const Json& cmd) {
+    GameObject* o = ObjectAt(engine, cmd);
+    if (!cmd.contains("value") || !cmd["value"].is_boolean()) throw std::runtime_error("needs \"value\": true|false");
+    o->SetActive(cmd["value"].get<bool>());
+    return Json::object();
+}
+
+Json TimeScale(Engine& engine, const Json& cmd) {
+    if (cmd.contains("value")) {
+        if (!cmd["value"].is_number()) throw std::runtime_error("value is a number");
+        engine.time().timeScale = std::max(0.0f, cmd["value"].get<float>());
+    }
+    return {{"value", engine.time().timeScale}, {"time", engine.time().time},
+            {"unscaledTime", engine.time().unscaledTime}};
+}
+
+Json SceneInfo(Engine& engine, const Json&) {
+    auto& s = engine.activeScene();
+    return {{"name", s.name}, {"buildIndex", s.buildIndex}, {"loads", engine.sceneLoadCount()},
+            {"objects", engine.objectCount()}};
+}
+
+[[maybe_unused]] const bool registered = Automation::AddCommand("find", Find) && Automation::AddCommand("get", Get) &&
+                                         Automation::AddCommand("set", Set) && Automation::AddCommand("call", Call) &&
+                                         Automation::AddCommand("setActive", SetActive) &&
+                                         Automation::AddCommand("timeScale", TimeScale) &&
+                                         Automation::AddCommand("scene", SceneInfo);
+
+}  // namespace
+}  // namespace sky
