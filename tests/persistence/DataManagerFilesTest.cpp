@@ -1,0 +1,95 @@
+// The general file operations of the store: listing in creation order, deleting, refusing names that would
+// leave the data directory, and the hexadecimal helpers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "persistence/DataManager.h"
+#include "platform/core/Log.h"
+#include "tests/persistence/TempDataDir.h"
+
+using Olvex::DataManager;
+namespace fs = std::filesystem;
+
+TEST(DataManagerFiles, JsonTextsOfAllFilesComeOldestFirstAndSkipOtherFiles) {
+    TempDataDir dir;
+    // Written newest-named first, so a name order would be wrong.
+    TempDataDir::WriteFile(dir / "Saves/b_first.json", "{\"n\":1}");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TempDataDir::WriteFile(dir / "Saves/notes.txt", "not json");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TempDataDir::WriteFile(dir / "Saves/a_second.json", "{\"n\":2}");
+    fs::create_directories(dir / "Saves/sub.json");  // a directory is not a file
+
+    EXPECT_EQ(DataManager::GetJsonStringsFromAllFiles("Saves"), (std::vector<std::string>{"{\"n\":1}", "{\"n\":2}"}));
+    auto all = DataManager::GetAllFilesContent("Saves");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1].filename(), "notes.txt");
+    EXPECT_TRUE(fs::is_directory(dir / "DataCache"));  // listing makes sure the save directory exists
+}
+
+TEST(DataManagerFiles, DeletingFilesLeavesSubdirectoriesAlone) {
+    TempDataDir dir;
+    TempDataDir::WriteFile(dir / "DataCache/a.json", "1");
+    TempDataDir::WriteFile(dir / "DataCache/b.json", "2");
+    TempDataDir::WriteFile(dir / "DataCache/keep/c.json", "3");
+
+    DataManager::DeleteProcessedDebrisFile("a.json");
+    EXPECT_FALSE(fs::exists(dir / "DataCache/a.json"));
+    EXPECT_TRUE(fs::exists(dir / "DataCache/b.json"));
+    DataManager::DeleteFile("DataCache", "no-such-file.json");  // nothing to do, no error
+
+    DataManager::DeleteAllFilesInDir("DataCache");
+    EXPECT_FALSE(fs::exists(dir / "DataCache/b.json"));
+    EXPECT_TRUE(fs::exists(dir / "DataCache/keep/c.json"));
+}
+
+TEST(DataManagerFiles, WriteJsonAppendsOneLineBreakAndReadReturnsTheText) {
+    TempDataDir dir;
+    fs::create_directories(dir / "Other");
+    DataManager::WriteJson("Other", "x.json", "{\"a\":1}");
+    EXPECT_EQ(TempDataDir::ReadFile(dir / "Other/x.json"), "{\"a\":1}\n");
+    EXPECT_EQ(DataManager::ReadJsonToString("Other", "x.json"), "{\"a\":1}\n");
+    EXPECT_EQ(DataManager::ReadJsonToString("Other", "absent.json"), std::nullopt);
+    // The save directory is made on every write, whichever directory is written.
+    EXPECT_TRUE(fs::is_directory(dir / "DataCache"));
+}
+
+TEST(DataManagerFiles, NamesThatLeaveTheDataDirectoryAreRefused) {
+    TempDataDir dir;
+    TempDataDir::WriteFile(dir / "secret.json", "keep");
+    TempDataDir::WriteFile(dir / "DataCache/inner/x.json", "keep");
+    struct Case { const char* directory; const char* file; };
+    const Case cases[] = {
+        {"DataCache", "../secret.json"}, {"DataCache", "inner/x.json"}, {"DataCache", "inner\\x.json"},
+        {"DataCache", ".."},             {"DataCache", ""},             {"../outside", "x.json"},
+        {"/tmp", "x.json"},              {"DataCache/../..", "x.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.directory) + " | " + c.file);
+        sky::LogCapture log;
+        DataManager::WriteJson(c.directory, c.file, "{\"bad\":1}");
+        EXPECT_EQ(DataManager::ReadJsonToString(c.directory, c.file), std::nullopt);
+        DataManager::DeleteFile(c.directory, c.file);
+        EXPECT_EQ(log.lines().size(), 3u);
+        for (auto& line : log.lines()) EXPECT_EQ(line.level, sky::LogLevel::Error) << line.text;
+    }
+    DataManager::DeleteAllFilesInDir("..");
+    EXPECT_EQ(TempDataDir::ReadFile(dir / "secret.json"), "keep");
+    EXPECT_EQ(TempDataDir::ReadFile(dir / "DataCache/inner/x.json"), "keep");
+    EXPECT_FALSE(fs::exists(dir / "x.json"));
+    EXPECT_FALSE(fs::exists("/tmp/x.json") && TempDataDir::ReadFile("/tmp/x.json") == "{\"bad\":1}\n");
+}
+
+TEST(DataManagerFiles, HexRoundTrip) {
+    EXPECT_EQ(DataManager::ByteArrayToHex({}), "");
+    EXPECT_EQ(DataManager::ByteArrayToHex({10, 255}), "0AFF");
+    EXPECT_EQ(DataManager::ByteArrayToHex({0, 1, 0x7f, 0x80}), "00017F80");
+    EXPECT_EQ(DataManager::StringToByteArray("0aff"), (std::vector<uint8_t>{10, 255}));
+    EXPECT_EQ(DataManager::StringToByteArray("0AfF"), (std::vector<uint8_t>{10, 255}));
+    EXPECT_EQ(DataManager::StringToByteArray(""), std::vector<uint8_t>{});
+    EXPECT_THROW(DataManager::StringToByteArray("abc"), std::invalid_argument);
+    EXPECT_THROW(DataManager::StringToByteArray("zz"), std::invalid_argument);
+}
