@@ -102,8 +102,10 @@ GameObject* ObjectBuilder::Build(const Json& object, Transform* parent, const Sc
     if (++depth_ > 64) throw DataError(file, "", "template", "templates nest too deeply (a template includes itself?)");
     const std::string parentPath = parent ? parent->gameObject()->Path() : "";
     if (!object.is_object()) throw DataError(file, parentPath, "", "an object description must be a JSON object");
+    const std::string selfPath = ChildPath(
+        parentPath, object.contains("name") && object["name"].is_string() ? object["name"].get<std::string>() : "?");
     for (auto& [key, value] : object.items())
-        if (!kObjectKeys.count(key)) throw DataError(file, parentPath, key, "unknown object key");
+        if (!kObjectKeys.count(key)) throw DataError(file, selfPath, key, "unknown object key");
 
     GameObject* o = nullptr;
     if (object.contains("template")) {

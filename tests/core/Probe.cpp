@@ -1,0 +1,28 @@
+#include "tests/core/Probe.h"
+
+#include "platform/core/Register.h"
+
+namespace sky::test {
+
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+SKY_REGISTER(Probe) {
+    t.Field("label", &Probe::label);
+    t.Field("counter", &Probe::counter);
+    t.Field("speed", &Probe::speed);
+    t.Field("target", &Probe::target);
+    t.Field("buddy", &Probe::buddy);
+    t.Field("numbers", &Probe::numbers);
+    t.Method("Bump", &Probe::Bump);
+    t.Method("Add", &Probe::Add);
+}
+
+SKY_REGISTER(LateProbe) {
+    t.Base<Probe>();
+    t.Order(100);
+}
+
+}  // namespace sky::test
