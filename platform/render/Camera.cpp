@@ -52,7 +52,7 @@ void Camera::OnEnable() {
     Enabled().push_back(this);
 }
 void Camera::OnDisable() { Forget(this); }
-void Camera::OnDestroy() { Forget(this); }
+Camera::~Camera() { Forget(this); }
 
 int Camera::pixelWidth() const { return std::max(1, int(std::lround(ScreenPixels().x * rect.z))); }
 int Camera::pixelHeight() const { return std::max(1, int(std::lround(ScreenPixels().y * rect.w))); }

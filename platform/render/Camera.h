@@ -40,7 +40,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
+    ~Camera() override;
 
     float fieldOfView = 60;      // vertical field of view, degrees (the game uses 100..140 on a portrait screen)
     float nearClipPlane = 0.3f;  // world units

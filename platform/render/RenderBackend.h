@@ -1,0 +1,39 @@
+#pragma once
+// What draws a frame. The GL backend (GlRenderBackend) draws into its own framebuffer; headless the render
+// module keeps a NullRenderBackend, which only counts, so every test runs without a GPU.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/FrameData.h"
+
+namespace sky {
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void Draw(const FrameData& frame) = 0;
+    // The last drawn frame as RGBA rows from the top down; false with a reason if there is none.
+    virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) = 0;
+    // Draw calls issued for the last frame.
+    virtual int drawCalls() const = 0;
+    virtual std::string Describe() const = 0;
+};
+
+class NullRenderBackend final : public RenderBackend {
+public:
+    void Draw(const FrameData& frame) override;
+    bool ReadPixels(int&, int&, std::vector<uint8_t>&, std::string& error) override {
+        error = "no GL renderer is running (headless)";
+        return false;
+    }
+    int drawCalls() const override { return drawCalls_; }
+    std::string Describe() const override { return "null (headless)"; }
+
+    int framesDrawn = 0;
+
+private:
+    int drawCalls_ = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,268 @@
+#include "platform/render/RenderModule.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/app/AppHooks.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace sky {
+
+namespace {
+
+[[maybe_unused]] const bool installed = AppHooks::AddModule(
+    {"render", 50, [](Engine& engine, const AppOptions&) { RenderModule::Of(engine); }});
+
+using Clock = std::chrono::steady_clock;
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int32_t LayerBit(const GameObject* o) { return int32_t(1u << (uint32_t(o->layer) & 31u)); }
+
+// Keeps the vector's elements (and their own vectors' capacity) and reports how many are in use.
+template <class T>
+T& Slot(std::vector<T>& v, size_t& used) {
+    if (used == v.size()) v.emplace_back();
+    return v[used++];
+}
+
+}  // namespace
+
+RenderModule::RenderModule() : backend_(std::make_unique<NullRenderBackend>()) {}
+RenderModule::~RenderModule() = default;
+
+RenderModule& RenderModule::Of(Engine& engine) {
+    if (auto* m = engine.GetModule<RenderModule>()) return *m;
+    return *engine.AddModule(std::make_unique<RenderModule>());
+}
+
+void RenderModule::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    hasGpu_ = bool(backend);
+    backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+}
+
+void RenderModule::SceneUnloading(Scene&) { RenderSettings::Reset(); }
+
+void RenderModule::AfterUpdate(float) {
+    for (ParticleSystem* p : ParticleSystem::all())
+        p->Simulate(p->useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
+
+void RenderModule::Render() { DrawNow(); }
+
+void RenderModule::DrawNow() {
+    BuildFrame();
+    const auto start = Clock::now();
+    backend_->Draw(frame_);
+    stats_.drawMs = MillisecondsSince(start);
+    stats_.drawCalls = backend_->drawCalls();
+}
+
+void RenderModule::BuildFrame() {
+    const auto start = Clock::now();
+    const Vec2 screen = Input::screenSize();
+    frame_.width = std::max(1, int(screen.x));
+    frame_.height = std::max(1, int(screen.y));
+
+    const RenderSettings& rs = RenderSettings::Current();
+    frame_.fog = rs.fog;
+    frame_.fogColor = rs.fogColor;
+    frame_.fogStart = rs.fogStartDistance;
+    frame_.fogEnd = rs.fogEndDistance;
+    frame_.sky = rs.skybox.get();
+    frame_.ambientSky = rs.ambientSkyColor;
+    frame_.ambientEquator = rs.ambientEquatorColor;
+    frame_.ambientGround = rs.ambientGroundColor;
+
+    CollectItems();
+    CollectCameras();
+    CollectShadow();
+    CollectBlobs();
+    CollectParticles();
+    frame_.ui = UiDrawList::Current();
+
+    stats_.visibleItems = 0;
+    for (size_t c = 0; c < frame_.cameraCount; ++c)
+        stats_.visibleItems += int(frame_.cameras[c].opaque.size() + frame_.cameras[c].transparent.size());
+    stats_.particles = int(frame_.particles.size());
+    stats_.uiCommands = frame_.ui ? int(frame_.ui->commands.size()) : 0;
+    stats_.buildMs = MillisecondsSince(start);
+}
+
+void RenderModule::CollectItems() {
+    frame_.items.clear();
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        const Mesh* mesh = r->mesh.get();
+        const Material* mat = r->sharedMaterial.get();
+        if (!mesh || !mat || mesh->indices.empty()) continue;
+        DrawItem& d = frame_.items.emplace_back();
+        d.mesh = mesh;
+        d.material = mat;
+        d.model = r->transform()->localToWorldMatrix();
+        d.bounds = mesh->bounds().Transformed(d.model);
+        d.layerBit = LayerBit(r->gameObject());
+        d.castShadows = r->shadowCastingMode != ShadowCastingMode::Off;
+        d.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
+        d.receiveShadows = r->receiveShadows;
+    }
+}
+
+void RenderModule::CollectCameras() {
+    frame_.cameraCount = 0;
+    cameraOrder_.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (const Camera* cam : cameraOrder_) {
+        CameraView& v = Slot(frame_.cameras, frame_.cameraCount);
+        v.view = cam->worldToCameraMatrix();
+        v.projection = cam->projectionMatrix();
+        v.viewProjection = v.projection * v.view;
+        v.position = cam->transform()->position();
+        v.x = int(std::lround(cam->rect.x * float(frame_.width)));
+        v.y = int(std::lround(cam->rect.y * float(frame_.height)));
+        v.width = cam->pixelWidth();
+        v.height = cam->pixelHeight();
+        v.clearFlags = cam->clearFlags;
+        v.background = cam->backgroundColor;
+        v.cullingMask = cam->cullingMask;
+        v.opaque.clear();
+        v.transparent.clear();
+        const Frustum frustum = Frustum::FromMatrix(v.viewProjection);
+        for (uint32_t i = 0; i < uint32_t(frame_.items.size()); ++i) {
+            const DrawItem& d = frame_.items[i];
+            if (d.shadowsOnly || !(d.layerBit & v.cullingMask) || !frustum.Intersects(d.bounds)) continue;
+            (d.material->blend == BlendMode::Opaque ? v.opaque : v.transparent).push_back(i);
+        }
+        const auto& items = frame_.items;
+        std::sort(v.opaque.begin(), v.opaque.end(), [&items](uint32_t a, uint32_t b) {
+            const DrawItem &x = items[a], &y = items[b];
+            if (x.material->shader != y.material->shader) return x.material->shader < y.material->shader;
+            if (x.material->id() != y.material->id()) return x.material->id() < y.material->id();
+            return x.mesh->id() < y.mesh->id();
+        });
+        const Mat4 view = v.view;
+        std::sort(v.transparent.begin(), v.transparent.end(), [&items, &view](uint32_t a, uint32_t b) {
+            return (view * Vec4(items[a].bounds.center, 1)).z > (view * Vec4(items[b].bounds.center, 1)).z;
+        });
+    }
+}
+
+void RenderModule::CollectShadow() {
+    ShadowView& s = frame_.shadow;
+    s.casters.clear();
+    s.enabled = false;
+    const Light* sun = RenderSettings::Current().ActiveSun();
+    frame_.sun.present = sun != nullptr;
+    if (!sun) return;
+    frame_.sun.direction = sun->direction();
+    frame_.sun.color = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                        sun->color.b * sun->intensity, 1};
+    const Camera* cam = Camera::main();
+    if (sun->shadows == Light::Shadows::None || !cam) return;
+
+    // The region that gets shadows: the main camera's view out to the shadow distance, held in a sphere so
+    // the map does not swim as the camera turns.
+    const float nearZ = cam->nearClipPlane;
+    const float farZ = std::max(nearZ + 0.1f, std::min(RenderSettings::Current().shadowDistance, cam->farClipPlane));
+    const Transform* ct = cam->transform();
+    Vec3 corners[8];
+    int k = 0;
+    for (float z : {nearZ, farZ}) {
+        float hx, hy;
+        if (cam->orthographic) {
+            hy = cam->orthographicSize;
+            hx = hy * cam->aspect();
+        } else {
+            hy = z * std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+            hx = hy * cam->aspect();
+        }
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) corners[k++] = ct->position() + ct->rotation() * Vec3(sx * hx, sy * hy, z);
+    }
+    Vec3 center(0);
+    for (const Vec3& c : corners) center += c / 8.0f;
+    float radius = 0;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+    radius = std::ceil(radius);
+
+    const Vec3 dir = frame_.sun.direction;
+    const Quat rot = LookRotation(dir, std::fabs(dir.y) > 0.99f ? kForward : kUp);
+    // Snap the centre to whole texels in the light's frame so edges stay put while the camera moves.
+    const float texel = 2 * radius / float(s.resolution);
+    Vec3 local = glm::inverse(rot) * center;
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    center = rot * local;
+
+    const float behind = 60;  // casters up to this far beyond the region toward the sun still cast
+    const Vec3 eye = center - dir * (radius + behind);
+    const Mat4 view = glm::inverse(glm::translate(Mat4(1), eye) * glm::mat4_cast(rot));
+    const Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2 * radius + behind);
+    s.lightViewProjection = proj * view;
+    s.center = center;
+    s.radius = radius;
+    s.strength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
+    s.bias = sun->shadowBias;
+    s.normalBias = sun->shadowNormalBias;
+    s.soft = sun->shadows == Light::Shadows::Soft;
+    s.enabled = true;
+    const Frustum frustum = Frustum::FromMatrix(s.lightViewProjection);
+    for (uint32_t i = 0; i < uint32_t(frame_.items.size()); ++i) {
+        const DrawItem& d = frame_.items[i];
+        if (d.castShadows && d.material->blend == BlendMode::Opaque && frustum.Intersects(d.bounds))
+            s.casters.push_back(i);
+    }
+}
+
+void RenderModule::CollectBlobs() {
+    frame_.blobCount = 0;
+    for (const BlobShadow* b : BlobShadow::all()) {
+        BlobItem& item = Slot(frame_.blobs, frame_.blobCount);
+        item.worldToProjector = b->worldToProjector();
+        item.nearClip = b->nearClip;
+        item.farClip = std::max(b->farClip, b->nearClip + 1e-3f);
+        item.opacity = std::clamp(b->opacity, 0.0f, 1.0f);
+        item.texture = b->spotTexture().get();
+        item.receivers.clear();
+        const Bounds box = b->worldBounds();
+        for (uint32_t i = 0; i < uint32_t(frame_.items.size()); ++i) {
+            const DrawItem& d = frame_.items[i];
+            if (d.shadowsOnly || (d.layerBit & b->ignoreLayers) || d.material->blend != BlendMode::Opaque ||
+                d.material->shader == ShaderKind::Sky || !box.Intersects(d.bounds))
+                continue;
+            item.receivers.push_back(i);
+        }
+    }
+}
+
+void RenderModule::CollectParticles() {
+    frame_.particles.clear();
+    frame_.particleBatches.clear();
+    for (const ParticleSystem* p : ParticleSystem::all()) {
+        if (p->particles().empty()) continue;
+        ParticleBatch& batch = frame_.particleBatches.emplace_back();
+        batch.material = p->material.get();
+        batch.first = uint32_t(frame_.particles.size());
+        batch.count = uint32_t(p->particles().size());
+        batch.ui = p->uiSpace;
+        batch.layerBit = LayerBit(p->gameObject());
+        for (const ParticleSystem::Particle& q : p->particles())
+            frame_.particles.push_back({p->DrawPosition(q), p->DrawSize(q), p->DrawColor(q), q.rotation});
+    }
+}
+
+}  // namespace sky

@@ -1,0 +1,63 @@
+#pragma once
+// The engine's renderer (module order 50): every frame it simulates the particle systems, then builds the
+// frame's draw lists from the scene (renderers visible to each camera, shadow casters, blob-shadow receivers,
+// particles, the UI's draw list) and hands them to its backend. Headless the backend is the null one; a front
+// end with a GL context swaps in the GL backend.
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineModule.h"
+#include "platform/render/FrameData.h"
+#include "platform/render/RenderBackend.h"
+
+namespace sky {
+
+class Engine;
+
+class RenderModule final : public EngineModule {
+public:
+    struct Stats {
+        double buildMs = 0;   // CPU time spent building the last frame's lists
+        double drawMs = 0;    // CPU time spent in the backend's Draw (GL submission)
+        int visibleItems = 0; // renderer draws over all cameras
+        int drawCalls = 0;    // as the backend counted them
+        int particles = 0;
+        int uiCommands = 0;
+    };
+
+    RenderModule();
+    ~RenderModule() override;
+
+    // The engine's render module, installed if it has none yet.
+    static RenderModule& Of(Engine& engine);
+
+    void SetBackend(std::unique_ptr<RenderBackend> backend);  // null: back to the null backend
+    RenderBackend& backend() { return *backend_; }
+    bool hasGpu() const { return hasGpu_; }
+
+    // Builds the lists of the frame from the scene as it is now, without drawing.
+    void BuildFrame();
+    // BuildFrame, then the backend draws it.
+    void DrawNow();
+    const FrameData& frame() const { return frame_; }
+    const Stats& stats() const { return stats_; }
+
+    void AfterUpdate(float dt) override;
+    void Render() override;
+    void SceneUnloading(Scene& scene) override;
+
+private:
+    void CollectItems();
+    void CollectCameras();
+    void CollectShadow();
+    void CollectBlobs();
+    void CollectParticles();
+
+    FrameData frame_;
+    std::vector<const Camera*> cameraOrder_;  // this frame's cameras by depth
+    Stats stats_;
+    std::unique_ptr<RenderBackend> backend_;
+    bool hasGpu_ = false;
+};
+
+}  // namespace sky

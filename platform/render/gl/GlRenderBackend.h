@@ -1,0 +1,71 @@
+#pragma once
+// Draws frames with OpenGL 3.3 core or OpenGL ES 3.0 (the context's kind picks the shaders' version line)
+// into its own framebuffer: multisampled while drawing, resolved at the end of the frame. The front end
+// shows it with PresentTo; screenshots read the resolved picture, so they hold exactly the last frame.
+// Needs a current GL context for its whole life.
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderBackend.h"
+#include "platform/render/gl/GlProgram.h"
+#include "platform/render/gl/GlResources.h"
+
+namespace sky::gl {
+
+class GlRenderBackend final : public RenderBackend {
+public:
+    // samples: multisampling of the scene (1 for none). Throws std::runtime_error if GL lacks what it needs.
+    explicit GlRenderBackend(int samples = 4);
+    ~GlRenderBackend() override;
+
+    void Draw(const FrameData& frame) override;
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) override;
+    int drawCalls() const override { return drawCalls_; }
+    std::string Describe() const override;
+
+    // Copies the last frame to the window's framebuffer, scaled to its drawable size.
+    void PresentTo(int drawableWidth, int drawableHeight);
+
+private:
+    struct Uniforms;
+    void EnsureTargets(int width, int height);
+    void EnsureShadowMap(int size);
+    void ShadowPass(const FrameData& f);
+    void CameraPass(const FrameData& f, const CameraView& cam);
+    void DrawSurfaces(const FrameData& f, const CameraView& cam, const std::vector<uint32_t>& list, bool blended);
+    void DrawBlobs(const FrameData& f, const CameraView& cam);
+    void DrawSky(const FrameData& f, const CameraView& cam);
+    void DrawParticles(const FrameData& f, const CameraView* cam, bool ui);
+    void DrawUi(const FrameData& f);
+    void BindTexture(int unit, const Texture* t);
+    void SetCull(bool on);
+    void SetBlend(BlendMode mode);
+    void SetFogUniforms(GLint fog, GLint fogColor, const FrameData& f);
+
+    std::unique_ptr<Uniforms> u_;
+    GlResources resources_;
+    GlProgram surface_, shadow_, sky_, blob_, particle_, ui_;
+    int samples_ = 4;
+    int width_ = 0, height_ = 0;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    GLuint emptyVao_ = 0;
+    GLuint particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
+    size_t particleCapacity_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    size_t uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
+    GLuint clampSampler_ = 0;
+    std::shared_ptr<Texture> softDot_;
+    bool haveFrame_ = false;
+    int drawCalls_ = 0;
+    // State cache: skips redundant GL calls in the per-item loop.
+    int cull_ = -1;
+    int blend_ = -1;
+};
+
+}  // namespace sky::gl

@@ -1,0 +1,124 @@
+#include "platform/render/gl/GlResources.h"
+
+#include <cstring>
+#include <vector>
+
+namespace sky::gl {
+
+namespace {
+// Interleaved vertex as the surface shaders read it.
+struct PackedVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 36);
+
+uint8_t ToByte(float v) { return uint8_t(v <= 0 ? 0 : v >= 1 ? 255 : int(v * 255.0f + 0.5f)); }
+
+constexpr int64_t kUnusedFramesBeforeRelease = 600;
+}  // namespace
+
+GlResources::~GlResources() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+}
+
+const GlMesh& GlResources::Mesh(const sky::Mesh& mesh) {
+    GlMesh& m = meshes_[mesh.id()];
+    m.lastUsed = frame_;
+    if (m.vao && m.version == mesh.version()) return m;
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+    }
+    std::vector<PackedVertex> vertices(mesh.positions.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        PackedVertex& v = vertices[i];
+        std::memcpy(v.position, &mesh.positions[i].x, sizeof v.position);
+        const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : kUp;
+        std::memcpy(v.normal, &n.x, sizeof v.normal);
+        const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
+        std::memcpy(v.uv, &uv.x, sizeof v.uv);
+        const Color c = i < mesh.colors.size() ? mesh.colors[i] : Color{};
+        v.color[0] = ToByte(c.r);
+        v.color[1] = ToByte(c.g);
+        v.color[2] = ToByte(c.b);
+        v.color[3] = ToByte(c.a);
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(PackedVertex)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(PackedVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    glBindVertexArray(0);
+    m.indexCount = GLsizei(mesh.indices.size());
+    m.version = mesh.version();
+    return m;
+}
+
+GLuint GlResources::Texture(const sky::Texture& texture) {
+    GlTexture& t = textures_[texture.id()];
+    t.lastUsed = frame_;
+    if (t.id && t.version == texture.version()) return t.id;
+    if (!t.id) glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.pixels().data());
+    t.mipmapped = texture.filter == sky::Texture::Filter::Trilinear;
+    if (t.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    // The texture's own sampling for the 3D scene; UI and particle passes bind sampler objects over it.
+    const GLint mag = texture.filter == sky::Texture::Filter::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint min = texture.filter == sky::Texture::Filter::Point      ? GL_NEAREST
+                      : texture.filter == sky::Texture::Filter::Bilinear ? GL_LINEAR
+                                                                         : GL_LINEAR_MIPMAP_LINEAR;
+    const GLint wrap = texture.wrap == sky::Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    t.version = texture.version();
+    return t.id;
+}
+
+void GlResources::EndFrame() {
+    ++frame_;
+    if (frame_ % 120 != 0) return;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.lastUsed > kUnusedFramesBeforeRelease) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastUsed > kUnusedFramesBeforeRelease) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace sky::gl

@@ -1,0 +1,48 @@
+#pragma once
+// GPU copies of meshes and textures, made when first drawn and made again when their version changes.
+// Keyed by the assets' process-unique ids; entries unused for a while are released.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
+
+namespace sky::gl {
+
+struct GlMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint32_t version = 0;
+    int64_t lastUsed = 0;
+};
+
+struct GlTexture {
+    GLuint id = 0;
+    uint32_t version = 0;
+    bool mipmapped = false;
+    int64_t lastUsed = 0;
+};
+
+class GlResources {
+public:
+    GlResources() = default;
+    ~GlResources();
+    GlResources(const GlResources&) = delete;
+    GlResources& operator=(const GlResources&) = delete;
+
+    const GlMesh& Mesh(const sky::Mesh& mesh);
+    GLuint Texture(const sky::Texture& texture);
+    // Called once per frame: frees what has not been drawn for a few seconds.
+    void EndFrame();
+
+    int64_t frame() const { return frame_; }
+
+private:
+    std::unordered_map<uint64_t, GlMesh> meshes_;
+    std::unordered_map<uint64_t, GlTexture> textures_;
+    int64_t frame_ = 0;
+};
+
+}  // namespace sky::gl

@@ -1,0 +1,277 @@
+#include "platform/render/gl/GlShaderSources.h"
+
+namespace sky::gl {
+
+const char* const kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec4 uTexST;  // tiling xy, offset zw
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    // Texture rows are stored top-down; mesh uvs count v up from the bottom of the picture.
+    vUv = vec2(aUv.x, 1.0 - aUv.y) * uTexST.xy + uTexST.zw;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kSurfaceFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uMainTex;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec4 uFlags;          // lit, vertex colours, receives shadows, glossiness
+uniform vec3 uSunDirection;   // the way the light travels
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform mat4 uShadowMatrix;   // world to shadow-map texture space
+uniform vec4 uShadowParams;   // strength, world units per texel, normal bias (texels), soft
+uniform vec4 uShadowSphere;   // centre and radius of the shadowed region; radius 0 without shadows
+uniform float uShadowDepthBias;
+uniform vec3 uCameraPosition;
+uniform vec4 uFog;            // start, end, on, unused
+uniform vec3 uFogColor;
+
+float SunVisibility(vec3 world, vec3 n) {
+    vec3 p = world + n * (uShadowParams.y * uShadowParams.z);
+    vec4 s = uShadowMatrix * vec4(p, 1.0);
+    vec3 c = s.xyz / s.w;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    c.z -= uShadowDepthBias;
+    float lit;
+    if (uShadowParams.w > 0.5) {
+        // 3x3 taps of the hardware-filtered comparison: soft edges without banding.
+        vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+        lit = 0.0;
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                lit += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * texel, c.z));
+        lit /= 9.0;
+    } else {
+        lit = texture(uShadowMap, c);
+    }
+    // Fade out at the rim of the shadowed region instead of ending at a hard line.
+    float rim = length(world - uShadowSphere.xyz) / uShadowSphere.w;
+    return mix(lit, 1.0, smoothstep(0.75, 1.0, rim));
+}
+
+void main() {
+    vec4 base = texture(uMainTex, vUv) * uColor;
+    if (uFlags.y > 0.5) base *= vColor;
+    vec3 color = base.rgb;
+    if (uFlags.x > 0.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
+                                  : mix(uAmbientEquator, uAmbientGround, -n.y);
+        vec3 toSun = -uSunDirection;
+        float ndl = max(dot(n, toSun), 0.0);
+        float visible = 1.0;
+        if (ndl > 0.0 && uFlags.z > 0.5 && uShadowSphere.w > 0.0) visible = SunVisibility(vWorld, n);
+        float direct = ndl * (1.0 - uShadowParams.x * (1.0 - visible));
+        color = base.rgb * (ambient + uSunColor * direct);
+        if (uFlags.w > 0.0) {
+            vec3 toEye = normalize(uCameraPosition - vWorld);
+            float spec = pow(max(dot(n, normalize(toSun + toEye)), 0.0), mix(8.0, 160.0, uFlags.w));
+            color += uSunColor * (spec * uFlags.w * direct);
+        }
+    }
+    color += uEmission;
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPosition);
+        float keep = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        color = mix(uFogColor, color, keep);
+    }
+    fragColor = vec4(color, base.a);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    // One triangle that covers the screen, at the far plane.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+layout(location = 0) out vec4 fragColor;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uSkyColor;
+uniform vec3 uHorizonColor;
+uniform vec3 uGroundColor;
+uniform vec3 uSunColor;
+uniform vec3 uSunDirection;
+uniform float uSunSize;       // radius of the sun disc, radians; 0 for none
+uniform float uUseTexture;    // sample uMainTex as a latitude-longitude panorama
+uniform sampler2D uMainTex;
+uniform vec4 uTint;
+uniform vec4 uFog;            // start, end, on, unused
+uniform vec3 uFogColor;
+const float PI = 3.14159265;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    float h = dir.y;
+    vec3 color;
+    if (uUseTexture > 0.5) {
+        vec2 uv = vec2(atan(dir.x, dir.z) / (2.0 * PI) + 0.5, acos(clamp(h, -1.0, 1.0)) / PI);
+        color = texture(uMainTex, uv).rgb * uTint.rgb;
+    } else if (h >= 0.0) {
+        color = mix(uHorizonColor, uSkyColor, pow(h, 0.5));
+    } else {
+        color = mix(uHorizonColor, uGroundColor, pow(min(-h * 4.0, 1.0), 0.7));
+    }
+    if (uSunSize > 0.0) {
+        float c = dot(dir, -uSunDirection);
+        float disc = smoothstep(cos(uSunSize), cos(uSunSize * 0.7), c);
+        float glow = pow(max(c, 0.0), 24.0) * 0.35 + pow(max(c, 0.0), 400.0) * 0.6;
+        color += uSunColor * (disc + glow);
+    }
+    // Near the horizon the sky melts into the fog, so fogged ground meets it without a seam.
+    if (uFog.z > 0.5) color = mix(color, uFogColor, 1.0 - smoothstep(0.0, 0.22, abs(h)));
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kBlobVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kBlobFragment = R"(
+in vec3 vWorld;
+layout(location = 0) out vec4 fragColor;
+uniform mat4 uWorldToProjector;
+uniform vec3 uClip;            // near, far, opacity
+uniform sampler2D uSpot;
+uniform vec3 uCameraPosition;
+uniform vec4 uFog;
+void main() {
+    vec3 p = (uWorldToProjector * vec4(vWorld, 1.0)).xyz;
+    if (abs(p.x) > 1.0 || abs(p.y) > 1.0 || p.z < uClip.x || p.z > uClip.y) discard;
+    float a = texture(uSpot, p.xy * 0.5 + 0.5).a * uClip.z;
+    a *= 1.0 - smoothstep(0.5, 1.0, (p.z - uClip.x) / (uClip.y - uClip.x));  // fainter with height
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPosition);
+        a *= clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    }
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;      // -0.5 .. 0.5
+layout(location = 1) in vec4 aPositionSize;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aRotation;   // degrees
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform float uScreenSpace;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    float r = radians(aRotation);
+    vec2 c = mat2(cos(r), sin(r), -sin(r), cos(r)) * aCorner * aPositionSize.w;
+    vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
+    vColor = aColor;
+    if (uScreenSpace > 0.5) {
+        vec2 pixel = aPositionSize.xy + c;
+        vWorld = vec3(0.0);
+        gl_Position = vec4(pixel / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+    } else {
+        vWorld = aPositionSize.xyz + uCameraRight * c.x + uCameraUp * c.y;
+        gl_Position = uViewProjection * vec4(vWorld, 1.0);
+    }
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform float uAdditive;
+uniform float uScreenSpace;
+uniform vec3 uCameraPosition;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+void main() {
+    vec4 c = texture(uMainTex, vUv) * vColor * uColor;
+    if (uFog.z > 0.5 && uScreenSpace < 0.5) {
+        float keep = clamp((uFog.y - length(vWorld - uCameraPosition)) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        if (uAdditive > 0.5) c.rgb *= keep;   // glow fades out in the fog
+        else c.rgb = mix(uFogColor, c.rgb, keep);
+    }
+    fragColor = c;
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uMainTex;
+void main() { fragColor = texture(uMainTex, vUv) * vColor; }
+)";
+
+}  // namespace sky::gl
