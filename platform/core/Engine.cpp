@@ -319,6 +319,8 @@ void Engine::RunDestroyCallbacks(GameObject* o, std::vector<GameObject*>& doomed
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
     }
     for (GameObject* g : tree) {
+        if (g->doomed_) continue;  // already in this batch (its parent was destroyed too)
+        g->doomed_ = true;
         g->destroying_ = true;
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
@@ -338,19 +340,18 @@ void Engine::RunDestroyCallbacks(Component* c) {
     Guarded(c, [&] { c->OnDestroy(); });
 }
 
-void Engine::Unlink(const std::vector<GameObject*>& doomed, const std::vector<Component*>& doomedComponents) {
+void Engine::Unlink() {
+    // Components of the doomed objects were marked by their destroy steps.
     auto dead = [](Component* c) { return c->IsDestroying(); };
     std::erase_if(dispatch_, dead);
     std::erase_if(pendingDispatch_, dead);
-    (void)doomed;
-    (void)doomedComponents;
 }
 
 void Engine::DeleteObjects(const std::vector<GameObject*>& doomed) {
     // Unhook the trees from their parents and scenes first, then free the objects.
     for (GameObject* g : doomed) {
         Transform* t = g->transform_;
-        if (t->parent_ && !t->parent_->gameObject()->IsDestroying()) t->DetachFromParent();
+        if (t->parent_ && !t->parent_->gameObject()->doomed_) t->DetachFromParent();
         else if (!t->parent_) RemoveRoot(g);
     }
     for (GameObject* g : doomed) {
@@ -382,20 +383,20 @@ void Engine::ProcessDestroys() {
         for (Object* o : due) {
             if (Object::Lookup(o->Handle()) != o) continue;
             if (auto* g = dynamic_cast<GameObject*>(o)) {
-                if (std::find(doomed.begin(), doomed.end(), g) == doomed.end()) RunDestroyCallbacks(g, doomed);
+                if (!g->doomed_) RunDestroyCallbacks(g, doomed);
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 if (dynamic_cast<Transform*>(c)) {
                     Log::Error("a Transform cannot be destroyed; destroy its object instead");
                     c->destroying_ = false;
                     continue;
                 }
-                if (!c->owner_->IsDestroying()) {
+                if (!c->owner_->doomed_) {
                     RunDestroyCallbacks(c);
                     doomedComponents.push_back(c);
                 }
             }
         }
-        Unlink(doomed, doomedComponents);
+        Unlink();
         for (Component* c : doomedComponents) {
             auto& list = c->owner_->components_;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
@@ -413,11 +414,14 @@ void Engine::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
 
 void Engine::UnloadActiveScene() {
     for (auto& m : modules_) m.module->SceneUnloading(*activeScene_);
-    std::vector<GameObject*> doomed;
-    const std::vector<GameObject*> roots = activeScene_->roots;
-    for (GameObject* r : roots) RunDestroyCallbacks(r, doomed);
-    Unlink(doomed, {});
-    DeleteObjects(doomed);
+    // Destroy steps may make new objects in the scene being left; those go too.
+    for (int round = 0; round < 8 && !activeScene_->roots.empty(); ++round) {
+        std::vector<GameObject*> doomed;
+        const std::vector<GameObject*> roots = activeScene_->roots;
+        for (GameObject* r : roots) RunDestroyCallbacks(r, doomed);
+        Unlink();
+        DeleteObjects(doomed);
+    }
     destroyQueue_.clear();
 }
 

@@ -116,7 +116,7 @@ private:
     void ProcessDestroys();
     void RunDestroyCallbacks(GameObject* o, std::vector<GameObject*>& doomed);
     void RunDestroyCallbacks(Component* c);
-    void Unlink(const std::vector<GameObject*>& doomed, const std::vector<Component*>& doomedComponents);
+    void Unlink();
     void DeleteObjects(const std::vector<GameObject*>& doomed);
     void Wake(const std::vector<Component*>& batch);
     void EnableComponent(Component* c);

@@ -64,6 +64,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     Scene* scene_ = nullptr;  // the scene a root belongs to; children ask their root
+    bool doomed_ = false;     // in the batch being destroyed at the end of this frame
     size_t storageIndex_ = 0;
 };
 

@@ -86,5 +86,35 @@ TEST_F(DestroyTest, DestroyedComponentStopsItsTimedSequences) {
     EXPECT_EQ(engine.coroutines().pending(), 0u);
 }
 
+// Destroying a child and its parent in one frame, or a parent from the child's destroy step, frees each
+// object once and leaves no child pointer behind.
+TEST_F(DestroyTest, ChildAndParentDestroyedTogetherInEitherOrder) {
+    for (int order = 0; order < 2; ++order) {
+        GameObject* parent = engine.CreateObject("P");
+        GameObject* child = engine.CreateObject("C", parent->transform());
+        engine.CreateObject("G", child->transform());
+        if (order == 0) {
+            engine.Destroy(child);
+            engine.Destroy(parent);
+        } else {
+            engine.Destroy(parent);
+            engine.Destroy(child);
+        }
+        engine.Frame(1.0 / 60);
+        EXPECT_EQ(engine.objectCount(), 0u);
+    }
+}
+
+TEST_F(DestroyTest, ParentDestroyedFromItsChildsDestroyStep) {
+    GameObject* parent = engine.CreateObject("P");
+    GameObject* child = engine.CreateObject("C", parent->transform());
+    engine.CreateObject("S", parent->transform());
+    child->AddComponent<Probe>()->destroyWithMe = parent;
+    engine.Destroy(child);
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(engine.objectCount(), 0u) << "the parent and its other child go in the same frame";
+    EXPECT_TRUE(engine.activeScene().roots.empty());
+}
+
 }  // namespace
 }  // namespace sky::test

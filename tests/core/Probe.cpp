@@ -1,5 +1,6 @@
 #include "tests/core/Probe.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Register.h"
 
 namespace sky::test {
@@ -7,6 +8,11 @@ namespace sky::test {
 std::vector<std::string>& Journal() {
     static std::vector<std::string> j;
     return j;
+}
+
+void Probe::OnDestroy() {
+    Note("OnDestroy");
+    if (destroyWithMe) Destroy(destroyWithMe.get());
 }
 
 SKY_REGISTER(Probe) {

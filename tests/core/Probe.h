@@ -26,7 +26,8 @@ public:
     void Start() override { Note("Start"); }
     void Update() override { ++updates; }
     void OnDisable() override { Note("OnDisable"); }
-    void OnDestroy() override { Note("OnDestroy"); }
+    void OnDestroy() override;
+    Ref<GameObject> destroyWithMe;      // destroyed from this one's destroy step
     void Bump() { ++counter; Note("Bump"); }
     int Add(int a, int b) { return a + b; }
 
