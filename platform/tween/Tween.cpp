@@ -113,11 +113,9 @@ void Tween::Start() {
 }
 
 float Tween::Advance(int64_t elapsedMs) {
-    const int64_t ticks = elapsedMs / tickMs_;
-    float value = curve_->tween.peek();
-    if (ticks > ticks_) value = curve_->tween.step(int32_t(ticks - ticks_), true);
-    ticks_ = ticks;
-    return value;
+    // An absolute seek each frame: tweeny's relative steps lag a step behind over many small frames.
+    ticks_ = elapsedMs / tickMs_;
+    return curve_->tween.seek(int32_t(ticks_), true);
 }
 
 void Tween::Finish() {

@@ -71,7 +71,7 @@ private:
     bool finished_ = false;
     std::unique_ptr<Curve> curve_;
     int64_t tickMs_ = 1;     // milliseconds per curve step (tweeny counts durations in 16 bits)
-    int64_t ticks_ = 0;      // curve steps taken
+    int64_t ticks_ = 0;      // curve position, in steps
 };
 
 }  // namespace sky

@@ -1,0 +1,89 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL.h>
+// libstb holds the decoder itself; the header would otherwise compile a second copy.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+
+namespace sky {
+namespace {
+
+std::atomic<uint64_t> g_nextId{1};
+
+bool EndsWith(const std::string& s, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+    return true;
+}
+
+// Any WAV that SDL reads (PCM 8/16/32-bit, float, ADPCM), converted to signed 16-bit at its own rate.
+std::shared_ptr<AudioClip> DecodeWav(const std::string& bytes, const std::string& name) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length))
+        throw std::runtime_error(name + ": not a readable WAV file (" + SDL_GetError() + ")");
+    SDL_AudioCVT cvt;
+    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
+                                        spec.freq);
+    if (built < 0) {
+        SDL_FreeWAV(data);
+        throw std::runtime_error(name + ": unsupported WAV format (" + SDL_GetError() + ")");
+    }
+    std::vector<uint8_t> pcm(size_t(length) * size_t(cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::memcpy(pcm.data(), data, length);
+    SDL_FreeWAV(data);
+    size_t outBytes = length;
+    if (built == 1) {
+        cvt.buf = pcm.data();
+        cvt.len = int(length);
+        if (SDL_ConvertAudio(&cvt) != 0) throw std::runtime_error(name + ": WAV conversion failed");
+        outBytes = size_t(cvt.len_cvt);
+    }
+    if (spec.channels < 1 || spec.channels > 2) throw std::runtime_error(name + ": only mono and stereo sounds");
+    std::vector<int16_t> samples(outBytes / 2);
+    std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
+    return std::make_shared<AudioClip>(spec.channels, spec.freq, std::move(samples));
+}
+
+std::shared_ptr<AudioClip> DecodeOgg(const std::string& bytes, const std::string& name) {
+    int channels = 0, rate = 0;
+    short* out = nullptr;
+    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                int(bytes.size()), &channels, &rate, &out);
+    if (frames < 0 || !out) throw std::runtime_error(name + ": not a readable OGG Vorbis file");
+    std::vector<int16_t> samples(out, out + size_t(frames) * size_t(channels));
+    std::free(out);
+    if (channels < 1 || channels > 2) throw std::runtime_error(name + ": only mono and stereo sounds");
+    return std::make_shared<AudioClip>(channels, rate, std::move(samples));
+}
+
+}  // namespace
+
+AudioClip::AudioClip(int channels, int frequency, std::vector<int16_t> samples)
+    : channels_(channels), frequency_(frequency), samples_(std::move(samples)), id_(g_nextId++) {}
+
+std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& relativePath) {
+    auto bytes = Files::Read(Paths::Asset(relativePath));
+    if (!bytes) throw std::runtime_error("no such sound file: " + relativePath);
+    return Decode(*bytes, relativePath);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& bytes, const std::string& name) {
+    if (EndsWith(name, ".wav")) return DecodeWav(bytes, name);
+    if (EndsWith(name, ".ogg")) return DecodeOgg(bytes, name);
+    throw std::runtime_error(name + ": sounds are .wav or .ogg files");
+}
+
+}  // namespace sky
