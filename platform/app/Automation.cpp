@@ -19,7 +19,7 @@ bool Automation::AddCommand(const std::string& name, Handler handler) {
 
 Automation::Automation(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
-void Automation::Answer(Json answer) {
+void Automation::Answer(const Json& answer) {
     out_ << answer.dump() << '\n';
     out_.flush();
 }

@@ -38,7 +38,7 @@ public:
 
 private:
     static std::map<std::string, Handler>& Commands();
-    void Answer(Json answer);
+    void Answer(const Json& answer);
 
     std::istream& in_;
     std::ostream& out_;

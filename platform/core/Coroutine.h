@@ -65,7 +65,7 @@ private:
 
 // A wait: suspends the sequence and records in its scheduler entry when it resumes.
 struct Wait {
-    WaitKind kind;
+    WaitKind kind = WaitKind::None;
     double seconds = 0;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const;

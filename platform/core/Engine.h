@@ -105,7 +105,7 @@ private:
     };
     struct PendingDestroy {
         Ref<Object> target;
-        double due;
+        double due = 0;
     };
 
     void AdvanceTime(double realDelta);

@@ -13,7 +13,7 @@ uint64_t SplitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 State Seeded(uint64_t seed) {
-    State st;
+    State st{};
     uint64_t a = SplitMix(seed), b = SplitMix(seed);
     st.s[0] = uint32_t(a);
     st.s[1] = uint32_t(a >> 32);

@@ -63,3 +63,22 @@ TEST_F(SettingsTest, AtomicWriteReplacesWholeFileAndReportsFailure) {
 
 }  // namespace
 }  // namespace sky::test
+
+namespace sky::test {
+namespace {
+
+TEST(PathsTest, DataPathComesFromXdgDataHomeThenHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string keep = oldXdg ? oldXdg : "";
+    ::setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+    EXPECT_EQ(Paths::DefaultPersistentDataPath(), "/tmp/xdg-test/sky-derby");
+    ::unsetenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (home) {
+        EXPECT_EQ(Paths::DefaultPersistentDataPath(), std::string(home) + "/.local/share/sky-derby");
+    }
+    if (oldXdg) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,311 @@
+#include "platform/app/SdlFrontEnd.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/app/AppOptions.h"
+#include "platform/app/DevPanel.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputState.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/gl/GlRenderBackend.h"
+
+namespace sky {
+
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+    AppHooks::SetWindowedFrontEnd([](Engine& engine, const AppOptions& options, std::string& error) {
+        return std::unique_ptr<FrontEnd>(SdlFrontEnd::Create(engine, options, false, error));
+    });
+    AppHooks::SetOffscreenFrontEnd([](Engine& engine, const AppOptions& options, std::string& error) {
+        return std::unique_ptr<FrontEnd>(SdlFrontEnd::Create(engine, options, true, error));
+    });
+    return true;
+}();
+
+KeyCode ToKey(SDL_Scancode s) {
+    switch (s) {
+    case SDL_SCANCODE_LEFT: return KeyCode::Left;
+    case SDL_SCANCODE_RIGHT: return KeyCode::Right;
+    case SDL_SCANCODE_UP: return KeyCode::Up;
+    case SDL_SCANCODE_DOWN: return KeyCode::Down;
+    case SDL_SCANCODE_SPACE: return KeyCode::Space;
+    case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+    case SDL_SCANCODE_RETURN: return KeyCode::Return;
+    case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
+    case SDL_SCANCODE_A: return KeyCode::A;
+    case SDL_SCANCODE_D: return KeyCode::D;
+    case SDL_SCANCODE_S: return KeyCode::S;
+    case SDL_SCANCODE_W: return KeyCode::W;
+    case SDL_SCANCODE_F1: return KeyCode::F1;
+    case SDL_SCANCODE_R: return KeyCode::R;
+    case SDL_SCANCODE_P: return KeyCode::P;
+    default: return KeyCode::None;
+    }
+}
+
+bool ToAxis(uint8_t a, GamepadAxis& out) {
+    switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: out = GamepadAxis::LeftX; return true;
+    case SDL_CONTROLLER_AXIS_LEFTY: out = GamepadAxis::LeftY; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX: out = GamepadAxis::RightX; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY: out = GamepadAxis::RightY; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = GamepadAxis::TriggerLeft; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = GamepadAxis::TriggerRight; return true;
+    default: return false;
+    }
+}
+
+bool ToButton(uint8_t b, GamepadButton& out) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::South; return true;
+    case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::East; return true;
+    case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::West; return true;
+    case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::North; return true;
+    case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::Back; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::LeftShoulder; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::RightShoulder; return true;
+    default: return false;
+    }
+}
+
+int SamplesFor(const AppOptions& options, bool offscreen) {
+    // Four samples smooth the edges; --msaa N in the extra arguments changes it (1: none).
+    for (size_t i = 0; i + 1 < options.extra.size(); ++i)
+        if (options.extra[i] == "--msaa") return std::clamp(std::atoi(options.extra[i + 1].c_str()), 1, 8);
+    return offscreen ? 4 : 4;
+}
+
+bool Flag(const AppOptions& options, const char* name) {
+    return std::find(options.extra.begin(), options.extra.end(), name) != options.extra.end();
+}
+
+}  // namespace
+
+SdlFrontEnd::SdlFrontEnd(Engine& engine, bool offscreen, double fixedDelta)
+    : engine_(engine), offscreen_(offscreen), fixedDelta_(fixedDelta) {}
+
+std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(Engine& engine, const AppOptions& options, bool offscreen,
+                                                 std::string& error) {
+    std::unique_ptr<SdlFrontEnd> fe(new SdlFrontEnd(engine, offscreen, options.frameTime));
+    if (!fe->Open(options, error)) return nullptr;
+    return fe;
+}
+
+bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
+    if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const Uint32 systems = SDL_INIT_VIDEO | (offscreen_ ? 0 : SDL_INIT_GAMECONTROLLER);
+    if (SDL_InitSubSystem(systems) != 0) {
+        error = std::string("SDL cannot start: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    // Desktop GL 3.3 core first; GLES 3.0 where that is all there is (phones, some drivers).
+    struct Attempt {
+        int profile, major, minor;
+    };
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+    std::string lastError;
+    for (const Attempt& a : attempts) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth buffer
+        window_ = SDL_CreateWindow("Sky Derby", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                   options.height, flags);
+        if (!window_) {
+            lastError = SDL_GetError();
+            continue;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_) break;
+        lastError = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (!context_) {
+        error = "no OpenGL 3.3 or OpenGL ES 3.0 context: " + lastError;
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (!offscreen_ && SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync is not available; frames are not capped");
+    UpdateDrawableSize();
+    if (offscreen_) {
+        // The offscreen window's drawable may not follow the requested size; the frame does.
+        drawableWidth_ = options.width;
+        drawableHeight_ = options.height;
+        InputState::SetScreenSize(drawableWidth_, drawableHeight_);
+    }
+
+    try {
+        auto backend = std::make_unique<gl::GlRenderBackend>(SamplesFor(options, offscreen_));
+        backend_ = backend.get();
+        rendererName_ = backend->Describe();
+        RenderModule::Of(engine_).SetBackend(std::move(backend));
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (!offscreen_) {
+        if (epoxy_is_desktop_gl()) tools_ = std::make_unique<DevPanel>(window_, context_, Flag(options, "--overlay"));
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_IsGameController(i)) OpenGamepad(i);
+    }
+    Log::Info("renderer: " + rendererName_);
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+SdlFrontEnd::~SdlFrontEnd() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        tools_.reset();
+        if (backend_) RenderModule::Of(engine_).SetBackend(nullptr);  // GL objects go while the context lives
+        SDL_GL_DeleteContext(context_);
+    }
+    if (gamepad_) SDL_GameControllerClose(gamepad_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | (offscreen_ ? 0 : SDL_INIT_GAMECONTROLLER));
+}
+
+void SdlFrontEnd::UpdateDrawableSize() {
+    SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    if (drawableWidth_ <= 0 || drawableHeight_ <= 0) {
+        drawableWidth_ = windowWidth_;
+        drawableHeight_ = windowHeight_;
+    }
+    InputState::SetScreenSize(drawableWidth_, drawableHeight_);
+}
+
+Vec2 SdlFrontEnd::ToPixels(float windowX, float windowY) const {
+    // Window points to drawable pixels (high-DPI), origin moved to the bottom-left.
+    const float sx = windowWidth_ > 0 ? float(drawableWidth_) / float(windowWidth_) : 1.0f;
+    const float sy = windowHeight_ > 0 ? float(drawableHeight_) / float(windowHeight_) : 1.0f;
+    return {windowX * sx, float(drawableHeight_) - windowY * sy};
+}
+
+void SdlFrontEnd::OpenGamepad(int deviceIndex) {
+    if (gamepad_) return;
+    gamepad_ = SDL_GameControllerOpen(deviceIndex);
+    if (gamepad_) InputState::SetGamepadConnected(true);
+}
+
+bool SdlFrontEnd::PumpEvents() {
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) open = false;
+        if (tools_ && tools_->HandleEvent(e)) continue;
+        HandleEvent(e);
+    }
+    return open;
+}
+
+void SdlFrontEnd::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+            if (!offscreen_) UpdateDrawableSize();
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) InputState::MouseMove(ToPixels(float(e.motion.x), float(e.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events too
+        const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                           : e.button.button == SDL_BUTTON_MIDDLE                                   ? 2
+                                                                                                    : -1;
+        if (button >= 0)
+            InputState::MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
+                                    ToPixels(float(e.button.x), float(e.button.y)));
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const Vec2 p{e.tfinger.x * float(drawableWidth_), (1.0f - e.tfinger.y) * float(drawableHeight_)};
+        const int64_t id = int64_t(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) InputState::TouchDown(id, p);
+        else if (e.type == SDL_FINGERMOTION) InputState::TouchMove(id, p);
+        else InputState::TouchUp(id, p);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!e.key.repeat) {
+            const KeyCode k = ToKey(e.key.keysym.scancode);
+            if (k != KeyCode::None) InputState::Key(k, e.type == SDL_KEYDOWN);
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        OpenGamepad(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (gamepad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad_)) == e.cdevice.which) {
+            SDL_GameControllerClose(gamepad_);
+            gamepad_ = nullptr;
+            InputState::SetGamepadConnected(false);
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        GamepadAxis a;
+        if (ToAxis(e.caxis.axis, a)) InputState::GamepadAxisValue(a, float(e.caxis.value) / 32767.0f);
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        GamepadButton b;
+        if (ToButton(e.cbutton.button, b)) InputState::GamepadButtonState(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlFrontEnd::Present() {
+    if (offscreen_) return;  // nobody looks at an offscreen window; screenshots read the frame itself
+    SDL_GL_MakeCurrent(window_, context_);
+    backend_->PresentTo(drawableWidth_, drawableHeight_);
+    if (tools_) tools_->Draw(engine_, rendererName_);
+    SDL_GL_SwapWindow(window_);
+}
+
+double SdlFrontEnd::FrameDelta() {
+    if (offscreen_) return fixedDelta_;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double dt = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    if (tools_) tools_->RecordFrame(dt);
+    return std::min(dt, 0.25);  // a stall (a dragged window) must not become one huge step
+}
+
+bool SdlFrontEnd::Screenshot(const std::string& path, std::string& error) {
+    SDL_GL_MakeCurrent(window_, context_);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!backend_->ReadPixels(w, h, rgba, error)) return false;
+    return PngFile::Write(path, w, h, rgba, error);
+}
+
+bool SdlFrontEnd::CaptureNow(const std::string& path, std::string& error) {
+    SDL_GL_MakeCurrent(window_, context_);
+    RenderModule::Of(engine_).DrawNow();
+    return Screenshot(path, error);
+}
+
+}  // namespace sky

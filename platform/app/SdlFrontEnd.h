@@ -1,0 +1,68 @@
+#pragma once
+// The window of the game on SDL2 with an OpenGL 3.3 core context (OpenGL ES 3.0 where desktop GL is not to
+// be had): portrait 540x960 by default, resizable, high-DPI aware, vsync. It feeds the input state from
+// SDL's events (mouse as the finger, touches, keys, gamepads), hands the render module a GL backend, shows
+// each frame with the developer tools over it, and writes screenshots of the last frame.
+//
+// Offscreen mode runs the same code on SDL's offscreen video driver with a hidden window: no X server, no
+// events to speak of, frames only go to screenshots. Headless screenshots use it.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/app/AppHooks.h"
+#include "platform/core/Math.h"
+
+namespace sky {
+
+class DevPanel;
+class Engine;
+struct AppOptions;
+
+namespace gl {
+class GlRenderBackend;
+}
+
+class SdlFrontEnd final : public FrontEnd {
+public:
+    // Null with the reason in `error` when no window or GL context can be had.
+    static std::unique_ptr<SdlFrontEnd> Create(Engine& engine, const AppOptions& options, bool offscreen,
+                                               std::string& error);
+    ~SdlFrontEnd() override;
+
+    bool PumpEvents() override;
+    void Present() override;
+    double FrameDelta() override;
+    bool Screenshot(const std::string& path, std::string& error) override;
+
+    // Draws the scene as it is now and writes it (the automation driver's screenshot when no frame has been
+    // drawn through this front end).
+    bool CaptureNow(const std::string& path, std::string& error);
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+
+private:
+    SdlFrontEnd(Engine& engine, bool offscreen, double fixedDelta);
+    bool Open(const AppOptions& options, std::string& error);
+    void HandleEvent(const SDL_Event& e);
+    void UpdateDrawableSize();
+    Vec2 ToPixels(float windowX, float windowY) const;
+    void OpenGamepad(int deviceIndex);
+
+    Engine& engine_;
+    bool offscreen_;
+    double fixedDelta_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    SDL_GameController* gamepad_ = nullptr;
+    gl::GlRenderBackend* backend_ = nullptr;  // owned by the render module
+    std::unique_ptr<DevPanel> tools_;
+    std::string rendererName_;
+    int windowWidth_ = 0, windowHeight_ = 0;      // window size in points (mouse coordinates)
+    int drawableWidth_ = 0, drawableHeight_ = 0;  // in pixels
+    uint64_t lastCounter_ = 0;
+    bool sdlStarted_ = false;
+};
+
+}  // namespace sky
