@@ -160,7 +160,13 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_same_v<T, GameObject> || std:
         if (j.is_null()) return;
         if (!j.is_string() && !j.is_object()) ctx.Fail("expected a reference path or null");
         Ref<T>* slot = &out;
-        ReadContext where = ctx;  // location for the error message, as it is now
+        // Location for the error message, as it is now. Only the location is copied: copying the pending
+        // fix-ups too would make each reference field copy all earlier ones (exponential in their number).
+        ReadContext where;
+        where.file = ctx.file;
+        where.objectPath = ctx.objectPath;
+        where.field = ctx.field;
+        where.resolve = ctx.resolve;
         ctx.Defer([slot, j, where]() mutable {
             GameObject* o = ResolveObjectRef(j, where);
             if (!o) where.Fail("reference to a missing object " + DescribeRef(j));
