@@ -1,0 +1,98 @@
+// Procedural meshes and model files: faces point outward, bounds hold the vertices, parts are placed.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Asset.h"
+#include "platform/core/DataError.h"
+#include "platform/render/MeshLoader.h"
+#include "platform/render/Primitives.h"
+
+namespace sky::test {
+namespace {
+
+// Every triangle's front (cross(b - a, c - a)) must face away from `inside`.
+void ExpectOutward(const Mesh& m, const Vec3& inside, const char* what) {
+    ASSERT_EQ(m.indices.size() % 3, 0u) << what;
+    ASSERT_EQ(m.normals.size(), m.positions.size()) << what;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        const Vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-9f) continue;  // a sliver at a sphere's pole
+        const Vec3 centroid = (a + b + c) / 3.0f;
+        ASSERT_GT(glm::dot(n, centroid - inside), 0) << what << " triangle " << i / 3;
+        // Stored normals agree with the winding.
+        ASSERT_GT(glm::dot(m.normals[m.indices[i]], n), -1e-6f) << what << " triangle " << i / 3;
+    }
+    for (const Vec3& p : m.positions) ASSERT_TRUE(m.bounds().Contains(p)) << what;
+}
+
+TEST(MeshTest, PrimitivesFaceOutwardWithTightBounds) {
+    ExpectOutward(*Primitives::Box({2, 4, 6}), {0, 0, 0}, "box");
+    ExpectOutward(*Primitives::Sphere(1.5f, 12, 8), {0, 0, 0}, "sphere");
+    ExpectOutward(*Primitives::Cylinder(0.5f, 2, 10), {0, 0, 0}, "cylinder");
+    ExpectOutward(*Primitives::Plane({4, 4}, 3, 2), {0, -1, 0}, "plane");
+    ExpectOutward(*Primitives::Quad({2, 1}), {0, 0, 1}, "quad");
+    const auto box = Primitives::Box({2, 4, 6});
+    EXPECT_EQ(box->bounds().extents, Vec3(1, 2, 3));
+    EXPECT_EQ(box->triangleCount(), 12);
+}
+
+TEST(MeshTest, ExtrudedRoadFacesUpAndFollowsItsPath) {
+    const std::vector<Vec3> path{{0, 0, 0}, {0, 0, 10}, {5, 1, 20}};
+    const auto road = Primitives::Extrude(path, {{-3, 0}, {3, 0}}, {});
+    ExpectOutward(*road, {2, -5, 10}, "road");
+    EXPECT_EQ(road->vertexCount(), 6);
+    EXPECT_NEAR(road->bounds().max().y, 1, 1e-5f);
+    // The first ring lies across the path: x from -3 to 3 at z 0.
+    EXPECT_NEAR(road->positions[0].x, -3, 1e-5f);
+    EXPECT_NEAR(road->positions[1].x, 3, 1e-5f);
+    // v counts path length in texture repeats.
+    EXPECT_NEAR(road->uvs[2].y, 1.0f, 1e-5f);
+    EXPECT_THROW(Primitives::Extrude({{0, 0, 0}}, {{-1, 0}, {1, 0}}), std::invalid_argument);
+}
+
+TEST(MeshTest, ModelFilesPlaceAndColourTheirParts) {
+    const Json doc = Json::parse(R"({"parts": [
+        {"primitive": "box", "size": [2, 2, 2], "position": [0, 1, 0], "color": [1, 0, 0, 1]},
+        {"primitive": "cylinder", "radius": 0.5, "height": 1, "position": [3, 0, 0], "rotation": [0, 0, 90],
+         "color": [0, 0, 1, 1]},
+        {"primitive": "box", "scale": [-1, 1, 1], "position": [-3, 0, 0]}]})");
+    const auto m = MeshLoader::FromModelJson(doc, "models/Test.json");
+    EXPECT_NEAR(m->bounds().max().y, 2, 1e-5f);
+    EXPECT_NEAR(m->bounds().max().x, 3.5f, 1e-5f);  // the lying cylinder reaches half its height along x
+    EXPECT_NEAR(m->bounds().min().x, -3.5f, 1e-5f);
+    EXPECT_EQ(m->colors.front(), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(m->colors[24], (Color{0, 0, 1, 1}));
+    // The mirrored part still faces outward.
+    Mesh mirrored;
+    mirrored.Append(*Primitives::Box(), glm::scale(Mat4(1), Vec3(-1, 1, 1)));
+    ExpectOutward(mirrored, {0, 0, 0}, "mirrored box");
+}
+
+TEST(MeshTest, BadModelsNameTheFileAndThePart) {
+    struct Case {
+        const char* json;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"parts": [{"primitive": "cone"}]})", "primitive"},
+        {R"({"parts": [{"size": [1, 1, 1]}]})", "primitive"},
+        {R"({"parts": [{"primitive": "box", "size": [1, 1]}]})", "size"},
+        {R"({"shapes": []})", ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            MeshLoader::FromModelJson(Json::parse(c.json), "models/Bad.json");
+            ADD_FAILURE() << c.json;
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.file, "models/Bad.json");
+            EXPECT_EQ(e.field, c.field) << c.json;
+        }
+    }
+    EXPECT_THROW(Assets::Load<Mesh>("primitives/teapot"), std::runtime_error);
+    EXPECT_EQ(Assets::Load<Mesh>("primitives/box"), Assets::Load<Mesh>("primitives/box"));  // shared
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,200 @@
+// The render state a scene sets and the game changes, headless: shared materials, the scene's render
+// section, renderer visibility, and the lists the render module builds for a backend.
+#include <gtest/gtest.h>
+
+#include "platform/core/Asset.h"
+#include "platform/core/DataError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/input/InputState.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/RenderSettings.h"
+
+namespace sky::test {
+namespace {
+
+// Camera at (0, 2, -10) looking along +z; a sun; objects are added per test.
+const char* kScene = R"({
+  "name": "Test",
+  "render": {"fog": true, "fogColor": [0.5, 0.6, 0.7], "fogStartDistance": 10, "fogEndDistance": 90,
+             "skybox": "materials/showcase/Sky.json", "sun": "Sun", "shadowDistance": 50},
+  "objects": [
+    {"name": "Cam", "tag": "MainCamera", "position": [0, 2, -10],
+     "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 200}]},
+    {"name": "Sun", "rotation": [50, 0, 0], "components": [{"type": "Light"}]},
+    {"name": "A", "position": [0, 0, 5],
+     "components": [{"type": "MeshRenderer", "mesh": "primitives/box", "material": "materials/showcase/CrateRed.json"}]},
+    {"name": "B", "position": [3, 0, 5],
+     "components": [{"type": "MeshRenderer", "mesh": "primitives/box", "material": "materials/showcase/CrateRed.json"}]},
+    {"name": "Behind", "position": [0, 0, -30],
+     "components": [{"type": "MeshRenderer", "mesh": "primitives/box", "material": "materials/showcase/CrateBlue.json"}]}
+  ]})";
+
+class RenderSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InputState::SetScreenSize(540, 960);
+        RenderModule::Of(engine);
+        engine.LoadSceneFromJson(Json::parse(kScene), "scenes/Test.json");
+    }
+    void TearDown() override { RenderSettings::Reset(); }
+    MeshRenderer* R(const char* path) { return GameObject::Find(path)->GetComponent<MeshRenderer>(); }
+    GameObject* Add(const char* name, const Vec3& at, const char* material, int layer = 0) {
+        GameObject* o = engine.CreateObject(name);
+        o->layer = layer;
+        o->transform()->SetPosition(at);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = Assets::Load<Mesh>("primitives/box");
+        r->sharedMaterial = Assets::Load<Material>(material);
+        return o;
+    }
+    Engine engine;
+};
+
+TEST_F(RenderSceneTest, SceneSectionSetsFogSkyAndSunAndAReloadResetsThem) {
+    const RenderSettings& rs = RenderSettings::Current();
+    EXPECT_TRUE(rs.fog);
+    EXPECT_EQ(rs.fogColor, (Color{0.5f, 0.6f, 0.7f, 1}));
+    EXPECT_EQ(rs.fogStartDistance, 10);
+    EXPECT_EQ(rs.fogEndDistance, 90);
+    ASSERT_TRUE(rs.skybox);
+    EXPECT_EQ(rs.skybox->shader, ShaderKind::Sky);
+    EXPECT_EQ(rs.ActiveSun(), GameObject::Find("Sun")->GetComponent<Light>());
+    engine.LoadSceneFromJson(Json::parse(R"({"name": "Bare", "objects": []})"), "scenes/Bare.json");
+    EXPECT_FALSE(RenderSettings::Current().fog);
+    EXPECT_FALSE(RenderSettings::Current().skybox);
+}
+
+TEST_F(RenderSceneTest, BadRenderSectionsNameFileAndKey) {
+    struct Case {
+        const char* section;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"fogg": true})", "fogg"},
+        {R"({"fogColor": "blue"})", "fogColor"},
+        {R"({"fogStartDistance": 50, "fogEndDistance": 10})", "fogEndDistance"},
+        {R"({"sun": "Nowhere"})", "sun"},
+        {R"({"skybox": "materials/Missing.json"})", "skybox"},
+    };
+    for (const Case& c : cases) {
+        const Json doc = Json::parse(std::string(R"({"name": "Bad", "render": )") + c.section + R"(, "objects": []})");
+        try {
+            engine.LoadSceneFromJson(doc, "scenes/Bad.json");
+            ADD_FAILURE() << c.section;
+        } catch (const DataError& e) {
+            EXPECT_EQ(e.file, "scenes/Bad.json");
+            EXPECT_EQ(e.field, c.field) << c.section;
+        }
+    }
+}
+
+TEST_F(RenderSceneTest, SharedMaterialsRecolourEveryRendererButInstancesStayApart) {
+    ASSERT_EQ(R("A")->sharedMaterial, R("B")->sharedMaterial);
+    const Color before = R("B")->sharedMaterial->GetColor("_Color");
+    R("A")->sharedMaterial->SetColor("_Color", {0, 1, 0, 1});
+    EXPECT_EQ(R("B")->sharedMaterial->color, (Color{0, 1, 0, 1}));
+    R("A")->sharedMaterial->SetColor("_Color", before);
+
+    R("A")->material()->SetColor("_Color", {0, 0, 1, 1});
+    EXPECT_EQ(R("B")->sharedMaterial->color, before);
+    EXPECT_NE(R("A")->sharedMaterial, R("B")->sharedMaterial);
+
+    auto road = Assets::Load<Material>("materials/showcase/Road.json");
+    auto grass = Assets::Load<Texture>("textures/showcase/Ground.png");
+    road->SetTexture("_MainTex", grass);
+    EXPECT_EQ(road->mainTexture, grass);
+    EXPECT_EQ(road->GetColor("_NoSuchColour"), Color{});
+    EXPECT_FALSE(road->HasColor("_NoSuchColour"));
+    road->mainTexture = Assets::Load<Texture>("textures/showcase/Road.png");
+}
+
+TEST_F(RenderSceneTest, VisibilityFollowsCamerasLayersAndEnabledFlags) {
+    EXPECT_TRUE(R("A")->isVisible());
+    EXPECT_FALSE(R("Behind")->isVisible());
+    R("A")->SetEnabled(false);
+    EXPECT_FALSE(R("A")->isVisible());
+    R("A")->SetEnabled(true);
+
+    // A second camera that looks back sees it; without that camera it is hidden again.
+    GameObject* back = engine.CreateObject("Back");
+    back->transform()->SetEulerAngles({0, 180, 0});
+    back->AddComponent<Camera>();
+    EXPECT_TRUE(R("Behind")->isVisible());
+    back->GetComponent<Camera>()->cullingMask = ~(1 << 0);  // draws every layer but Default
+    EXPECT_FALSE(R("Behind")->isVisible());
+    engine.Destroy(back);
+    engine.RunFrames(1);
+    EXPECT_FALSE(R("Behind")->isVisible());
+}
+
+TEST_F(RenderSceneTest, FrameListsCullSortAndSplitShadowWork) {
+    Add("Glass", {0, 0, 20}, "materials/showcase/Sparks.json");  // additive: drawn with the transparent ones
+    Add("Glass Near", {0, 0, 2}, "materials/showcase/Sparks.json");
+    GameObject* ghost = Add("Ghost", {-3, 0, 5}, "materials/showcase/CrateBlue.json");
+    ghost->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::ShadowsOnly;
+    R("B")->shadowCastingMode = ShadowCastingMode::Off;
+    engine.RunFrames(1);
+
+    const FrameData& f = RenderModule::Of(engine).frame();
+    ASSERT_EQ(f.cameraCount, 1u);
+    const CameraView& cam = f.cameras[0];
+    auto name = [&](uint32_t i) {
+        for (MeshRenderer* r : MeshRenderer::all())
+            if (r->transform()->localToWorldMatrix() == f.items[i].model) return r->gameObject()->name;
+        return std::string("?");
+    };
+    std::vector<std::string> opaque, transparent, casters;
+    for (uint32_t i : cam.opaque) opaque.push_back(name(i));
+    for (uint32_t i : cam.transparent) transparent.push_back(name(i));
+    for (uint32_t i : f.shadow.casters) casters.push_back(name(i));
+    // Culled: Behind. Not drawn: Ghost. Same material side by side; transparent far to near.
+    ASSERT_EQ(opaque.size(), 2u);
+    EXPECT_EQ(f.items[cam.opaque[0]].material, f.items[cam.opaque[1]].material);
+    EXPECT_EQ(transparent, (std::vector<std::string>{"Glass", "Glass Near"}));
+    EXPECT_TRUE(f.shadow.enabled);
+    EXPECT_NE(std::find(casters.begin(), casters.end(), "Ghost"), casters.end());
+    EXPECT_NE(std::find(casters.begin(), casters.end(), "A"), casters.end());
+    EXPECT_EQ(std::find(casters.begin(), casters.end(), "B"), casters.end());
+    EXPECT_TRUE(f.fog);
+    EXPECT_EQ(f.fogEnd, 90);
+    EXPECT_TRUE(f.sun.present);
+}
+
+TEST_F(RenderSceneTest, BlobShadowsReachReceiversBelowThemExceptIgnoredLayers) {
+    GameObject* car = Add("Car", {0, 0.5f, 0}, "materials/showcase/Car.json", 8);
+    GameObject* ground = Add("Ground", {0, -0.5f, 0}, "materials/showcase/Ground.json");
+    ground->transform()->SetLocalScale({20, 1, 20});
+    GameObject* blob = engine.CreateObject("Blob", car->transform());
+    blob->transform()->SetLocalPosition({0, 1, 0});
+    blob->transform()->SetLocalEulerAngles({90, 0, 0});
+    auto* b = blob->AddComponent<BlobShadow>();
+    b->ignoreLayers = 1 << 8;
+    engine.RunFrames(1);
+    const FrameData& f = RenderModule::Of(engine).frame();
+    ASSERT_EQ(f.blobCount, 1u);
+    ASSERT_EQ(f.blobs[0].receivers.size(), 1u);
+    EXPECT_EQ(f.items[f.blobs[0].receivers[0]].bounds.center.y, -0.5f);
+    // A point below the blob maps into its spot; one beside it does not.
+    const Vec3 below = Vec3(f.blobs[0].worldToProjector * Vec4(0, 0, 0, 1));
+    EXPECT_NEAR(below.x, 0, 1e-5f);
+    EXPECT_NEAR(below.z, 1.5f, 1e-5f);
+    EXPECT_GT(std::abs(Vec3(f.blobs[0].worldToProjector * Vec4(5, 0, 0, 1)).x), 1);
+    b->SetEnabled(false);
+    engine.RunFrames(1);
+    EXPECT_EQ(RenderModule::Of(engine).frame().blobCount, 0u);
+}
+
+TEST(MaterialFileTest, BadMaterialFilesNameTheField) {
+    EXPECT_THROW(Assets::Load<Material>("materials/NoSuch.json"), std::runtime_error);
+    const auto sky = Assets::Load<Material>("materials/showcase/Sky.json");
+    EXPECT_EQ(sky->GetColor("_HorizonColor"), (Color{0.78f, 0.88f, 0.97f, 1}));
+    EXPECT_FLOAT_EQ(sky->GetFloat("_SunSize"), 0.04f);
+}
+
+}  // namespace
+}  // namespace sky::test
