@@ -1,0 +1,158 @@
+#include "platform/ui/Font.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+
+namespace sky {
+
+struct Font::Info {
+    stbtt_fontinfo font;
+};
+
+namespace {
+constexpr int kFirstAtlasSize = 512;
+constexpr int kLargestAtlas = 4096;
+constexpr int kPadding = 1;  // empty texels around each glyph so bilinear sampling never bleeds
+}  // namespace
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::LoadAsset(const std::string& relativePath) {
+    auto bytes = Files::Read(Paths::Asset(relativePath));
+    if (!bytes) throw std::runtime_error("no such font file: " + relativePath);
+    return FromBytes(std::move(*bytes), relativePath);
+}
+
+std::shared_ptr<Font> Font::FromBytes(std::string bytes, const std::string& nameForErrors) {
+    std::shared_ptr<Font> f(new Font());
+    f->bytes_ = std::move(bytes);
+    f->info_ = std::make_unique<Info>();
+    const auto* data = reinterpret_cast<const unsigned char*>(f->bytes_.data());
+    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
+    if (f->bytes_.size() < 12 || offset < 0 || !stbtt_InitFont(&f->info_->font, data, offset))
+        throw std::runtime_error(nameForErrors + ": not a TrueType font");
+    f->atlas_ = std::make_shared<Texture>(kFirstAtlasSize, kFirstAtlasSize,
+                                          std::vector<uint8_t>(size_t(kFirstAtlasSize) * kFirstAtlasSize * 4, 0));
+    f->atlas_->filter = Texture::Filter::Bilinear;
+    f->atlas_->wrap = Texture::Wrap::Clamp;
+    return f;
+}
+
+std::shared_ptr<Font> Font::Default() { return Assets::Load<Font>("fonts/DejaVuSans.ttf"); }
+
+float Font::Ascent(int px) const {
+    int a, d, g;
+    stbtt_GetFontVMetrics(&info_->font, &a, &d, &g);
+    return float(a) * stbtt_ScaleForMappingEmToPixels(&info_->font, float(px));
+}
+
+float Font::Descent(int px) const {
+    int a, d, g;
+    stbtt_GetFontVMetrics(&info_->font, &a, &d, &g);
+    return float(d) * stbtt_ScaleForMappingEmToPixels(&info_->font, float(px));
+}
+
+float Font::LineHeight(int px) const {
+    int a, d, g;
+    stbtt_GetFontVMetrics(&info_->font, &a, &d, &g);
+    return float(a - d + g) * stbtt_ScaleForMappingEmToPixels(&info_->font, float(px));
+}
+
+float Font::Kerning(int px, uint32_t left, uint32_t right) const {
+    return float(stbtt_GetCodepointKernAdvance(&info_->font, int(left), int(right))) *
+           stbtt_ScaleForMappingEmToPixels(&info_->font, float(px));
+}
+
+const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    const auto key = std::make_pair(pixelSize, codepoint);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+
+    const stbtt_fontinfo& font = info_->font;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font, float(pixelSize));
+    const int index = stbtt_FindGlyphIndex(&font, int(codepoint));  // 0: the missing-glyph box
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&font, index, &advance, &bearing);
+    int x0, y0, x1, y1;
+    stbtt_GetGlyphBitmapBox(&font, index, scale, scale, &x0, &y0, &x1, &y1);
+    Glyph g{};
+    g.advance = float(advance) * scale;
+    g.offset = Vec2(float(x0), float(-y0));  // stb counts y down from the baseline
+    g.size = Vec2(float(x1 - x0), float(y1 - y0));
+    g.empty = x1 <= x0 || y1 <= y0 || stbtt_IsGlyphEmpty(&font, index);
+    if (!g.empty) {
+        const int w = x1 - x0, h = y1 - y0;
+        int ax = 0, ay = 0;
+        while (!Pack(w + 2 * kPadding, h + 2 * kPadding, ax, ay)) {
+            if (atlas_->width() < kLargestAtlas) {
+                Grow();
+            } else {
+                StartOver();
+                return GetGlyph(codepoint, pixelSize);
+            }
+        }
+        std::vector<unsigned char> coverage(size_t(w) * size_t(h));
+        stbtt_MakeGlyphBitmap(&font, coverage.data(), w, h, w, scale, scale, index);
+        auto& pixels = const_cast<std::vector<uint8_t>&>(atlas_->pixels());
+        const int aw = atlas_->width();
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                uint8_t* p = &pixels[(size_t(ay + kPadding + row) * size_t(aw) + size_t(ax + kPadding + col)) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = coverage[size_t(row) * size_t(w) + size_t(col)];
+            }
+        atlas_->MarkChanged();
+        const float size = float(aw);
+        g.uv = Vec4(float(ax + kPadding) / size, float(ay + kPadding) / size, float(ax + kPadding + w) / size,
+                    float(ay + kPadding + h) / size);
+    }
+    return glyphs_.emplace(key, g).first->second;
+}
+
+bool Font::Pack(int w, int h, int& x, int& y) {
+    const int size = atlas_->width();
+    if (w > size || h > size) return false;
+    if (shelfX_ + w > size) {  // next shelf
+        shelfY_ += shelfHeight_;
+        shelfX_ = 0;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + h > size) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return true;
+}
+
+void Font::Grow() {
+    // Twice the size: the old texels keep their place, so only the uvs of packed glyphs halve.
+    const int old = atlas_->width();
+    const int size = old * 2;
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4, 0);
+    for (int row = 0; row < old; ++row)
+        std::copy_n(&atlas_->pixels()[size_t(row) * size_t(old) * 4], size_t(old) * 4,
+                    &pixels[size_t(row) * size_t(size) * 4]);
+    atlas_->SetPixels(size, size, std::move(pixels));
+    for (auto& [key, g] : glyphs_) g.uv *= 0.5f;
+    // The shelves continue to the right of and below the old area: start a new shelf below everything.
+    shelfY_ += shelfHeight_;
+    shelfX_ = 0;
+    shelfHeight_ = 0;
+}
+
+void Font::StartOver() {
+    const int size = atlas_->width();
+    atlas_->SetPixels(size, size, std::vector<uint8_t>(size_t(size) * size_t(size) * 4, 0));
+    glyphs_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    ++generation_;
+}
+
+}  // namespace sky

@@ -1,0 +1,65 @@
+#pragma once
+// A TrueType font (through stb_truetype) and its glyph atlas. Glyphs are rasterised on demand at the pixel
+// size they are drawn at, so text is sharp at every canvas scale; all sizes share one atlas texture (white,
+// coverage in alpha) that grows, and at its largest starts over, when it fills up.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Math.h"
+#include "platform/render/Texture.h"
+
+namespace sky {
+
+class Font final : public Asset {
+public:
+    struct Glyph {
+        Vec4 uv;          // u0, v0 (top-left), u1, v1 in the atlas
+        Vec2 offset;      // bitmap's top-left from the pen on the baseline, pixels, y up
+        Vec2 size;        // bitmap size, pixels
+        float advance;    // pen advance, pixels
+        bool empty;       // nothing to draw (a space)
+    };
+
+    ~Font() override;
+    // A .ttf file under assets/; throws std::runtime_error if it is missing or not a font.
+    static std::shared_ptr<Font> LoadAsset(const std::string& relativePath);
+    static std::shared_ptr<Font> FromBytes(std::string bytes, const std::string& nameForErrors);
+    // The game's default font (assets/fonts/DejaVuSans.ttf).
+    static std::shared_ptr<Font> Default();
+
+    // Vertical metrics at a pixel size (the em size), pixels.
+    float Ascent(int pixelSize) const;
+    float Descent(int pixelSize) const;    // negative: below the baseline
+    float LineHeight(int pixelSize) const; // ascent - descent + line gap
+    float Kerning(int pixelSize, uint32_t left, uint32_t right) const;
+    // The glyph of a code point at a pixel size, rasterised into the atlas on first use. Code points the font
+    // lacks draw as its missing-glyph box. Pointers stay valid until the atlas starts over (atlasGeneration).
+    const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);
+
+    const std::shared_ptr<Texture>& atlas() const { return atlas_; }
+    // Grows whenever the atlas was cleared and every glyph's place lost.
+    uint32_t atlasGeneration() const { return generation_; }
+
+    static constexpr int kMaxPixelSize = 256;
+
+private:
+    Font() = default;
+    bool Pack(int w, int h, int& x, int& y);
+    void Grow();
+    void StartOver();
+
+    std::string bytes_;
+    struct Info;
+    std::unique_ptr<Info> info_;  // stbtt_fontinfo
+    std::shared_ptr<Texture> atlas_;
+    std::map<std::pair<int, uint32_t>, Glyph> glyphs_;  // (pixel size, code point)
+    // Shelf packing: rows of glyphs from the top of the atlas down.
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    uint32_t generation_ = 0;
+};
+
+}  // namespace sky

@@ -1,0 +1,182 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Register.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiMesh.h"
+
+namespace sky {
+
+std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+    std::vector<uint32_t> out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || (extra > 0 && i + size_t(extra) >= s.size())) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + size_t(k)]);
+            if ((c >> 6) != 2) ok = false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        out.push_back(ok ? cp : 0xFFFD);
+        i += ok ? size_t(extra) + 1 : 1;
+    }
+    return out;
+}
+
+int Text::PixelSize() const {
+    const RectTransform* rt = rectTransform();
+    float scale = 1;
+    if (rt && rt->laidOut()) {
+        // Screen pixels per local unit along the rectangle's y axis (canvas scale times any object scale).
+        scale = glm::length(Vec2(rt->localToScreen()[1]));
+    }
+    return std::clamp(int(std::lround(float(fontSize) * scale)), 1, Font::kMaxPixelSize);
+}
+
+Vec2 Text::Measure() {
+    Font& f = font ? *font : *Font::Default();
+    const int px = PixelSize();
+    Relayout(f, px, float(fontSize) / float(px));
+    return extent_;
+}
+
+void Text::Relayout(Font& f, int px, float k) {
+    const RectTransform* rt = rectTransform();
+    const UiRect r = rt ? rt->rect() : UiRect{};
+    const Vec2 rectSize(r.width, r.height);
+    if (laidFont_ == &f && laidPixelSize_ == px && laidFontSize_ == fontSize && laidText_ == text &&
+        laidRect_ == rectSize && laidAlignment_ == alignment && laidSpacing_ == lineSpacing && laidWrap_ == wrap)
+        return;
+    laidFont_ = &f;
+    laidPixelSize_ = px;
+    laidFontSize_ = fontSize;
+    laidText_ = text;
+    laidRect_ = rectSize;
+    laidAlignment_ = alignment;
+    laidSpacing_ = lineSpacing;
+    laidWrap_ = wrap;
+    glyphs_.clear();
+
+    // Lines of code points with pen positions, in local units from the line's start.
+    struct Line {
+        std::vector<std::pair<uint32_t, float>> pens;
+        float width = 0;
+    };
+    std::vector<Line> lines(1);
+    const std::vector<uint32_t> cps = DecodeUtf8(text);
+    uint32_t prev = 0;
+    size_t lastSpace = SIZE_MAX;  // index in the current line's pens of its last space
+    for (uint32_t cp : cps) {
+        if (cp == '\n') {
+            lines.emplace_back();
+            prev = 0;
+            lastSpace = SIZE_MAX;
+            continue;
+        }
+        Line* line = &lines.back();
+        const Font::Glyph& g = f.GetGlyph(cp, px);
+        float pen = line->width + (prev ? f.Kerning(px, prev, cp) * k : 0);
+        const float advance = g.advance * k;
+        if (wrap && cp != ' ' && pen + advance > r.width + 0.01f && !line->pens.empty()) {
+            // Move the current word to a new line (or, for a single over-long word, break it here).
+            Line next;
+            if (lastSpace != SIZE_MAX) {
+                const float start = lastSpace + 1 < line->pens.size() ? line->pens[lastSpace + 1].second : pen;
+                for (size_t i = lastSpace + 1; i < line->pens.size(); ++i)
+                    next.pens.push_back({line->pens[i].first, line->pens[i].second - start});
+                next.width = pen - start;
+                line->pens.resize(lastSpace);  // the space itself goes
+                line->width = line->pens.empty() ? 0 : line->pens.back().second +
+                                                           f.GetGlyph(line->pens.back().first, px).advance * k;
+            }
+            lines.push_back(std::move(next));
+            line = &lines.back();
+            pen = line->width;
+            lastSpace = SIZE_MAX;
+        }
+        if (cp == ' ') lastSpace = line->pens.size();
+        line->pens.push_back({cp, pen});
+        line->width = pen + advance;
+        prev = cp;
+    }
+
+    const float lineHeight = f.LineHeight(px) * k * lineSpacing;
+    const float ascent = f.Ascent(px) * k;
+    const float descent = f.Descent(px) * k;
+    const float height = ascent - descent + lineHeight * float(lines.size() - 1);
+    float widest = 0;
+    for (auto& l : lines) widest = std::max(widest, l.width);
+    extent_ = {widest, height};
+
+    const int column = int(alignment) % 3;  // 0 left, 1 centre, 2 right
+    const int row = int(alignment) / 3;     // 0 upper, 1 middle, 2 lower
+    const float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + height) / 2 : r.y + height;
+    float baseline = top - ascent;
+    for (auto& l : lines) {
+        const float left = column == 0 ? r.x : column == 1 ? r.x + (r.width - l.width) / 2 : r.x + r.width - l.width;
+        for (auto& [cp, pen] : l.pens) {
+            const Font::Glyph& g = f.GetGlyph(cp, px);
+            if (g.empty) continue;
+            const Vec2 topLeft(left + pen + g.offset.x * k, baseline + g.offset.y * k);
+            glyphs_.push_back({cp, {topLeft.x, topLeft.y - g.size.y * k}, {topLeft.x + g.size.x * k, topLeft.y}});
+        }
+        baseline -= lineHeight;
+    }
+}
+
+void Text::DrawGlyphs(UiDrawList& list, Font& f, Vec2 offset, const Color& c) {
+    const RectTransform& rt = *rectTransform();
+    const Texture* atlas = f.atlas().get();
+    for (const PlacedGlyph& pg : glyphs_) {
+        // Looked up at draw time: the atlas may have grown (moving uvs) since the layout.
+        const Font::Glyph& g = f.GetGlyph(pg.codepoint, laidPixelSize_);
+        AddLocalQuad(list, rt, atlas, pg.lo + offset, pg.hi + offset, {g.uv.x, g.uv.w}, {g.uv.z, g.uv.y}, c);
+    }
+}
+
+void Text::Draw(UiDrawList& list, float alpha) {
+    if (text.empty() || !rectTransform()) return;
+    Font& f = font ? *font : *Font::Default();
+    const int px = PixelSize();
+    const uint32_t generation = f.atlasGeneration();
+    Relayout(f, px, float(fontSize) / float(px));
+    if (shadowOffset != Vec2(0, 0)) DrawGlyphs(list, f, shadowOffset, Modulated(shadowColor, alpha));
+    if (outlineWidth > 0) {
+        const Color oc = Modulated(outlineColor, alpha);
+        const float w = outlineWidth;
+        const float d = w * 0.7071f;
+        for (Vec2 o : {Vec2(w, 0), Vec2(-w, 0), Vec2(0, w), Vec2(0, -w), Vec2(d, d), Vec2(-d, d), Vec2(d, -d),
+                       Vec2(-d, -d)})
+            DrawGlyphs(list, f, o, oc);
+    }
+    DrawGlyphs(list, f, {0, 0}, Modulated(color, alpha));
+    // The atlas started over while drawing: this frame's earlier quads point at lost places. Rare; the next
+    // frame draws right, so only mark the layout stale.
+    if (f.atlasGeneration() != generation) laidFont_ = nullptr;
+}
+
+SKY_REGISTER(Text) {
+    t.Base<Graphic>();
+    t.Field("text", &Text::text);
+    t.Field("font", &Text::font);
+    t.Field("fontSize", &Text::fontSize);
+    t.Field("alignment", &Text::alignment);
+    t.Field("lineSpacing", &Text::lineSpacing);
+    t.Field("wrap", &Text::wrap);
+    t.Field("outlineColor", &Text::outlineColor);
+    t.Field("outlineWidth", &Text::outlineWidth);
+    t.Field("shadowColor", &Text::shadowColor);
+    t.Field("shadowOffset", &Text::shadowOffset);
+}
+
+}  // namespace sky

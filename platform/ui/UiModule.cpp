@@ -1,0 +1,214 @@
+#include "platform/ui/UiModule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/app/AppHooks.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiPointerHandler.h"
+
+namespace sky {
+
+struct LayoutScope {
+    UiRect parentRect;
+    Mat4 parentToScreen{1.0f};
+    UiClipRect clip;
+    Canvas* canvas = nullptr;
+    std::vector<const RectTransform*>* viewports = nullptr;  // scroll views' viewports met so far
+};
+
+namespace {
+
+UiClipRect Intersect(const UiClipRect& a, const UiRect& r) {
+    UiClipRect out{r.x, r.y, r.width, r.height, true};
+    if (a.enabled) {
+        const float x0 = std::max(a.x, r.x), y0 = std::max(a.y, r.y);
+        const float x1 = std::min(a.x + a.width, r.x + r.width), y1 = std::min(a.y + a.height, r.y + r.height);
+        out = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0), true};
+    }
+    return out;
+}
+
+bool InClip(const UiClipRect& c, Vec2 p) {
+    return !c.enabled || (p.x >= c.x && p.x <= c.x + c.width && p.y >= c.y && p.y <= c.y + c.height);
+}
+
+// A canvas covers the screen whatever its own placement says, as screen-space canvases do.
+void PinCanvas(RectTransform& rt) {
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {0, 0};
+    rt.pivot = {0.5f, 0.5f};
+    Transform* t = rt.transform();
+    if (t->localPosition() != Vec3(0, 0, 0)) t->SetLocalPosition({0, 0, 0});
+    if (t->localRotation() != Quat(1, 0, 0, 0)) t->SetLocalRotation(Quat(1, 0, 0, 0));
+    if (t->localScale() != Vec3(1, 1, 1)) t->SetLocalScale({1, 1, 1});
+}
+
+}  // namespace
+
+UiModule& UiModule::Of(Engine& engine) {
+    if (auto* m = engine.GetModule<UiModule>()) return *m;
+    return *engine.AddModule(std::make_unique<UiModule>());
+}
+
+void UiModule::Layout() {
+    drawn_.clear();
+    canvases_.clear();
+    for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>()) {
+        if (!c->enabled()) continue;
+        // A canvas inside another is part of it, not a root of its own.
+        const Transform* up = c->transform()->parent();
+        bool nested = false;
+        for (; up && !nested; up = up->parent()) nested = up->gameObject()->GetComponent<Canvas>() != nullptr;
+        if (!nested) canvases_.push_back(c);
+    }
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+
+    const Vec2 screen = Input::screenSize();
+    std::vector<const RectTransform*> viewports;
+    for (Canvas* canvas : canvases_) {
+        const float scale = canvas->ScaleFor(screen);
+        const Vec2 size = screen / scale;
+        canvas->SetLaidOut(scale, size);
+        LayoutScope scope;
+        scope.parentRect = {-size.x / 2, -size.y / 2, size.x, size.y};
+        scope.parentToScreen = glm::scale(glm::translate(Mat4(1.0f), Vec3(screen / 2.0f, 0)), Vec3(scale, scale, 1));
+        scope.canvas = canvas;
+        scope.viewports = &viewports;
+        if (auto* rt = canvas->GetComponent<RectTransform>()) PinCanvas(*rt);
+        LayoutTree(*canvas->gameObject(), scope);
+    }
+}
+
+void UiModule::LayoutTree(GameObject& o, const LayoutScope& scope) {
+    if (!o.activeInHierarchy()) return;
+    RectTransform* rt = o.GetComponent<RectTransform>();
+    LayoutScope inner = scope;
+    if (rt) {
+        if (auto* slider = o.GetComponent<Slider>()) slider->UpdateVisuals();
+        rt->Layout(scope.parentRect, scope.parentToScreen, scope.clip, scope.canvas);
+        if (auto* group = o.GetComponent<LayoutGroup>(); group && group->enabled()) {
+            group->Arrange(*rt);
+            if (group->fitContent) rt->Layout(scope.parentRect, scope.parentToScreen, scope.clip, scope.canvas);
+        }
+        for (auto* g : o.GetComponents<Graphic>())
+            if (g->enabled()) drawn_.push_back({rt, g});
+        if (auto* scroll = o.GetComponent<ScrollRect>()) scope.viewports->push_back(scroll->viewportRect());
+        auto* mask = o.GetComponent<RectMask>();
+        const bool clips = (mask && mask->enabled()) ||
+                           std::find(scope.viewports->begin(), scope.viewports->end(), rt) != scope.viewports->end();
+        if (clips) inner.clip = Intersect(scope.clip, rt->screenRect());
+        inner.parentRect = rt->rect();
+        inner.parentToScreen = rt->localToScreen();
+    }
+    // Objects without a rectangle pass their parent's through (a plain grouping object).
+    for (Transform* child : o.transform()->children()) LayoutTree(*child->gameObject(), inner);
+}
+
+Graphic* UiModule::Raycast(Vec2 screen) const {
+    for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) {
+        Graphic* g = it->graphic;
+        if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        const RectTransform& rt = *it->rect;
+        if (!InClip(rt.clip(), screen)) continue;
+        const Vec2 local = rt.ScreenToLocal(screen);
+        if (std::isnan(local.x) || !rt.rect().Contains(local)) continue;
+        if (g->HitsAt(screen)) return g;
+    }
+    return nullptr;
+}
+
+UiPointerHandler* UiModule::FindHandler(Graphic* hit, bool press) const {
+    if (!hit) return nullptr;
+    for (Transform* t = hit->transform(); t; t = t->parent())
+        for (auto& c : t->gameObject()->components()) {
+            auto* h = dynamic_cast<UiPointerHandler*>(c.get());
+            if (h && c->enabled() && (press ? h->HandlesPress() : h->HandlesDrag())) return h;
+        }
+    return nullptr;
+}
+
+void UiModule::HandlePointer() {
+    const Vec2 pos = Input::mousePosition();
+    auto alive = [](const Ref<Object>& owner, UiPointerHandler* h) { return h && owner.get(); };
+    if (Input::GetMouseButtonDown(0)) {
+        Graphic* hit = Raycast(pos);
+        press_ = FindHandler(hit, true);
+        drag_ = FindHandler(hit, false);
+        pressOwner_ = press_ ? dynamic_cast<Object*>(press_) : nullptr;
+        dragOwner_ = drag_ ? dynamic_cast<Object*>(drag_) : nullptr;
+        pressActive_ = true;
+        dragging_ = false;
+        clickEligible_ = press_ != nullptr;
+        pressPosition_ = lastPosition_ = pos;
+        if (press_) press_->PointerDown(pos);
+    }
+    if (!pressActive_) return;
+    if (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) {
+        if (!dragging_ && alive(dragOwner_, drag_) && glm::length(pos - pressPosition_) >= kDragThreshold) {
+            dragging_ = true;
+            drag_->BeginDrag(pressPosition_);
+            drag_->Drag(pos, pos - pressPosition_);
+            // A drag taken by a scroll view is not a tap on the button under the finger.
+            if (drag_ != press_) clickEligible_ = false;
+        } else if (dragging_ && alive(dragOwner_, drag_) && pos != lastPosition_) {
+            drag_->Drag(pos, pos - lastPosition_);
+        }
+        lastPosition_ = pos;
+    }
+    if (Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0)) {
+        if (alive(pressOwner_, press_)) {
+            press_->PointerUp(pos);
+            if (clickEligible_ && FindHandler(Raycast(pos), true) == press_) press_->Click();
+        }
+        if (dragging_ && alive(dragOwner_, drag_)) drag_->EndDrag(pos);
+        pressActive_ = dragging_ = clickEligible_ = false;
+        press_ = drag_ = nullptr;
+        pressOwner_ = dragOwner_ = nullptr;
+    }
+}
+
+void UiModule::BeginFrame() {
+    Layout();
+    HandlePointer();
+}
+
+const UiDrawList& UiModule::BuildDrawList() {
+    list_.Clear();
+    const Vec2 screen = Input::screenSize();
+    list_.screenWidth = int(screen.x);
+    list_.screenHeight = int(screen.y);
+    for (const Node& n : drawn_)
+        if (n.graphic->isActiveAndEnabled()) n.graphic->Draw(list_, 1);
+    return list_;
+}
+
+void UiModule::Render() {
+    Layout();
+    BuildDrawList();
+    UiDrawList::SetCurrent(&list_);
+}
+
+UiModule::~UiModule() {
+    if (UiDrawList::Current() == &list_) UiDrawList::SetCurrent(nullptr);
+}
+
+namespace {
+const bool installed = AppHooks::AddModule(
+    {"ui", 40, [](Engine& engine, const AppOptions&) { engine.AddModule(std::make_unique<UiModule>()); }});
+}  // namespace
+
+}  // namespace sky

@@ -1,0 +1,73 @@
+#pragma once
+// The UI's engine module. Every frame, first (after input): lays out the canvases for the current screen
+// size and routes the pointer to the widgets (press, click on release, drag); in its render step (before the
+// renderer's): lays out again and builds the frame's draw list. All of it runs on the CPU, headless too.
+//
+// Layout: canvases in sortingOrder then scene order; under each, objects depth-first in sibling order, which
+// is also the draw order (later draws on top). Inactive objects and disabled graphics take no part.
+// Hit testing: the topmost raycast-target graphic whose rectangle (and clip) holds the point.
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineModule.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace sky {
+
+class Canvas;
+class Engine;
+class GameObject;
+class Graphic;
+class RectTransform;
+class UiPointerHandler;
+struct LayoutScope;
+
+class UiModule final : public EngineModule {
+public:
+    static constexpr float kDragThreshold = 10;  // pixels the pointer moves before a press becomes a drag
+
+    // The engine's UI module, added on first use if the program did not install one.
+    static UiModule& Of(Engine& engine);
+    ~UiModule() override;
+
+    // Lays out every canvas for the current screen now.
+    void Layout();
+    // The topmost graphic that the pointer would hit at a screen point (laid out as of the last layout).
+    Graphic* Raycast(Vec2 screen) const;
+    // Whether a screen point is over any raycast-target graphic.
+    bool IsPointerOverUi(Vec2 screen) const { return Raycast(screen) != nullptr; }
+    // Builds the frame's draw list now (the render step does this each frame).
+    const UiDrawList& BuildDrawList();
+    const UiDrawList& drawList() const { return list_; }
+    int widgetCount() const { return int(drawn_.size()); }  // graphics laid out in the last pass
+
+    void BeginFrame() override;
+    void Render() override;
+
+private:
+    struct Node {
+        RectTransform* rect;
+        Graphic* graphic;  // null for an object with no graphic
+    };
+    void LayoutTree(GameObject& o, const LayoutScope& scope);
+    void HandlePointer();
+    UiPointerHandler* FindHandler(Graphic* hit, bool press) const;
+
+    UiDrawList list_;
+    std::vector<Node> drawn_;  // graphics in draw order, from the last layout
+    std::vector<Canvas*> canvases_;
+    // The press in progress.
+    Ref<Object> pressOwner_;      // the component that took the press
+    UiPointerHandler* press_ = nullptr;
+    Ref<Object> dragOwner_;
+    UiPointerHandler* drag_ = nullptr;
+    bool pressActive_ = false;
+    bool dragging_ = false;
+    bool clickEligible_ = false;
+    Vec2 pressPosition_{0, 0};
+    Vec2 lastPosition_{0, 0};
+};
+
+}  // namespace sky
