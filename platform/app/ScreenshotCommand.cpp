@@ -29,7 +29,7 @@ Json TakeScreenshot(Engine& engine, const Json& command) {
         AppOptions options;
         options.width = int(Input::screenSize().x);
         options.height = int(Input::screenSize().y);
-        std::unique_ptr<SdlFrontEnd> offscreen = SdlFrontEnd::Create(engine, options, true, error);
+        std::unique_ptr<SdlFrontEnd> offscreen = SdlFrontEnd::Create(engine, options, true, error, false);
         if (offscreen) ok = offscreen->CaptureNow(path, error);
     }
     if (!ok) throw std::runtime_error("screenshot failed: " + error);

@@ -76,11 +76,11 @@ bool ToButton(uint8_t b, GamepadButton& out) {
     }
 }
 
-int SamplesFor(const AppOptions& options, bool offscreen) {
+int SamplesFor(const AppOptions& options) {
     // Four samples smooth the edges; --msaa N in the extra arguments changes it (1: none).
     for (size_t i = 0; i + 1 < options.extra.size(); ++i)
         if (options.extra[i] == "--msaa") return std::clamp(std::atoi(options.extra[i + 1].c_str()), 1, 8);
-    return offscreen ? 4 : 4;
+    return 4;
 }
 
 bool Flag(const AppOptions& options, const char* name) {
@@ -89,12 +89,12 @@ bool Flag(const AppOptions& options, const char* name) {
 
 }  // namespace
 
-SdlFrontEnd::SdlFrontEnd(Engine& engine, bool offscreen, double fixedDelta)
-    : engine_(engine), offscreen_(offscreen), fixedDelta_(fixedDelta) {}
+SdlFrontEnd::SdlFrontEnd(Engine& engine, bool offscreen, bool attach, double fixedDelta)
+    : engine_(engine), offscreen_(offscreen), attached_(attach), fixedDelta_(fixedDelta) {}
 
 std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(Engine& engine, const AppOptions& options, bool offscreen,
-                                                 std::string& error) {
-    std::unique_ptr<SdlFrontEnd> fe(new SdlFrontEnd(engine, offscreen, options.frameTime));
+                                                 std::string& error, bool attach) {
+    std::unique_ptr<SdlFrontEnd> fe(new SdlFrontEnd(engine, offscreen, attach, options.frameTime));
     if (!fe->Open(options, error)) return nullptr;
     return fe;
 }
@@ -114,7 +114,10 @@ bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
     struct Attempt {
         int profile, major, minor;
     };
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+    const Attempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0};
+    // --gles asks for the phones' API first (to try the GLES path on a desktop).
+    const bool esFirst = Flag(options, "--gles");
+    const Attempt attempts[] = {esFirst ? es : core, esFirst ? core : es};
     std::string lastError;
     for (const Attempt& a : attempts) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
@@ -149,10 +152,14 @@ bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
     }
 
     try {
-        auto backend = std::make_unique<gl::GlRenderBackend>(SamplesFor(options, offscreen_));
+        auto backend = std::make_unique<gl::GlRenderBackend>(SamplesFor(options));
         backend_ = backend.get();
         rendererName_ = backend->Describe();
-        RenderModule::Of(engine_).SetBackend(std::move(backend));
+        SDL_Window* window = window_;
+        SDL_GLContext context = context_;
+        backend->SetMakeCurrent([window, context] { SDL_GL_MakeCurrent(window, context); });
+        if (attached_) RenderModule::Of(engine_).SetBackend(std::move(backend));
+        else ownBackend_ = std::move(backend);
     } catch (const std::exception& e) {
         error = e.what();
         return false;
@@ -171,7 +178,9 @@ SdlFrontEnd::~SdlFrontEnd() {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
         tools_.reset();
-        if (backend_) RenderModule::Of(engine_).SetBackend(nullptr);  // GL objects go while the context lives
+        // GL objects go while their context lives.
+        if (backend_ && attached_) RenderModule::Of(engine_).SetBackend(nullptr);
+        ownBackend_.reset();
         SDL_GL_DeleteContext(context_);
     }
     if (gamepad_) SDL_GameControllerClose(gamepad_);
@@ -304,7 +313,13 @@ bool SdlFrontEnd::Screenshot(const std::string& path, std::string& error) {
 
 bool SdlFrontEnd::CaptureNow(const std::string& path, std::string& error) {
     SDL_GL_MakeCurrent(window_, context_);
-    RenderModule::Of(engine_).DrawNow();
+    RenderModule& renderer = RenderModule::Of(engine_);
+    if (attached_) {
+        renderer.DrawNow();
+    } else {
+        renderer.BuildFrame();
+        backend_->Draw(renderer.frame());
+    }
     return Screenshot(path, error);
 }
 

@@ -26,9 +26,11 @@ class GlRenderBackend;
 
 class SdlFrontEnd final : public FrontEnd {
 public:
-    // Null with the reason in `error` when no window or GL context can be had.
+    // Null with the reason in `error` when no window or GL context can be had. An attached front end gives
+    // the render module its GL backend, so every frame is drawn; a detached one keeps its backend to itself
+    // and only draws when asked (CaptureNow), leaving the module's backend alone.
     static std::unique_ptr<SdlFrontEnd> Create(Engine& engine, const AppOptions& options, bool offscreen,
-                                               std::string& error);
+                                               std::string& error, bool attach = true);
     ~SdlFrontEnd() override;
 
     bool PumpEvents() override;
@@ -43,7 +45,7 @@ public:
     int drawableHeight() const { return drawableHeight_; }
 
 private:
-    SdlFrontEnd(Engine& engine, bool offscreen, double fixedDelta);
+    SdlFrontEnd(Engine& engine, bool offscreen, bool attach, double fixedDelta);
     bool Open(const AppOptions& options, std::string& error);
     void HandleEvent(const SDL_Event& e);
     void UpdateDrawableSize();
@@ -52,11 +54,13 @@ private:
 
     Engine& engine_;
     bool offscreen_;
+    bool attached_;
     double fixedDelta_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     SDL_GameController* gamepad_ = nullptr;
-    gl::GlRenderBackend* backend_ = nullptr;  // owned by the render module
+    gl::GlRenderBackend* backend_ = nullptr;  // owned by the render module when attached
+    std::unique_ptr<gl::GlRenderBackend> ownBackend_;  // when detached
     std::unique_ptr<DevPanel> tools_;
     std::string rendererName_;
     int windowWidth_ = 0, windowHeight_ = 0;      // window size in points (mouse coordinates)

@@ -287,6 +287,7 @@ void PhysicsWorld::QueueBuild(Collider* c) {
 // ---- building -------------------------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncPending() {
+    if (stepping_) return;  // queries from inside Bullet's step (wheel rays) must not change the world
     if (bodiesDirty_) {
         // A body came or went: colliders may now belong to another body (or none).
         bodiesDirty_ = false;
@@ -528,7 +529,9 @@ void PhysicsWorld::PullTransforms() {
 
 void PhysicsWorld::PhysicsStep(float dt) {
     PushTransforms(dt);
+    stepping_ = true;
     n_->world->stepSimulation(dt, 0);
+    stepping_ = false;
     ++steps_;
     PullTransforms();
     for (auto& fn : afterStep) fn(dt);

@@ -100,6 +100,7 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
     uint32_t layerMatrix_[32];  // bit j of row i: layers i and j collide
     int64_t steps_ = 0;
+    bool stepping_ = false;
     std::vector<OverlapPair> overlaps_;      // trigger overlaps of the last step, sorted
     std::vector<ContactPair> contacts_;      // solid contacts of the last step, sorted
     std::vector<OverlapPair> newOverlaps_;   // scratch

@@ -290,6 +290,7 @@ void GlRenderBackend::SetFogUniforms(GLint fog, GLint fogColor, const FrameData&
 }
 
 void GlRenderBackend::Draw(const FrameData& f) {
+    if (makeCurrent_) makeCurrent_();
     drawCalls_ = 0;
     cull_ = blend_ = -1;
     EnsureTargets(f.width, f.height);
@@ -633,6 +634,9 @@ bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& 
     if (!haveFrame_) {
         error = "no frame has been drawn yet";
         return false;
+    }
+    if (makeCurrent_) makeCurrent_();
+    while (glGetError() != GL_NO_ERROR) {
     }
     width = width_;
     height = height_;

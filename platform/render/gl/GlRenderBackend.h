@@ -5,6 +5,7 @@
 // Needs a current GL context for its whole life.
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
 
     // Copies the last frame to the window's framebuffer, scaled to its drawable size.
     void PresentTo(int drawableWidth, int drawableHeight);
+    // Makes the backend's GL context current; called before every draw and read (another context, such as
+    // a one-off offscreen capture, may have been made current in between).
+    void SetMakeCurrent(std::function<void()> makeCurrent) { makeCurrent_ = std::move(makeCurrent); }
 
 private:
     struct Uniforms;
@@ -46,6 +50,7 @@ private:
     void SetFogUniforms(GLint fog, GLint fogColor, const FrameData& f);
 
     std::unique_ptr<Uniforms> u_;
+    std::function<void()> makeCurrent_;
     GlResources resources_;
     GlProgram surface_, shadow_, sky_, blob_, particle_, ui_;
     int samples_ = 4;

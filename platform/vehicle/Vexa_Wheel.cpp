@@ -1,0 +1,33 @@
+#include "platform/vehicle/Vexa_Wheel.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Register.h"
+#include "platform/core/Transform.h"
+
+namespace sky {
+
+SKY_REGISTER(Vexa_Wheel) {
+    t.Field("radius", &Vexa_Wheel::radius);
+    t.Field("suspensionDistance", &Vexa_Wheel::suspensionDistance);
+    t.Field("suspensionStiffness", &Vexa_Wheel::suspensionStiffness);
+    t.Field("dampingCompression", &Vexa_Wheel::dampingCompression);
+    t.Field("dampingRelaxation", &Vexa_Wheel::dampingRelaxation);
+    t.Field("maxSuspensionTravel", &Vexa_Wheel::maxSuspensionTravel);
+    t.Field("grip", &Vexa_Wheel::grip);
+    t.Field("rollInfluence", &Vexa_Wheel::rollInfluence);
+    t.Field("steer", &Vexa_Wheel::steer);
+    t.Field("power", &Vexa_Wheel::power);
+    t.Field("handbrake", &Vexa_Wheel::handbrake);
+    t.Field("wheelModel", &Vexa_Wheel::wheelModel);
+}
+
+void Vexa_Wheel::LateUpdate() {
+    GameObject* model = wheelModel.get();
+    if (!model || model == gameObject()) return;
+    Transform* t = model->transform();
+    if (t->parent() != transform()) return;  // only models hung under the wheel's mount are placed
+    t->SetLocalPosition(Vec3(0, -suspensionLength, 0));
+    t->SetLocalRotation(EulerToQuat(Vec3(spin, steerAngle, 0)));
+}
+
+}  // namespace sky
