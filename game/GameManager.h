@@ -1,0 +1,96 @@
+#pragma once
+// The game scene's central component. At creation it finds the other managers and loads the player profile
+// (or creates and saves a first one); once every object exists it prepares the current level and leaves the
+// cars frozen behind the main menu. Play runs the countdown while the AI cars join, then releases the cars.
+// Every finished level ends in a reload of the game scene, so each level runs with a fresh GameManager.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "persistence/PlayerGameProfile.h"
+#include "platform/core/Component.h"
+#include "platform/core/Coroutine.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Template.h"
+
+class TurboGaugeTapper;
+namespace sky::ui { class Image; }
+
+namespace Olvex {
+
+class AudioManager;
+class LevelManager;
+class MenuManager;
+class ShopManager;
+
+class GameManager : public sky::Component {
+    SKY_TYPE(GameManager)
+public:
+    // The scene's GameManager; searched again once the cached one was destroyed by a scene reload.
+    static GameManager* Instance();
+
+    // Start-up.
+    void Awake() override;
+    void Start() override;
+    void InitGameData();
+    void CheckFirstSession();
+    void PrepGameAtCurrentLevel();
+    void DoAds();
+
+    // Race start and level change (bound to UI controls in the scene).
+    void StartGameAtCurrentLevel();
+    sky::Coroutine StartRaceWithLights();
+    void NextLevel();
+    void ReloadScene();
+    void ShowInterstitialAtWinOrFail();
+    void ShowRewardedToSkipLevel();
+
+    // Car roster.
+    void SetPlayerObject();
+    void SpawnNewCarForPlayer();
+    void ChangeSteeringWheel();
+    void PrepAICars();
+    void HideAICarsForFakeLogin();
+    void StopVexaControls();
+    void StartVexaControls();
+    void SetRaceIDs();
+
+    // Score, win and fail.
+    int32_t LevelScore() const;  // earlier won levels since the last fail + this level's score and bonus
+    void OnAddCoins(int32_t amount);
+    bool CanBuy(int32_t amount) const;
+    void WinGameAtCurrentLevel();
+
+    sky::Ref<AudioManager> am;                   // sound player, found at creation
+    sky::Ref<LevelManager> lm;                   // level order and current level, found at creation
+    sky::Ref<MenuManager> mm;                    // views and labels, found at creation
+    sky::Ref<ShopManager> sm;                    // shop item lists, found at creation
+    float adCooldown = 0;                        // interstitial cooldown of this session, seconds
+    bool inGame = false;                         // the race runs: from "GO!" to the win or fail
+    bool levelFinished = false;                  // the player's car reached the finish
+    std::string saveKey = "_gameKey_";           // prefix of other components' settings keys
+    float general_ShowNewAdCooldown = 0;         // interstitial cooldown after the first session, seconds
+    float firstSession_ShowNewAdCooldown = 0;    // interstitial cooldown of the first session, seconds
+    sky::Ref<TurboGaugeTapper> turboTapper;      // the start-turbo gauge
+    sky::Ref<sky::GameObject> playerObject;      // the player's car
+    sky::Ref<sky::ui::Image> swerveSteeringWheel;  // on-screen steering wheel picture, may be empty
+    sky::TemplateRef windEffectPrefab;           // wind streaks the race camera puts under itself
+    bool isFirstSession = true;                  // first launch on this device; set at start-up
+    PlayerGameProfile activeProfile;             // the one live profile; replaced at creation
+    int32_t levelScore = 0;                      // score of the level being played
+    int32_t levelBonusScore = 0;                 // bonus points of the level
+    int32_t bestScore = 0;                       // best score, copied from the profile at start-up
+    std::vector<int32_t> previousLevelScores;    // totals of the levels won since the last fail
+    int32_t enemiesFinished = 0;                 // AI cars that finished while the player had not
+    int32_t enemiesFinishAllowed = 2;            // AI cars that may finish first without failing the level
+
+private:
+    void FindManagers();
+    void SaveProfile();
+    // Each AI car's reveal sequence, with its own delay drawn from 0..3 s of real time.
+    void StartAICarReveals();
+
+    static inline sky::Ref<GameManager> _Instance;
+};
+
+}  // namespace Olvex

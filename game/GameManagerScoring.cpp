@@ -1,0 +1,43 @@
+// The game manager's score, coins and the win of a level.
+#include <numeric>
+
+#include "game/GameManager.h"
+#include "levels/LevelManager.h"
+#include "persistence/DataManager.h"
+#include "platform/core/Settings.h"
+#include "services/ServicesManager.h"
+#include "ui/MenuManager.h"
+
+namespace Olvex {
+
+int32_t GameManager::LevelScore() const {
+    return std::accumulate(previousLevelScores.begin(), previousLevelScores.end(), 0) + levelScore + levelBonusScore;
+}
+
+void GameManager::OnAddCoins(int32_t amount) {
+    activeProfile.coins += amount;
+    SaveProfile();
+}
+
+// A price equal to the balance is not affordable.
+bool GameManager::CanBuy(int32_t amount) const { return amount < activeProfile.coins; }
+
+void GameManager::WinGameAtCurrentLevel() {
+    if (ServicesManager* services = ServicesManager::Instance()) {
+        services->AnalyticsProgressionEvent(ProgressionStatus::Complete, std::to_string(lm->currentLevel));
+        services->ShowInterstitial();
+    }
+    OnAddCoins(levelScore);
+    inGame = false;
+    mm->winGemsAmount->text = "+" + std::to_string(levelScore);
+    StopVexaControls();
+    mm->HideSteeringWheel();
+    if (sky::Settings::HasKey("lastRandomLevelIndex")) sky::Settings::DeleteKey("lastRandomLevelIndex");
+    previousLevelScores.push_back(levelScore + levelBonusScore);
+    mm->UpdateLevelWinLabels();
+    lm->IncreaseCurrentLevel();
+    mm->EnableView(mm->winView);
+    mm->UpdateInGameGemsLabel();
+}
+
+}  // namespace Olvex

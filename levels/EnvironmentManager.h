@@ -1,0 +1,34 @@
+#pragma once
+// Picks the visual theme of the level being prepared: runs of themeCycleLenght levels share one theme, then
+// the next theme takes over, and the list starts again after the last one.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Register.h"
+
+struct EnvironmentTheme {
+    SKY_RECORD(EnvironmentTheme)
+    std::string themeName;  // authored label
+};
+
+class EnvironmentManager : public sky::Component {
+    SKY_TYPE(EnvironmentManager)
+public:
+    // The scene's environment manager, searched for again once the stored one is gone.
+    static EnvironmentManager* Instance();
+
+    // Chooses the theme of the current level.
+    void Init();
+    // The theme index for a level counter (1-based) over `themeCount` themes of `cycleLength` levels each.
+    static int32_t ThemeIndexForLevel(int32_t currentLevel, int32_t themeCount, int32_t cycleLength);
+
+    std::vector<EnvironmentTheme> themes;  // the themes in play order
+    int32_t themeCycleLenght = 5;          // levels per theme
+    int32_t themeIndex = 0;                // index of the theme in force
+
+private:
+    static inline sky::Ref<EnvironmentManager> _Instance;
+};

@@ -1,0 +1,5 @@
+#include "race/TurboGaugeTapper.h"
+
+#include "platform/core/Register.h"
+
+SKY_REGISTER(TurboGaugeTapper) {}

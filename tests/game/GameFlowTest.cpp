@@ -1,0 +1,242 @@
+// One pass through the game scene: creation and start-up with and without a stored profile and a services
+// object, the advert rules, the countdown, the next level and the reload.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/AudioModule.h"
+#include "platform/audio/NullAudioBackend.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+#include "services/ServicesManager.h"
+#include "tests/game/GameSceneFixture.h"
+
+using Olvex::GameManager;
+
+namespace {
+GameSceneSpec WithServices(bool on) {
+    GameSceneSpec spec;
+    spec.services = on;
+    return spec;
+}
+}  // namespace
+
+TEST(GameStartUp, FirstLaunchCreatesAndSavesTheProfileBeforeTheLevelIsPrepared) {
+    GameScene game;
+    sky::LogCapture log;
+    game.Launch();  // creation steps only
+
+    EXPECT_TRUE(log.Contains("PlayerGameProfile not found, creating one..."));
+    PlayerGameProfile stored = game.Stored();
+    EXPECT_EQ(stored.currentLevel, 1);
+    EXPECT_EQ(stored.currentLevelsCycleData.cycleName, "Cycle0");
+    EXPECT_EQ(stored.currentLevelsCycleData.levelNumbers, (std::vector<int32_t>{2, 4, 1}));
+    EXPECT_EQ(game.gm()->activeProfile, stored);
+    sky::GameObject* level2 = sky::GameObject::Find("LevelData/Level2");
+    EXPECT_EQ(level2, nullptr);  // still inactive: the level is prepared at start-up
+
+    game.Frames(1);
+    EXPECT_EQ(game.PlayedLevel(), 2);
+    ASSERT_NE(sky::GameObject::Find("LevelData/Level2"), nullptr);
+    EXPECT_EQ(game.mm()->bestScoreLabel->text, "BEST: 0");
+    EXPECT_EQ(game.mm()->CurrencyLabel->text, "0");
+    EXPECT_FALSE(game.gm()->inGame);
+}
+
+TEST(GameStartUp, FirstSessionAndCooldownWithAndWithoutServices) {
+    struct Case {
+        bool services;
+        bool firstSession;
+        float cooldown;
+    };
+    for (const Case& c : {Case{false, true, 120}, Case{true, false, 60}}) {
+        SCOPED_TRACE(c.services ? "with services" : "without services");
+        GameScene game(WithServices(c.services));
+        game.Launch();
+        game.Frames(1);
+        EXPECT_EQ(game.gm()->isFirstSession, c.firstSession);
+        EXPECT_EQ(game.gm()->adCooldown, c.cooldown);
+        EXPECT_EQ(sky::Settings::GetInt("NotFirstSession"), 1);
+
+        sky::LogCapture log;
+        game.Launch();  // second launch
+        game.Frames(1);
+        EXPECT_TRUE(log.Contains("PlayerGameProfile found, loading values..."));
+        EXPECT_FALSE(game.gm()->isFirstSession);
+        EXPECT_EQ(game.gm()->adCooldown, 60);
+    }
+}
+
+TEST(GameStartUp, EmptyProfileFileIsReplacedByANewProfile) {
+    GameScene game;
+    TempDataDir::WriteFile(game.ProfilePath(), "");
+    sky::LogCapture log;
+    game.Launch();
+    EXPECT_TRUE(log.Contains("PlayerGameProfile not found, creating one..."));
+    EXPECT_EQ(game.Stored().currentLevel, 1);
+}
+
+TEST(GameStartUp, DamagedProfileIsKeptAsideAndANewOneStarts) {
+    GameScene game;
+    TempDataDir::WriteFile(game.ProfilePath(), "{\"currentLevel\":");
+    game.Launch();
+    EXPECT_EQ(game.Stored().currentLevel, 1);
+    int aside = 0;
+    for (auto& e : std::filesystem::directory_iterator(game.data() / "DataCache"))
+        aside += e.path().filename().string().find(".corrupt-") != std::string::npos;
+    EXPECT_EQ(aside, 1);
+}
+
+TEST(GameStartUp, AdvertReloadsOneSecondAfterStartUpWhenServicesExist) {
+    for (bool services : {false, true}) {
+        SCOPED_TRACE(services);
+        GameScene game(WithServices(services));
+        sky::LogCapture log;
+        game.Launch();
+        game.Frames(55);  // 0.92 s
+        EXPECT_FALSE(log.Contains("ReloadInterstitial"));
+        game.Frames(10);
+        EXPECT_EQ(log.Count("ReloadInterstitial"), services ? 1 : 0);
+        EXPECT_EQ(log.Count("ReloadRewarded"), services ? 1 : 0);
+    }
+}
+
+TEST(Adverts, CooldownRuleNeedsLevelFiveAndAdCooldownTimesTheAdCycle) {
+    struct Case {
+        int level;
+        int adCycle;
+        double time;
+        bool advances;
+    };
+    const Case cases[] = {
+        {1, 1, 1e6, false}, {4, 1, 1e6, false},  // levels 1 to 4: never, whatever the time
+        {5, 3, 179.9, false}, {5, 3, 180.0, true}, {9, 1, 60.0, true}, {9, 2, 119.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " cycle " << c.adCycle << " t " << c.time);
+        GameScene game;
+        game.Launch();
+        game.Frames(1);
+        GameManager* gm = game.gm();
+        gm->adCooldown = 60;
+        gm->lm->currentLevel = c.level;
+        gm->activeProfile.currentAdCycle = c.adCycle;
+        game.engine().time().time = c.time;
+        const PlayerGameProfile before = game.Stored();
+        gm->ShowInterstitialAtWinOrFail();
+        EXPECT_EQ(gm->activeProfile.currentAdCycle, c.adCycle + (c.advances ? 1 : 0));
+        EXPECT_EQ(game.Stored().currentAdCycle, c.advances ? c.adCycle + 1 : before.currentAdCycle);
+    }
+}
+
+TEST(Adverts, SkippingALevelWithoutAVideoDoesNothing) {
+    for (bool services : {false, true}) {
+        SCOPED_TRACE(services);
+        GameScene game(WithServices(services));
+        game.Launch();
+        game.Frames(1);
+        sky::LogCapture log;
+        game.gm()->ShowRewardedToSkipLevel();
+        game.Frames(2);
+        EXPECT_EQ(game.Stored().currentLevel, 1);
+        EXPECT_EQ(game.Stored().coins, 0);
+        EXPECT_EQ(log.Contains("no rewarded video available"), services);
+    }
+}
+
+TEST(Countdown, LabelsBeepsAndReleaseRunInRealTimeEvenAtTimeScaleZero) {
+    for (float scale : {1.0f, 0.0f}) {
+        SCOPED_TRACE(scale);
+        GameScene game;
+        game.Launch();
+        game.Frames(1);
+        auto& audio = static_cast<sky::NullAudioBackend&>(sky::AudioModule::Of(game.engine()).backend());
+        audio.ClearPlays();
+        sky::Time::SetTimeScale(scale);
+        GameManager* gm = game.gm();
+        gm->StartGameAtCurrentLevel();
+        EXPECT_TRUE(game.mm()->gameView->activeSelf());
+        EXPECT_FALSE(game.mm()->mainView->activeSelf());
+
+        // Sample the label every frame; note when each text first shows and when the race begins.
+        const double start = game.engine().time().unscaledTime;
+        std::vector<std::pair<std::string, double>> shown;
+        double released = -1;
+        for (int frame = 0; frame < 300 && released < 0; ++frame) {
+            game.Frames(1);
+            const double t = game.engine().time().unscaledTime - start;
+            const std::string& text = game.mm()->GameStartTimerLabel->text;
+            if (shown.empty() || shown.back().first != text) shown.emplace_back(text, t);
+            if (gm->inGame) released = t;
+        }
+        sky::Time::SetTimeScale(1);
+        ASSERT_EQ(shown.size(), 5u);  // the authored text, then the four steps
+        const char* texts[] = {"3..", "2..", "1..", "GO!"};
+        const double due[] = {0.1, 1.2, 2.3, 3.4};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(shown[size_t(i) + 1].first, texts[i]);
+            EXPECT_NEAR(shown[size_t(i) + 1].second, due[i], 1.5 / 60);
+        }
+        EXPECT_NEAR(released, 3.62, 1.5 / 60);
+        EXPECT_FALSE(sky::GameObject::Find("UI/Timer"));  // hidden at the release
+        ASSERT_EQ(audio.plays().size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(audio.plays()[i].clip, "sounds/test-beep.wav");
+            EXPECT_FLOAT_EQ(audio.plays()[i].volume, 0.5f);
+            EXPECT_FLOAT_EQ(audio.plays()[i].pitch, i < 3 ? 1.0f : 1.5f);
+        }
+        EXPECT_EQ(game.mm()->currentLevelLabel->text, "Level 1");
+        EXPECT_EQ(game.mm()->currentLevelProgLabel->text, "1");
+        EXPECT_EQ(game.mm()->nextLevelProgLabel->text, "2");
+        EXPECT_EQ(game.mm()->levelProgressLabel->maxValue, 200);  // level 2's target
+    }
+}
+
+TEST(LevelChange, NextLevelAdvancesTheStoredLevelOncePerCallAcrossReloads) {
+    GameScene game;
+    game.Launch();
+    game.Frames(1);
+    for (int call = 1; call <= 4; ++call) {
+        GameManager* before = game.gm();
+        sky::Ref<GameManager> old(before);
+        before->NextLevel();
+        EXPECT_TRUE(game.mm()->loadingScreen->activeSelf());
+        EXPECT_EQ(game.Stored().currentLevel, 1 + call);  // saved before the reload
+        game.Frames(2);
+        EXPECT_FALSE(old);  // the previous scene's manager is gone...
+        ASSERT_NE(game.gm(), nullptr);  // ...and Instance finds the new one
+        EXPECT_EQ(game.gm()->lm->currentLevel, 1 + call);
+        EXPECT_EQ(game.Stored().currentLevel, 1 + call);
+    }
+    EXPECT_EQ(game.engine().sceneLoadCount(), 5);
+}
+
+TEST(LevelChange, SkippedLevelWinPaysTheScoreAndAdvances) {
+    GameScene game;
+    game.Launch();
+    game.Frames(1);
+    GameManager* gm = game.gm();
+    gm->levelScore = 150;
+    gm->WinGameAtCurrentLevel();
+    PlayerGameProfile stored = game.Stored();
+    EXPECT_EQ(stored.coins, 150);
+    EXPECT_EQ(stored.currentLevel, 2);
+    EXPECT_EQ(game.mm()->winGemsAmount->text, "+150");
+    EXPECT_EQ(game.mm()->CurrencyLabel->text, "150");
+    EXPECT_TRUE(game.mm()->winView->activeSelf());
+    EXPECT_FALSE(gm->inGame);
+    EXPECT_EQ(gm->LevelScore(), 300);  // this level's total is also among the won levels now
+}
+
+TEST(Preloader, OpensTheGameSceneOneSecondAfterStartUp) {
+    GameScene game;
+    game.WriteRaw("scenes/Preload.json",
+                  R"({"name":"Preload","objects":[{"name":"Preload","components":[{"type":"Preload"}]}]})");
+    game.Launch({"scenes/Preload.json", "scenes/Game.json"});
+    game.Frames(58);
+    EXPECT_EQ(game.engine().activeScene().buildIndex, 0);
+    game.Frames(4);
+    EXPECT_EQ(game.engine().activeScene().buildIndex, 1);
+    EXPECT_NE(game.gm(), nullptr);
+}

@@ -1,0 +1,110 @@
+#include "ui/MenuManager.h"
+
+#include "game/GameManager.h"
+#include "levels/LevelManager.h"
+#include "platform/core/Register.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Animator.h"
+
+namespace Olvex {
+
+SKY_REGISTER(MenuManager) {
+    t.Field("mainView", &MenuManager::mainView);
+    t.Field("gameView", &MenuManager::gameView);
+    t.Field("winView", &MenuManager::winView);
+    t.Field("failView", &MenuManager::failView);
+    t.Field("persistentView", &MenuManager::persistentView);
+    t.Field("settingsView", &MenuManager::settingsView);
+    t.Field("shopView", &MenuManager::shopView);
+    t.Field("loadingScreen", &MenuManager::loadingScreen);
+    t.Field("currentLevelProgLabel", &MenuManager::currentLevelProgLabel);
+    t.Field("nextLevelProgLabel", &MenuManager::nextLevelProgLabel);
+    t.Field("currentLevelLabel", &MenuManager::currentLevelLabel);
+    t.Field("racePositionLabel", &MenuManager::racePositionLabel);
+    t.Field("bestScoreLabel", &MenuManager::bestScoreLabel);
+    t.Field("currentScoreLabel", &MenuManager::currentScoreLabel);
+    t.Field("levelProgressLabel", &MenuManager::levelProgressLabel);
+    t.Field("GameStartTimerLabel", &MenuManager::GameStartTimerLabel);
+    t.Field("GameplayFeedbackLabel", &MenuManager::GameplayFeedbackLabel);
+    t.Field("CurrencyLabel", &MenuManager::CurrencyLabel);
+    t.Field("winGemsAmount", &MenuManager::winGemsAmount);
+    t.Field("turboUIGroup", &MenuManager::turboUIGroup);
+    t.Field("tutorial", &MenuManager::tutorial);
+    t.Field("SwerveSteerWheel", &MenuManager::SwerveSteerWheel);
+    t.Method("UpdateMainMenuLabels", &MenuManager::UpdateMainMenuLabels);
+    t.Method("ShowLoadingScreen", &MenuManager::ShowLoadingScreen);
+}
+
+void MenuManager::SetActive(const sky::Ref<sky::GameObject>& view, bool on) {
+    if (view) view->SetActive(on);
+}
+
+void MenuManager::SetActive(sky::Component* part, bool on) {
+    if (part) part->gameObject()->SetActive(on);
+}
+
+// The label's parent carries the blink animation.
+void MenuManager::Blink(sky::Component* label) {
+    if (!label) return;
+    if (sky::Transform* parent = label->transform()->parent())
+        if (auto* animator = parent->gameObject()->GetComponent<sky::Animator>()) animator->SetTrigger("Blink");
+}
+
+void MenuManager::EnableView(sky::GameObject* view) {
+    for (auto* managed : {&mainView, &gameView, &winView, &failView, &settingsView, &loadingScreen, &shopView})
+        SetActive(*managed, false);
+    if (view) view->SetActive(true);
+}
+
+bool MenuManager::IsShopOpen() const { return shopView && shopView->activeInHierarchy(); }
+
+void MenuManager::ShowLoadingScreen() {
+    for (auto* managed : {&mainView, &gameView, &winView, &failView, &settingsView, &shopView})
+        SetActive(*managed, false);
+    SetActive(loadingScreen, true);
+}
+
+void MenuManager::ResetGameplayFeedback() {
+    GameplayFeedbackLabel->text = " ";
+    SetActive(GameplayFeedbackLabel.get(), false);
+}
+
+void MenuManager::ShowStartingTurboGauge() {
+    SetActive(SwerveSteerWheel.get(), false);
+    SetActive(turboUIGroup, true);
+    SetActive(racePositionLabel.get(), false);
+}
+
+void MenuManager::HideStartingTurboGauge() {
+    SetActive(SwerveSteerWheel.get(), true);
+    SetActive(turboUIGroup, false);
+    SetActive(tutorial, false);
+    SetActive(racePositionLabel.get(), true);
+}
+
+void MenuManager::HideSteeringWheel() { SetActive(SwerveSteerWheel.get(), false); }
+
+void MenuManager::UpdateLevelStartLabels() {
+    GameManager* gm = GameManager::Instance();
+    LevelManager* lm = gm->lm;
+    currentLevelLabel->text = "Level " + std::to_string(lm->currentLevel);
+    currentScoreLabel->text = "SCORE: " + std::to_string(gm->LevelScore());
+    levelProgressLabel->SetValue(0);
+    levelProgressLabel->maxValue = float(lm->current->targetScore);
+    currentLevelProgLabel->text = std::to_string(lm->currentLevel);
+    nextLevelProgLabel->text = std::to_string(lm->currentLevel + 1);
+}
+
+// The win flow calls this at a fixed point; the win panel's labels are filled by the win itself.
+void MenuManager::UpdateLevelWinLabels() {}
+
+void MenuManager::UpdateInGameGemsLabel() {
+    Blink(CurrencyLabel.get());
+    CurrencyLabel->text = std::to_string(GameManager::Instance()->activeProfile.coins);
+}
+
+void MenuManager::UpdateMainMenuLabels() {
+    bestScoreLabel->text = "BEST: " + std::to_string(GameManager::Instance()->bestScore);
+}
+
+}  // namespace Olvex

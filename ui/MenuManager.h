@@ -1,0 +1,61 @@
+#pragma once
+// The game's screen panels (views) and the labels on them. A view is a panel object: showing or hiding it
+// activates or deactivates the object and everything under it. Every number shown is read at the moment of
+// the update from the game manager, the level manager or the profile; the menu keeps no game state.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace Olvex {
+
+class MenuManager : public sky::Component {
+    SKY_TYPE(MenuManager)
+public:
+    // Hides every managed view (persistentView excepted), then shows `view` if one is given.
+    void EnableView(sky::GameObject* view);
+    bool IsShopOpen() const;
+    void ShowLoadingScreen();
+    void ResetGameplayFeedback();
+    void ShowStartingTurboGauge();
+    void HideStartingTurboGauge();
+    void HideSteeringWheel();
+    void UpdateLevelStartLabels();
+    void UpdateLevelWinLabels();
+    void UpdateInGameGemsLabel();
+    void UpdateMainMenuLabels();
+
+    sky::Ref<sky::GameObject> mainView;          // main menu panel
+    sky::Ref<sky::GameObject> gameView;          // in-race panel
+    sky::Ref<sky::GameObject> winView;           // win panel with the results
+    sky::Ref<sky::GameObject> failView;          // fail panel
+    sky::Ref<sky::GameObject> persistentView;    // always present; never shown or hidden here
+    sky::Ref<sky::GameObject> settingsView;      // settings panel
+    sky::Ref<sky::GameObject> shopView;          // shop panel, may be absent
+    sky::Ref<sky::GameObject> loadingScreen;     // shown while the level scene reloads
+    sky::Ref<sky::Text> currentLevelProgLabel;   // level number at the left end of the progress bar
+    sky::Ref<sky::Text> nextLevelProgLabel;      // level number + 1 at the right end
+    sky::Ref<sky::Text> currentLevelLabel;       // "Level " and the number
+    sky::Ref<sky::Text> racePositionLabel;       // the player's race position
+    sky::Ref<sky::Text> bestScoreLabel;          // "BEST: " and the best score, main menu
+    sky::Ref<sky::Text> currentScoreLabel;       // "SCORE: " and the run score
+    sky::Ref<sky::Slider> levelProgressLabel;    // level progress, 0 to the level's target score
+    sky::Ref<sky::Text> GameStartTimerLabel;     // countdown text
+    sky::Ref<sky::Text> GameplayFeedbackLabel;   // in-race message
+    sky::Ref<sky::Text> CurrencyLabel;           // coin balance; its parent blinks
+    sky::Ref<sky::Text> winGemsAmount;           // "+" and the coins won, win panel
+    sky::Ref<sky::GameObject> turboUIGroup;      // start-turbo gauge UI, shown while the race is prepared
+    sky::Ref<sky::GameObject> tutorial;          // pre-race hint, hidden when the countdown ends
+    sky::Ref<sky::Image> SwerveSteerWheel;       // on-screen steering wheel
+
+private:
+    static void SetActive(const sky::Ref<sky::GameObject>& view, bool on);
+    static void SetActive(sky::Component* part, bool on);
+    static void Blink(sky::Component* label);
+};
+
+}  // namespace Olvex
