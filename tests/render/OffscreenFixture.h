@@ -15,6 +15,7 @@
 #include "platform/input/InputState.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/UiModule.h"
 
 namespace sky::test {
 
@@ -48,6 +49,7 @@ class OffscreenFixture : public ::testing::Test {
 protected:
     void Open(int width = 540, int height = 960) {
         InputState::SetScreenSize(width, height);
+        UiModule::Of(engine);  // the UI builds its draw list before the renderer draws it
         RenderModule::Of(engine);
         AppOptions options;
         options.width = width;
