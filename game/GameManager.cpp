@@ -10,6 +10,7 @@
 #include "platform/core/Register.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Image.h"
 #include "race/TurboGaugeTapper.h"
 #include "services/ServicesManager.h"
 #include "ui/AudioManager.h"
@@ -32,6 +33,7 @@ SKY_REGISTER(GameManager) {
     t.Field("firstSession_ShowNewAdCooldown", &GameManager::firstSession_ShowNewAdCooldown);
     t.Field("turboTapper", &GameManager::turboTapper);
     t.Field("playerObject", &GameManager::playerObject);
+    t.Field("swerveSteeringWheel", &GameManager::swerveSteeringWheel);
     t.Field("windEffectPrefab", &GameManager::windEffectPrefab);
     t.Field("isFirstSession", &GameManager::isFirstSession);
     t.Field("activeProfile", &GameManager::activeProfile);

@@ -14,7 +14,7 @@
 #include "platform/core/Template.h"
 
 class TurboGaugeTapper;
-namespace sky::ui { class Image; }
+namespace sky { class Image; }
 
 namespace Olvex {
 
@@ -73,7 +73,7 @@ public:
     float firstSession_ShowNewAdCooldown = 0;    // interstitial cooldown of the first session, seconds
     sky::Ref<TurboGaugeTapper> turboTapper;      // the start-turbo gauge
     sky::Ref<sky::GameObject> playerObject;      // the player's car
-    sky::Ref<sky::ui::Image> swerveSteeringWheel;  // on-screen steering wheel picture, may be empty
+    sky::Ref<sky::Image> swerveSteeringWheel;    // on-screen steering wheel picture, may be empty
     sky::TemplateRef windEffectPrefab;           // wind streaks the race camera puts under itself
     bool isFirstSession = true;                  // first launch on this device; set at start-up
     PlayerGameProfile activeProfile;             // the one live profile; replaced at creation

@@ -6,7 +6,10 @@
 
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/core/DataError.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Project.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "services/ServicesManager.h"
@@ -239,4 +242,56 @@ TEST(Preloader, OpensTheGameSceneOneSecondAfterStartUp) {
     game.Frames(4);
     EXPECT_EQ(game.engine().activeScene().buildIndex, 1);
     EXPECT_NE(game.gm(), nullptr);
+}
+
+TEST(GameStartUp, AMissingManagerIsReportedWhenTheSceneLoads) {
+    const std::vector<std::string> managers = {"AudioManager",       "LevelManager", "MenuManager",
+                                               "ShopManager",        "EnvironmentManager", "SoundBank"};
+    for (const std::string& missing : managers) {
+        SCOPED_TRACE(missing);
+        GameScene game;
+        sky::Json doc = GameScene::SceneJson({});
+        for (auto& manager : doc["objects"][0]["children"]) {
+            sky::Json kept = sky::Json::array();
+            for (const auto& c : manager["components"])
+                if (c["type"].get<std::string>() != missing) kept.push_back(c);
+            manager["components"] = kept;
+        }
+        game.WriteRaw("scenes/Game.json", doc.dump());
+        try {
+            game.Launch();
+            ADD_FAILURE() << "loaded";
+        } catch (const sky::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The shipped scenes, as the program runs them.
+TEST(ShippedScenes, PreloadOpensTheGameWhoseCountdownReleasesTheRace) {
+    TempDataDir dir;
+    sky::SceneCache::Clear();
+    sky::Project::Load();
+    sky::Engine engine;
+    engine.SetBuildScenes(sky::Project::scenes());
+    engine.LoadSceneNow(0);
+    ServicesManager* services = ServicesManager::Instance();
+    ASSERT_NE(services, nullptr);
+    engine.RunSeconds(1.1);
+    ASSERT_EQ(engine.activeScene().buildIndex, 1);
+    GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_FALSE(gm->isFirstSession);  // the services object stored the key first
+    EXPECT_TRUE(sky::Files::Exists(dir / "DataCache/999_playerGameProfile.json"));
+    EXPECT_EQ(gm->lm->current->gameObject()->name, "Level1");
+
+    gm->StartGameAtCurrentLevel();
+    engine.RunSeconds(3.7);
+    EXPECT_TRUE(gm->inGame);
+
+    gm->NextLevel();
+    engine.RunFrames(2);
+    EXPECT_EQ(ServicesManager::Instance(), services);  // the services object survives the reload
+    EXPECT_EQ(GameManager::Instance()->lm->current->gameObject()->name, "Level2");
+    sky::SceneCache::Clear();
 }
