@@ -41,6 +41,7 @@ public:
     // Draws the scene as it is now and writes it (the automation driver's screenshot when no frame has been
     // drawn through this front end).
     bool CaptureNow(const std::string& path, std::string& error);
+    const std::string& rendererName() const { return rendererName_; }  // GL renderer, version, samples
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
 

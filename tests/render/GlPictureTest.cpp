@@ -128,9 +128,12 @@ TEST_F(GlPictureTest, UiDrawListGoesOverTheSceneInsideItsClip) {
     list.AddQuad(nullptr, {}, red, uv, {1, 0, 0, 1});
     const Vec2 blue[4] = {{160, 20}, {300, 20}, {300, 120}, {160, 120}};
     list.AddQuad(nullptr, {160, 0, 60, 480, true}, blue, uv, {0, 0, 1, 0.5f});  // half see-through
+    engine.RunFrames(1);
+    // Drawn outside a frame: the UI module would otherwise hand over its own (empty) list.
     UiDrawList::SetCurrent(&list);
-    const Picture p = Draw();
+    RenderModule::Of(engine).DrawNow();
     UiDrawList::SetCurrent(nullptr);
+    const Picture p = Read();
     auto at = [&](int x, int yFromBottom) { return p.At(x, 480 - 1 - yFromBottom); };
     EXPECT_GT(at(70, 70).r, 0.95f);
     EXPECT_LT(at(70, 70).g, 0.05f);

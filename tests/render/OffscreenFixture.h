@@ -47,13 +47,15 @@ inline float Distance(const Color& a, const Color& b) {
 
 class OffscreenFixture : public ::testing::Test {
 protected:
-    void Open(int width = 540, int height = 960) {
+    // gles: ask for an OpenGL ES 3.0 context (the phones' API) instead of desktop GL 3.3 core.
+    void Open(int width = 540, int height = 960, bool gles = false) {
         InputState::SetScreenSize(width, height);
         UiModule::Of(engine);  // the UI builds its draw list before the renderer draws it
         RenderModule::Of(engine);
         AppOptions options;
         options.width = width;
         options.height = height;
+        if (gles) options.extra.push_back("--gles");
         std::string error;
         frontEnd = SdlFrontEnd::Create(engine, options, true, error);
         ASSERT_TRUE(frontEnd) << error;

@@ -74,5 +74,26 @@ TEST_F(ShowcaseTest, ShadowedGroundIsDarkerThanLitGround) {
     EXPECT_NEAR(Luma(At(withShadows, open)), Luma(At(without, open)), 0.03f);
 }
 
+// The same shader source under OpenGL ES 3.0 (only the version line differs) draws the same picture.
+class GlesShowcaseTest : public OffscreenFixture {};
+
+TEST_F(GlesShowcaseTest, DrawsWhatDesktopGlDraws) {
+    Open(270, 480);
+    LoadScene("scenes/Showcase.json");
+    engine.RunFrames(5);
+    const Picture desktop = Read();
+    frontEnd.reset();
+    Open(270, 480, true);
+    engine.RunFrames(1);
+    if (frontEnd->rendererName().find("OpenGL ES") == std::string::npos)
+        GTEST_SKIP() << "no OpenGL ES context here: " << frontEnd->rendererName();
+    const Picture es = Read();
+    ASSERT_EQ(es.rgba.size(), desktop.rgba.size());
+    double total = 0;
+    for (size_t i = 0; i < es.rgba.size(); ++i) total += std::abs(int(es.rgba[i]) - int(desktop.rgba[i]));
+    // The exhaust moved on by a frame; everything else matches.
+    EXPECT_LT(total / double(es.rgba.size()), 2.0);
+}
+
 }  // namespace
 }  // namespace sky::test
