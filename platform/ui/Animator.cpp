@@ -10,16 +10,16 @@
 
 namespace sky {
 
+// A controller given (or changed) after creation starts from its default state and parameter values.
 void Animator::EnsureParameters() {
-    if (!controller || values_.size() == controller->parameters.size()) return;
+    if (!controller || controller.get() == started_) return;
+    started_ = controller.get();
     values_.clear();
     for (auto& p : controller->parameters) values_.push_back(!p.trigger && p.defaultValue);
+    Enter(controller->defaultState);
 }
 
-void Animator::Awake() {
-    EnsureParameters();
-    if (controller && state_ < 0) Enter(controller->defaultState);
-}
+void Animator::Awake() { EnsureParameters(); }
 
 void Animator::SetTrigger(const std::string& name) {
     EnsureParameters();
@@ -53,6 +53,7 @@ bool Animator::GetBool(const std::string& name) const {
 }
 
 void Animator::Play(const std::string& state) {
+    EnsureParameters();
     const int s = controller ? controller->FindState(state) : -1;
     if (s >= 0) Enter(s);
 }
@@ -87,14 +88,17 @@ bool Animator::Holds(const AnimatorController::Transition& t) const {
 }
 
 void Animator::Update() {
-    if (!controller || state_ < 0) return;
     EnsureParameters();
+    if (!controller || state_ < 0) return;
     time_ += (unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * controller->states[size_t(state_)].speed;
     // One transition a frame, the first that holds, as authored.
     for (const auto& t : controller->transitions) {
         if (!Holds(t)) continue;
         for (const auto& c : t.conditions)
             if (controller->parameters[size_t(c.parameter)].trigger) values_[size_t(c.parameter)] = false;
+        // The state being left shows where it got to (its last frame, when it played through).
+        if (const auto& clip = controller->states[size_t(state_)].clip; clip && !clip->loop)
+            clip->Sample(*gameObject(), std::min(time_, clip->length));
         Enter(t.to);
         return;
     }

@@ -51,7 +51,7 @@ TEST_F(ButtonTest, TapInsideClicksOutsideDoesNot) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(ButtonTest, HitTestingFollowsTheScreenSize) {
+TEST(ButtonScreenTest, HitTestingFollowsTheScreenSize) {
     // The same button on a half-size screen sits at half the pixels.
     UiFixture small(540, 960);
     auto* rt = small.Rect("Play", {0, 0}, {0, 0}, {400, 160}, {540, 300});
