@@ -232,7 +232,10 @@ void Vexa_CarController::FixedUpdate() {
 
 void Vexa_CarController::Drive(float dt) {
     Rigidbody* body = rigid.get();
-    const Vec3 v = body->velocity();
+    Vec3 v = body->velocity();
+    // Ground speed: on the road the velocity along the car's up axis is the springs' work (it also holds the
+    // impulse that cancels the next step's gravity), not travel.
+    if (GroundedWheelCount() > 0) v -= transform()->up() * glm::dot(v, transform()->up());
     const float speedMs = glm::length(v);
     speed = speedMs * kMsToKmh;
     forwardSpeed = glm::dot(v, transform()->forward()) * kMsToKmh;

@@ -17,6 +17,7 @@
 #include "platform/vehicle/Vexa_Inputs.h"
 
 class btRaycastVehicle;
+struct btVehicleRaycaster;
 
 namespace sky {
 
@@ -136,7 +137,7 @@ private:
 
     std::vector<Vexa_Wheel*> wheels_;
     std::unique_ptr<btRaycastVehicle> vehicle_;
-    std::unique_ptr<class btVehicleRaycaster> raycaster_;
+    std::unique_ptr<btVehicleRaycaster> raycaster_;
     PhysicsWorld* world_ = nullptr;
     Vexa_AIController* autopilot_ = nullptr;
     float steerAngle_ = 0;  // wheels' current angle, degrees

@@ -1,0 +1,298 @@
+#include "platform/vehicle/Vexa_AIController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Register.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicle/Vexa_AIBrakeZone.h"
+#include "platform/vehicle/Vexa_CarController.h"
+#include "platform/vehicle/Vexa_TrackPoint.h"
+#include "platform/vehicle/WaypointContainer.h"
+
+namespace sky {
+
+SKY_REGISTER(Vexa_AIController) {
+    t.Field("waypointsContainer", &Vexa_AIController::waypointsContainer);
+    t.Field("navigationAgent", &Vexa_AIController::navigationAgent);
+    t.Field("waypointReachDistance", &Vexa_AIController::waypointReachDistance);
+    t.Field("lookAhead", &Vexa_AIController::lookAhead);
+    t.Field("cornerLookAhead", &Vexa_AIController::cornerLookAhead);
+    t.Field("maximumSpeed", &Vexa_AIController::maximumSpeed);
+    t.Field("cornerSpeed", &Vexa_AIController::cornerSpeed);
+    t.Field("steeringSensitivity", &Vexa_AIController::steeringSensitivity);
+    t.Field("avoidDistance", &Vexa_AIController::avoidDistance);
+    t.Field("avoidWidth", &Vexa_AIController::avoidWidth);
+    t.Field("laneKeep", &Vexa_AIController::laneKeep);
+    t.Field("stuckTime", &Vexa_AIController::stuckTime);
+    t.Field("reverseTime", &Vexa_AIController::reverseTime);
+    t.Field("stopAtLastWaypoint", &Vexa_AIController::stopAtLastWaypoint);
+    t.Field("currentWaypointIndex", &Vexa_AIController::currentWaypointIndex);
+    t.Field("finished", &Vexa_AIController::finished);
+}
+
+namespace {
+Vec3 Flat(Vec3 v) { return Vec3(v.x, 0, v.z); }
+float FlatLength(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+Vec3 FlatDir(Vec3 v) {
+    const float l = FlatLength(v);
+    return l > 1e-5f ? Vec3(v.x / l, 0, v.z / l) : Vec3(0, 0, 1);
+}
+// Right-hand side of a flat direction in the y-up, z-forward world.
+Vec3 RightOf(Vec3 d) { return Vec3(d.z, 0, -d.x); }
+}  // namespace
+
+void Vexa_AIController::Awake() {
+    if (!car) car = GetComponent<Vexa_CarController>();
+    if (Vexa_CarController* c = car.get()) {
+        c->externalController = true;
+        c->SetAutopilot(this);
+    }
+    if (!navigationAgent) {
+        NavMeshAgent* a = GetComponentInChildren<NavMeshAgent>(true);
+        if (!a) a = gameObject()->AddComponent<NavMeshAgent>();
+        navigationAgent = a;
+    }
+}
+
+void Vexa_AIController::Start() {
+    if (WaypointContainer* track = Track(); track && !targetWaypoint) SetTargetWaypoint(currentWaypointIndex);
+}
+
+void Vexa_AIController::OnDisable() {
+    if (Vexa_CarController* c = car.get()) c->SetInput(0, 0, 0, 0, 0, 0);
+}
+
+void Vexa_AIController::Update() {
+    if (!DriveGate()) return;
+    // Target upkeep: a target replaced from outside (a teleport) is followed from here.
+    if (WaypointContainer* track = Track()) {
+        currentWaypointIndex = std::clamp(currentWaypointIndex, 0, std::max(0, track->count() - 1));
+        if (!targetWaypoint && track->count() > 0) SetTargetWaypoint(currentWaypointIndex);
+    }
+}
+
+WaypointContainer* Vexa_AIController::Track() {
+    if (!waypointsContainer) waypointsContainer = WaypointContainer::Find();
+    return waypointsContainer.get();
+}
+
+Vec3 Vexa_AIController::TargetPoint(int index) {
+    WaypointContainer* track = Track();
+    const Vec3 p = track->PositionAt(index);
+    // Hold a lane: the offset from the centre line, across the road's direction at that waypoint.
+    const int n = track->count();
+    const Vec3 dir = FlatDir(track->PositionAt(std::min(index + 1, n - 1)) - track->PositionAt(std::max(index - 1, 0)));
+    return p + RightOf(dir) * laneOffset;
+}
+
+void Vexa_AIController::SetTargetWaypoint(int index) {
+    WaypointContainer* track = Track();
+    if (!track || track->count() == 0) return;
+    currentWaypointIndex = std::clamp(index, 0, track->count() - 1);
+    targetWaypoint = track->waypoints[size_t(currentWaypointIndex)];
+    RePath();
+}
+
+void Vexa_AIController::RePath() {
+    repathTimer_ = 0;
+    NavMeshAgent* agent = navigationAgent.get();
+    WaypointContainer* track = Track();
+    if (!agent || !track || track->count() == 0) return;
+    Vec3 dest = TargetPoint(currentWaypointIndex);
+    if (Vexa_TrackPoint* wp = targetWaypoint.get()) {
+        // A target set from outside may not be the indexed waypoint: head for it as given.
+        if (wp != track->waypoints[size_t(currentWaypointIndex)].get()) dest = wp->transform()->position();
+    }
+    agent->SetDestination(dest);
+}
+
+void Vexa_AIController::AdvanceWaypoints() {
+    WaypointContainer* track = Track();
+    const int n = track->count();
+    const Vec3 pos = transform()->position();
+    // Passed when close, or when past the line through the waypoint across the road.
+    for (int guard = 0; guard < n && !finished; ++guard) {
+        const int i = currentWaypointIndex;
+        const Vec3 wp = targetWaypoint ? targetWaypoint->transform()->position() : track->PositionAt(i);
+        const Vec3 along = FlatDir(i + 1 < n ? track->PositionAt(i + 1) - wp : wp - track->PositionAt(i - 1));
+        const Vec3 rel = Flat(pos - wp);
+        const bool near = FlatLength(rel) < waypointReachDistance;
+        const bool beyond = glm::dot(rel, along) > 0 && FlatLength(rel) < track->roadWidth * 2;
+        if (!near && !beyond) break;
+        if (i + 1 >= n) {
+            if (stopAtLastWaypoint) {
+                finished = true;
+                break;
+            }
+            SetTargetWaypoint(0);
+        } else {
+            SetTargetWaypoint(i + 1);
+        }
+    }
+}
+
+Vec3 Vexa_AIController::AimPoint(float distance) {
+    // The point `distance` along the path corners (pure pursuit); straight at the target without a path.
+    const Vec3 pos = transform()->position();
+    NavMeshAgent* agent = navigationAgent.get();
+    const Vec3 target = TargetPoint(currentWaypointIndex);
+    std::vector<Vec3> pts;
+    if (agent && agent->hasPath()) pts = agent->corners();
+    if (pts.empty()) pts.push_back(target);
+    // Past the end of this leg the next waypoint continues the line.
+    WaypointContainer* track = Track();
+    if (currentWaypointIndex + 1 < track->count()) pts.push_back(TargetPoint(currentWaypointIndex + 1));
+    Vec3 from = pos;
+    float left = distance;
+    for (const Vec3& p : pts) {
+        const float seg = FlatLength(p - from);
+        if (seg >= left && seg > 1e-4f) return from + (p - from) * (left / seg);
+        left -= seg;
+        from = p;
+    }
+    return from;
+}
+
+float Vexa_AIController::CornerSpeedAhead(float speedKmh) {
+    // The sharpest turn of the waypoint line within the look-ahead sets the speed, sooner at speed.
+    WaypointContainer* track = Track();
+    const int n = track->count();
+    const Vec3 pos = transform()->position();
+    const float reach = cornerLookAhead * std::max(1.0f, speedKmh / 80);
+    Vec3 prev = pos;
+    Vec3 prevDir = FlatDir(transform()->forward());
+    float travelled = 0;
+    float worst = 0;  // turn in degrees, weighted by nearness
+    for (int i = currentWaypointIndex; i < n && travelled < reach; ++i) {
+        const Vec3 p = track->PositionAt(i);
+        const Vec3 d = FlatDir(p - prev);
+        travelled += FlatLength(p - prev);
+        if (i + 1 < n) {
+            const Vec3 next = FlatDir(track->PositionAt(i + 1) - p);
+            const float turn = glm::degrees(std::acos(std::clamp(glm::dot(d, next), -1.0f, 1.0f)));
+            worst = std::max(worst, turn);
+        }
+        prevDir = d;
+        prev = p;
+    }
+    (void)prevDir;
+    const float top = maximumSpeed > 0 ? maximumSpeed : (car ? car->maxSpeed : 150);
+    if (worst < 5) return top;
+    // A 90-degree corner gives cornerSpeed; gentler ones allow more, in proportion.
+    const float s = cornerSpeed * std::sqrt(90.0f / std::max(worst, 10.0f));
+    return std::clamp(s, cornerSpeed * 0.6f, top);
+}
+
+float Vexa_AIController::AvoidCars(float& throttleScale) {
+    throttleScale = 1;
+    othersAge_ += 1;
+    if (othersAge_ > 50) {  // the field changes rarely: refreshed about once a second of steps
+        othersAge_ = 0;
+        others_.clear();
+        for (auto* c : FindObjectsOfType<Vexa_CarController>())
+            if (c != car.get()) others_.emplace_back(c);
+    }
+    Transform* t = transform();
+    const Vec3 pos = t->position();
+    const Vec3 fwd = FlatDir(t->forward());
+    const Vec3 right = RightOf(fwd);
+    float steer = 0;
+    for (auto& r : others_) {
+        Vexa_CarController* other = r.get();
+        if (!other || !other->isActiveAndEnabled()) continue;
+        const Vec3 rel = Flat(other->transform()->position() - pos);
+        const float ahead = glm::dot(rel, fwd);
+        const float side = glm::dot(rel, right);
+        if (ahead <= 0 || ahead > avoidDistance || std::abs(side) > avoidWidth) continue;
+        const float closeness = 1 - ahead / avoidDistance;
+        // Pass on the side with more room from the car ahead (away from it).
+        steer += (side > 0 ? -1.0f : 1.0f) * closeness * 0.7f;
+        if (ahead < 7 && car && other->speed < car->speed) throttleScale = std::min(throttleScale, 0.4f);
+    }
+    return std::clamp(steer, -0.8f, 0.8f);
+}
+
+void Vexa_AIController::DriveStep(float dt) {
+    Vexa_CarController* c = car.get();
+    WaypointContainer* track = Track();
+    if (!c || !DriveGate()) return;
+    if (!track || track->count() == 0) {
+        c->SetInput(0, 1, 0, 0, 0, 0);
+        return;
+    }
+    if (!laneChosen_) {
+        // Keep (part of) the offset from the centre line the car starts with, so a grid does not converge.
+        laneChosen_ = true;
+        const Vec3 a = track->PositionAt(0), b = track->PositionAt(1);
+        const Vec3 dir = FlatDir(b - a);
+        const float half = std::max(0.0f, track->roadWidth * 0.5f - 3.5f);
+        laneOffset = std::clamp(glm::dot(Flat(transform()->position() - a), RightOf(dir)) * laneKeep, -half, half);
+        RePath();
+    }
+    if (!targetWaypoint) SetTargetWaypoint(currentWaypointIndex);
+    AdvanceWaypoints();
+    if (finished) {
+        c->SetInput(0, 1, 0, 0, 0, 0);
+        return;
+    }
+    repathTimer_ += dt;
+    NavMeshAgent* agent = navigationAgent.get();
+    if (agent && (!agent->hasPath() || repathTimer_ > 1.0f)) RePath();
+
+    const float speedKmh = c->speed;
+    // Aim along the path; further ahead at speed keeps the line smooth.
+    const Vec3 aim = AimPoint(lookAhead + speedKmh * 0.12f);
+    const Vec3 local = transform()->InverseTransformPoint(aim);
+    const float heading = glm::degrees(std::atan2(local.x, std::max(0.1f, local.z) + 0.0f * local.z));
+    const float lockNow = std::max(1.0f, c->maxSteerAngle + (c->highSpeedSteerAngle - c->maxSteerAngle) *
+                                              std::clamp(std::abs(c->forwardSpeed) / c->highSpeedSteerSpeed, 0.0f, 1.0f));
+    float throttleScale = 1;
+    float steer = std::clamp(heading * steeringSensitivity / lockNow, -1.0f, 1.0f);
+    steer = std::clamp(steer + AvoidCars(throttleScale), -1.0f, 1.0f);
+
+    float want = CornerSpeedAhead(speedKmh);
+    if (brakeZoneSpeed > 0) want = std::min(want, brakeZoneSpeed);
+    // A target behind the car: slow right down while turning toward it.
+    if (local.z < 0) want = std::min(want, 25.0f);
+    float throttle = 0, brake = 0;
+    const float err = want - speedKmh;
+    if (err > 0) throttle = std::clamp(err / 12, 0.25f, 1.0f) * throttleScale;
+    else if (err < -4) brake = std::clamp(-err / 25, 0.0f, 1.0f);
+
+    // Stuck: throttle open, barely moving. Back up with the wheels turned the other way, then rejoin.
+    if (reverseTimer_ > 0) {
+        reverseTimer_ -= dt;
+        c->SetInput(0, 1, reverseSteer_, 0, 0, 0);
+        if (reverseTimer_ <= 0) RePath();
+        return;
+    }
+    if (throttle > 0.2f && speedKmh < 3) stuckTimer_ += dt;
+    else stuckTimer_ = 0;
+    if (stuckTimer_ > stuckTime) {
+        stuckTimer_ = 0;
+        reverseTimer_ = reverseTime;
+        reverseSteer_ = steer > 0 ? -1.0f : 1.0f;
+    }
+    c->SetInput(throttle, brake, steer, 0, 0, 0);
+}
+
+void Vexa_AIController::OnTriggerEnter(Collider& other) {
+    if (auto* zone = other.gameObject()->GetComponent<Vexa_AIBrakeZone>()) {
+        ++brakeZoneCount_;
+        brakeZoneSpeed = zone->targetSpeed;
+    }
+}
+
+void Vexa_AIController::OnTriggerExit(Collider& other) {
+    if (other.gameObject()->GetComponent<Vexa_AIBrakeZone>()) {
+        brakeZoneCount_ = std::max(0, brakeZoneCount_ - 1);
+        if (brakeZoneCount_ == 0) brakeZoneSpeed = 0;
+    }
+}
+
+}  // namespace sky

@@ -1,0 +1,86 @@
+#pragma once
+// The AI driver's core: follows the track's WaypointContainer through its navigation agent, looks ahead for
+// corners and slows for them, takes a speed cap from brake zones while inside one, steers around cars ahead
+// and, when stuck, backs up and rejoins. It feeds its car's inputs just before each drive step.
+//
+// The game derives its own driver from this one: DriveGate is the frame and physics-step gate; trigger
+// callbacks may be overridden (call the base so brake zones keep working).
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace sky {
+
+class NavMeshAgent;
+class Vexa_CarController;
+class Vexa_TrackPoint;
+class WaypointContainer;
+class Collider;
+
+class Vexa_AIController : public Component {
+    SKY_TYPE(Vexa_AIController)
+public:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+    // One drive decision: sets the car's inputs (called by the car right before it drives).
+    void DriveStep(float dt);
+    // Heads for the waypoint at `index` from wherever the car is now.
+    void SetTargetWaypoint(int index);
+    bool reachedLastWaypoint() const { return finished; }
+
+    Ref<WaypointContainer> waypointsContainer;  // the track followed (the scene's when empty)
+    Ref<NavMeshAgent> navigationAgent;          // the path-following agent (added at creation when missing)
+    Ref<Vexa_CarController> car;                // the car driven (the one on this object)
+
+    // ---- tuning ----
+    float waypointReachDistance = 14;  // a waypoint counts as reached this close, metres
+    float lookAhead = 11;              // the steering aims this far along the path, metres (grows with speed)
+    float cornerLookAhead = 60;        // corners this far ahead slow the car down, metres
+    float maximumSpeed = 0;            // km/h; 0 uses the car's top speed
+    float cornerSpeed = 55;            // speed for a 90-degree corner, km/h (sharper: slower)
+    float steeringSensitivity = 1.4f;  // steering per unit of heading error at full lock
+    float avoidDistance = 16;          // cars closer than this ahead are steered around, metres
+    float avoidWidth = 2.8f;           // ... when within this of the car's line, metres
+    float laneKeep = 0.6f;             // 0..1: how much of its starting offset from the centre line it keeps
+    float stuckTime = 2.5f;            // seconds nearly still with the throttle open before backing up
+    float reverseTime = 1.6f;          // seconds of backing up
+    bool stopAtLastWaypoint = true;    // brake to a stop after the last waypoint (else loop to the first)
+
+    // ---- live state ----
+    int32_t currentWaypointIndex = 0;  // list index of the waypoint being driven to
+    Ref<Vexa_TrackPoint> targetWaypoint;  // the waypoint being driven to
+    float brakeZoneSpeed = 0;          // speed cap of the brake zone the car is in, km/h; 0 = none
+    bool finished = false;             // the last waypoint has been passed
+    float laneOffset = 0;              // lateral offset from the centre line held, metres (+ right)
+
+protected:
+    // Frame and physics-step gate: false and the driver does nothing (its car keeps its last inputs).
+    virtual bool DriveGate() { return true; }
+
+private:
+    WaypointContainer* Track();
+    Vec3 TargetPoint(int index);
+    void AdvanceWaypoints();
+    Vec3 AimPoint(float distance);
+    float CornerSpeedAhead(float speedKmh);
+    float AvoidCars(float& throttleScale);
+    void RePath();
+
+    std::vector<Ref<Vexa_CarController>> others_;  // the other cars, refreshed now and then
+    float othersAge_ = 1e9f;
+    float stuckTimer_ = 0;
+    float reverseTimer_ = 0;
+    float repathTimer_ = 0;
+    float reverseSteer_ = 0;
+    int brakeZoneCount_ = 0;
+    bool laneChosen_ = false;
+};
+
+}  // namespace sky
