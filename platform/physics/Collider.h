@@ -24,6 +24,8 @@ public:
 
     // The rigid body this collider moves with, null when static.
     Rigidbody* attachedRigidbody() const;
+    // The body the world has attached this collider to (as attachedRigidbody, without the search).
+    Rigidbody* movesWith() const { return body_; }
     // World centre of the shape.
     Vec3 worldCenter() const;
 

@@ -18,18 +18,28 @@ struct QueryFilter {
     bool hitTriggers;
     const Rigidbody* ignore;
 
+    // Cheap test before the narrowphase: objects that can never count are not even intersected.
+    bool MayHit(const btCollisionObject* o) const {
+        if (o->getUserIndex() == kNativeBody) return static_cast<const Rigidbody*>(o->getUserPointer()) != ignore;
+        if (o->getUserIndex() != kNativeCollider) return false;
+        const auto* c = static_cast<const Collider*>(o->getUserPointer());
+        if (ignore && c->movesWith() == ignore) return false;
+        if (c->isTrigger && !hitTriggers) return false;
+        return (layerMask & (int32_t(1) << (c->gameObject()->layer & 31))) != 0;
+    }
+
     // The collider a hit on `o` stands for, or null when the query must pass through it.
     Collider* Accept(const btCollisionObject* o, int childIndex) const {
         Collider* c = nullptr;
         if (o->getUserIndex() == kNativeCollider) {
             c = static_cast<Collider*>(o->getUserPointer());
+            if (ignore && c->movesWith() == ignore) return nullptr;  // a trigger riding on the ignored body
         } else if (o->getUserIndex() == kNativeBody) {
             auto* b = static_cast<Rigidbody*>(o->getUserPointer());
             if (b == ignore) return nullptr;
             c = b->ColliderAt(childIndex);
         }
         if (!c) return nullptr;
-        if (ignore && c->attachedRigidbody() == ignore) return nullptr;
         if (c->isTrigger && !hitTriggers) return nullptr;
         if (!(layerMask & (int32_t(1) << (c->gameObject()->layer & 31)))) return nullptr;
         return c;
@@ -40,6 +50,9 @@ class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
 public:
     RayCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
         : ClosestRayResultCallback(from, to), filter_(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter_.MayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = filter_.Accept(r.m_collisionObject, child);
@@ -59,6 +72,9 @@ class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback
 public:
     SweepCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
         : ClosestConvexResultCallback(from, to), filter_(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter_.MayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = filter_.Accept(r.m_hitCollisionObject, child);

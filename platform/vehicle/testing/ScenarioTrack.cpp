@@ -38,7 +38,7 @@ Json ScenarioTrack::DefaultCarDocument() {
         return Json{{"name", name}, {"position", {x, -0.15f, z}}, {"components", Json::array({w})}};
     };
     Json body = {{"type", "Rigidbody"},   {"mass", 1200},          {"centerOfMass", {0, -0.35f, 0}},
-                 {"angularDrag", 0.1f},   {"continuousCollision", true}};
+                 {"angularDrag", 0.1f}};
     Json box = {{"type", "BoxCollider"}, {"size", {1.9f, 0.9f, 4.3f}}, {"center", {0, 0.15f, 0}}};
     Json controller = {{"type", "Vexa_CarController"}, {"maxEngineForce", 9000}, {"maxSpeed", 150},
                        {"brakeForce", 15000},            {"maxSteerAngle", 32},   {"boost", 100}};

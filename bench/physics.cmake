@@ -1,0 +1,2 @@
+# The fixture race of AI cars, headless: speed against real time and the cost of one physics step.
+sky_bench(race_sim SOURCES race_sim.cpp MODULES vehicle)
