@@ -107,6 +107,10 @@ bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+    // The video system and the GL driver stay loaded for the rest of the program once started: loading the
+    // driver again for every window is slow, and Mesa's driver, once unloaded, leaves its allocations behind.
+    static const bool driverKept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverKept;
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
                          (offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
