@@ -41,6 +41,7 @@ std::shared_ptr<Font> Font::FromBytes(std::string bytes, const std::string& name
                                           std::vector<uint8_t>(size_t(kFirstAtlasSize) * kFirstAtlasSize * 4, 0));
     f->atlas_->filter = Texture::Filter::Bilinear;
     f->atlas_->wrap = Texture::Wrap::Clamp;
+    f->ReserveWhite();
     return f;
 }
 
@@ -152,7 +153,22 @@ void Font::StartOver() {
     atlas_->SetPixels(size, size, std::vector<uint8_t>(size_t(size) * size_t(size) * 4, 0));
     glyphs_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
+    ReserveWhite();
     ++generation_;
+}
+
+void Font::ReserveWhite() {
+    // 8x8 white texels in the first place of the first shelf; whiteUv() samples well inside it, even after
+    // the atlas has grown once in a frame (which halves every uv).
+    int x = 0, y = 0;
+    Pack(8, 8, x, y);
+    auto& pixels = const_cast<std::vector<uint8_t>&>(atlas_->pixels());
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 8; ++col) {
+            uint8_t* p = &pixels[(size_t(y + row) * size_t(atlas_->width()) + size_t(x + col)) * 4];
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    atlas_->MarkChanged();
 }
 
 }  // namespace sky

@@ -41,6 +41,8 @@ public:
     const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);
 
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }
+    // A point inside the atlas's block of opaque white texels (top-left corner), for untextured quads.
+    Vec2 whiteUv() const { return Vec2(2.0f / float(atlas_->width())); }
     // Grows whenever the atlas was cleared and every glyph's place lost.
     uint32_t atlasGeneration() const { return generation_; }
 
@@ -51,6 +53,7 @@ private:
     bool Pack(int w, int h, int& x, int& y);
     void Grow();
     void StartOver();
+    void ReserveWhite();
 
     std::string bytes_;
     struct Info;

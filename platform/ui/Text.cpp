@@ -150,6 +150,7 @@ void Text::Draw(UiDrawList& list, float alpha) {
     const int px = PixelSize();
     const uint32_t generation = f.atlasGeneration();
     Relayout(f, px, float(fontSize) / float(px));
+    list.NoteWhiteTexel(f.atlas().get(), f.whiteUv());
     if (shadowOffset != Vec2(0, 0)) DrawGlyphs(list, f, shadowOffset, Modulated(shadowColor, alpha));
     if (outlineWidth > 0) {
         const Color oc = Modulated(outlineColor, alpha);

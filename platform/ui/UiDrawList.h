@@ -9,11 +9,13 @@
 // - Colours and textures are straight (not premultiplied) alpha: blend with SRC_ALPHA, ONE_MINUS_SRC_ALPHA.
 //   The fragment colour is texture(uv) * vertex colour. Texture rows run top-down (Texture.h), and uv (0, 0)
 //   is the top-left texel, so uvs can be used as they are.
-// - A null texture means untextured: sample white (Texture::White()).
+// - A null texture means untextured: sample white (Texture::White()). The UI draws untextured quads with a
+//   font atlas's white texel where that saves a command, so most lists need few commands.
 // - Sample UI textures bilinear with clamped edges, no mipmaps needed.
 // - clip.enabled: draw only inside the rectangle (glScissor); otherwise the whole window.
 // - Indices are 32-bit and index into `vertices` from 0 (not relative to the command).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -54,6 +56,7 @@ public:
         vertices.clear();
         indices.clear();
         commands.clear();
+        whiteTexels_.clear();
     }
     bool empty() const { return commands.empty(); }
 
@@ -68,16 +71,54 @@ public:
         commands.back().indexCount += 6;
     }
 
+    // Tells the list that `texture` holds an opaque white texel at `uv` (a font atlas does), so untextured
+    // quads next to its quads can sample it and share their draw command.
+    void NoteWhiteTexel(const Texture* texture, Vec2 uv) {
+        for (auto& w : whiteTexels_)
+            if (w.first == texture) {
+                w.second = uv;
+                return;
+            }
+        whiteTexels_.push_back({texture, uv});
+    }
+
     // The list the UI built for the frame being drawn; null before the UI's first frame (or without a UI).
     static const UiDrawList* Current() { return current_; }
     static void SetCurrent(const UiDrawList* list) { current_ = list; }
 
 private:
+    const Vec2* WhiteTexel(const Texture* texture) const {
+        for (auto& w : whiteTexels_)
+            if (w.first == texture) return &w.second;
+        return nullptr;
+    }
+
+    // Starts a command for the quad whose four vertices were just added, or merges it into the last one.
     void Command(const Texture* texture, const UiClipRect& clip) {
-        if (!commands.empty() && commands.back().texture == texture && commands.back().clip == clip) return;
+        if (!commands.empty() && commands.back().clip == clip) {
+            UiDrawCommand& last = commands.back();
+            if (last.texture == texture) return;
+            // An untextured quad after textured ones: draw it with their white texel.
+            if (!texture) {
+                if (const Vec2* white = WhiteTexel(last.texture)) {
+                    for (size_t i = vertices.size() - 4; i < vertices.size(); ++i) vertices[i].uv = *white;
+                    return;
+                }
+            } else if (!last.texture) {
+                // Textured quads after untextured ones: those take the texture's white texel.
+                if (const Vec2* white = WhiteTexel(texture)) {
+                    for (size_t i = lastFirstVertex_; i < vertices.size() - 4; ++i) vertices[i].uv = *white;
+                    last.texture = texture;
+                    return;
+                }
+            }
+        }
+        lastFirstVertex_ = uint32_t(vertices.size() - 4);
         commands.push_back({texture, clip, uint32_t(indices.size()), 0});
     }
 
+    std::vector<std::pair<const Texture*, Vec2>> whiteTexels_;
+    uint32_t lastFirstVertex_ = 0;  // first vertex of the last command
     static inline const UiDrawList* current_ = nullptr;
 };
 

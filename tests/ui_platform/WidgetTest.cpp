@@ -164,6 +164,26 @@ TEST(TextTest, GlyphsLieInTheRectangleAlignedAndWrapped) {
     EXPECT_GT(text->Measure().x, 600);
 }
 
+TEST(TextTest, PlainPanelsAroundLabelsShareTheirDrawCommand) {
+    UiFixture f;
+    auto* back = f.Rect("Back", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 300});
+    back->gameObject()->AddComponent<Image>();
+    auto* label = f.Rect("Label", {0, 0}, {1, 1}, {0, 0}, {}, back)->gameObject()->AddComponent<Text>();
+    label->text = "Hi";
+    f.Rect("Badge", {1, 1}, {1, 1}, {50, 50}, {}, back)->gameObject()->AddComponent<Image>();
+    f.Frame();
+    const UiDrawList& list = f.ui->drawList();
+    ASSERT_EQ(list.commands.size(), 1u);
+    const Font& font = *Font::Default();
+    EXPECT_EQ(list.commands[0].texture, font.atlas().get());
+    // The panels sample the atlas's white texels.
+    const Color white = font.atlas()->GetPixel(int(font.whiteUv().x * float(font.atlas()->width())),
+                                               int(font.whiteUv().y * float(font.atlas()->height())));
+    EXPECT_EQ(white, (Color{1, 1, 1, 1}));
+    EXPECT_EQ(list.vertices.front().uv, font.whiteUv());
+    EXPECT_EQ(list.vertices.back().uv, font.whiteUv());
+}
+
 TEST(TextTest, OutlineAndShadowDrawBehindTheLetters) {
     UiFixture f;
     auto* rt = f.Rect("Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 300});
