@@ -83,6 +83,10 @@ void LevelManager::ValidateAuthoredData() const {
 
 void LevelManager::Start() {
     PlayerGameProfile& profile = Profile();
+    if (profile.currentLevel < 1) {
+        sky::Log::Error("stored level " + std::to_string(profile.currentLevel) + " is below 1; playing level 1");
+        profile.currentLevel = 1;
+    }
     currentLevel = profile.currentLevel;
     InitLevelCycleData();
     current = Current();

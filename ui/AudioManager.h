@@ -12,6 +12,7 @@ namespace Olvex {
 class AudioManager : public sky::Component {
     SKY_TYPE(AudioManager)
 public:
+    void Awake() override;  // a scene without an audio source for the effects is reported at load
     void Start() override;
     // Sets the source's volume and pitch (they stay set for later effects) and plays the clip once,
     // overlapping whatever still plays. An absent clip plays nothing.

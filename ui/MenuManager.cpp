@@ -2,7 +2,9 @@
 
 #include "game/GameManager.h"
 #include "levels/LevelManager.h"
+#include "platform/core/DataError.h"
 #include "platform/core/Register.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Animator.h"
 
@@ -33,6 +35,37 @@ SKY_REGISTER(MenuManager) {
     t.Field("SwerveSteerWheel", &MenuManager::SwerveSteerWheel);
     t.Method("UpdateMainMenuLabels", &MenuManager::UpdateMainMenuLabels);
     t.Method("ShowLoadingScreen", &MenuManager::ShowLoadingScreen);
+}
+
+void MenuManager::Awake() {
+    const std::pair<const char*, bool> required[] = {
+        {"mainView", bool(mainView)},
+        {"gameView", bool(gameView)},
+        {"winView", bool(winView)},
+        {"failView", bool(failView)},
+        {"persistentView", bool(persistentView)},
+        {"settingsView", bool(settingsView)},
+        {"loadingScreen", bool(loadingScreen)},
+        {"currentLevelProgLabel", bool(currentLevelProgLabel)},
+        {"nextLevelProgLabel", bool(nextLevelProgLabel)},
+        {"currentLevelLabel", bool(currentLevelLabel)},
+        {"racePositionLabel", bool(racePositionLabel)},
+        {"bestScoreLabel", bool(bestScoreLabel)},
+        {"currentScoreLabel", bool(currentScoreLabel)},
+        {"levelProgressLabel", bool(levelProgressLabel)},
+        {"GameStartTimerLabel", bool(GameStartTimerLabel)},
+        {"GameplayFeedbackLabel", bool(GameplayFeedbackLabel)},
+        {"CurrencyLabel", bool(CurrencyLabel)},
+        {"winGemsAmount", bool(winGemsAmount)},
+        {"turboUIGroup", bool(turboUIGroup)},
+        {"tutorial", bool(tutorial)},
+        {"SwerveSteerWheel", bool(SwerveSteerWheel)},
+    };
+    for (const auto& [field, present] : required) {
+        if (present) continue;
+        const sky::Scene* scene = gameObject()->scene();
+        throw sky::DataError(scene ? scene->path : "", gameObject()->Path(), field, "the menu needs this view or label");
+    }
 }
 
 void MenuManager::SetActive(const sky::Ref<sky::GameObject>& view, bool on) {

@@ -29,6 +29,9 @@ public:
     void UpdateInGameGemsLabel();
     void UpdateMainMenuLabels();
 
+    // Every view and label but the shop view is required; a missing one is reported at load.
+    void Awake() override;
+
     sky::Ref<sky::GameObject> mainView;          // main menu panel
     sky::Ref<sky::GameObject> gameView;          // in-race panel
     sky::Ref<sky::GameObject> winView;           // win panel with the results

@@ -295,3 +295,38 @@ TEST(ShippedScenes, PreloadOpensTheGameWhoseCountdownReleasesTheRace) {
     EXPECT_EQ(GameManager::Instance()->lm->current->gameObject()->name, "Level2");
     sky::SceneCache::Clear();
 }
+
+TEST(GameStartUp, AMissingViewOrLabelOrAudioSourceIsReportedWhenTheSceneLoads) {
+    struct Case {
+        const char* object;
+        const char* component;
+        const char* field;  // removed from the component; empty: the component goes
+    };
+    const Case cases[] = {{"Menu", "MenuManager", "GameStartTimerLabel"},
+                          {"Menu", "MenuManager", "loadingScreen"},
+                          {"Audio", "AudioSource", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + " " + c.field);
+        GameScene game;
+        sky::Json doc = GameScene::SceneJson({});
+        for (auto& manager : doc["objects"][0]["children"]) {
+            if (manager["name"] != c.object) continue;
+            sky::Json kept = sky::Json::array();
+            for (sky::Json comp : manager["components"]) {
+                if (comp["type"].get<std::string>() == c.component) {
+                    if (!*c.field) continue;
+                    comp.erase(c.field);
+                }
+                kept.push_back(comp);
+            }
+            manager["components"] = kept;
+        }
+        game.WriteRaw("scenes/Game.json", doc.dump());
+        try {
+            game.Launch();
+            ADD_FAILURE() << "loaded";
+        } catch (const sky::DataError& e) {
+            EXPECT_EQ(e.field, *c.field ? c.field : "audioPlayer");
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "levels/EnvironmentManager.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Log.h"
 #include "tests/game/GameSceneFixture.h"
@@ -188,4 +189,23 @@ TEST(LevelCycles, DrawnCyclesHoldCycleLengthDistinctLevelsInRange) {
         ASSERT_GE(*distinct.begin(), 1);
         ASSERT_LE(*distinct.rbegin(), 5);
     }
+}
+
+TEST(EnvironmentThemes, ThemeFollowsTheLevelCounterWithItsIrregularWrap) {
+    // Four themes of five levels: the first pass is regular; from the second the last theme is shorter.
+    struct Run {
+        int first, last, theme;
+    };
+    const Run runs[] = {{1, 5, 0},   {6, 10, 1},  {11, 15, 2}, {16, 20, 3}, {21, 25, 0}, {26, 30, 1},
+                        {31, 35, 2}, {36, 38, 3}, {39, 44, 0}, {45, 49, 1}, {50, 54, 2}, {55, 57, 3}};
+    for (const Run& r : runs)
+        for (int level = r.first; level <= r.last; ++level)
+            EXPECT_EQ(EnvironmentManager::ThemeIndexForLevel(level, 4, 5), r.theme) << "level " << level;
+    EXPECT_EQ(EnvironmentManager::ThemeIndexForLevel(58, 4, 5), 0);
+    for (int level = 1; level < 5000; level += 7) {
+        const int theme = EnvironmentManager::ThemeIndexForLevel(level, 3, 4);
+        ASSERT_GE(theme, 0);
+        ASSERT_LE(theme, 2);
+    }
+    EXPECT_EQ(EnvironmentManager::ThemeIndexForLevel(9, 1, 1), 0);  // one theme of one level
 }
