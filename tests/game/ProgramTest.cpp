@@ -73,3 +73,23 @@ TEST(Program, NextLevelThroughAutomationAdvancesTheStoredLevelAcrossReloads) {
     EXPECT_EQ(levels, (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(StoredProfile(dir).currentLevel, 4);
 }
+
+TEST(Program, TappingPlayRunsTheCountdownIntoTheRace) {
+    TempDataDir dir;
+    const std::string get =
+        "{\"cmd\":\"get\",\"path\":\"Managers/Game\",\"component\":\"GameManager\",\"field\":\"inGame\"}\n";
+    const std::string script = "{\"cmd\":\"wait\",\"seconds\":1.5}\n"
+                               "{\"cmd\":\"tap\",\"path\":\"UI/Main/Play\"}\n"
+                               "{\"cmd\":\"wait\",\"seconds\":3.0}\n" +
+                               get + "{\"cmd\":\"wait\",\"seconds\":1.0}\n" + get + "{\"cmd\":\"quit\"}\n";
+    ProgramRun run = RunGame(dir, "--automation -", script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<bool> inGame;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        sky::Json answer = sky::Json::parse(line, nullptr, false);
+        ASSERT_TRUE(!answer.is_discarded() && answer.value("ok", false)) << line;
+        if (answer.contains("value")) inGame.push_back(answer["value"].get<bool>());
+    }
+    EXPECT_EQ(inGame, (std::vector<bool>{false, true}));  // still counting at 3 s, racing after 3.62 s
+}
