@@ -9,6 +9,10 @@
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/Vexa_AIBrakeZone.h"
 #include "platform/vehicle/Vexa_CarController.h"
 #include "platform/vehicle/Vexa_TrackPoint.h"
@@ -27,6 +31,7 @@ SKY_REGISTER(Vexa_AIController) {
     t.Field("steeringSensitivity", &Vexa_AIController::steeringSensitivity);
     t.Field("avoidDistance", &Vexa_AIController::avoidDistance);
     t.Field("avoidWidth", &Vexa_AIController::avoidWidth);
+    t.Field("obstacleRange", &Vexa_AIController::obstacleRange);
     t.Field("laneKeep", &Vexa_AIController::laneKeep);
     t.Field("stuckTime", &Vexa_AIController::stuckTime);
     t.Field("reverseTime", &Vexa_AIController::reverseTime);
@@ -217,6 +222,53 @@ float Vexa_AIController::AvoidCars(float& throttleScale) {
     return std::clamp(steer, -0.8f, 0.8f);
 }
 
+float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    if (!world || obstacleRange <= 0 || !car) return 0;
+    // Looked for on every other step: at race speed that is 1.6 m of travel, well inside the range.
+    if (++obstacleStep_ % 2 == 0) {
+        if (obstacleHold_ > 0 && obstacleSteer_ != 0) throttleScale = std::min(throttleScale, obstacleHold_);
+        return obstacleSteer_;
+    }
+    obstacleSteer_ = 0;
+    obstacleHold_ = 1;
+    Transform* t = transform();
+    const Vec3 fwd = t->forward(), right = t->right(), up = t->up();
+    const float range = obstacleRange + speedKmh * 0.15f;
+    // Three rays at bumper height (centre and both front corners). Ground-facing hits (the road) and other
+    // cars (AvoidCars steers around those) do not count.
+    float nearest = range, nearestSide = 0;
+    bool any = false;
+    for (float across : {-0.9f, 0.0f, 0.9f}) {
+        RaycastHit hit;
+        const Vec3 from = t->position() + up * 0.3f + right * across;
+        if (!world->Raycast(from, fwd, range, &hit, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore,
+                            car->rigid.get()))
+            continue;
+        if (hit.normal.y > 0.6f) continue;
+        if (hit.rigidbody && hit.rigidbody->gameObject()->GetComponent<Vexa_CarController>()) continue;
+        if (hit.distance < nearest) {
+            nearest = hit.distance;
+            nearestSide = across;
+        }
+        any = true;
+    }
+    if (!any) {
+        obstacleSide_ = 0;
+        return 0;
+    }
+    const float closeness = 1 - std::clamp(nearest / range, 0.0f, 1.0f);
+    if (nearest < 6) obstacleHold_ = 0.5f;
+    // Away from the corner that sees it first; dead ahead, toward the side of the road the car keeps to. The
+    // side, once chosen, is kept while the obstacle is in view, so near-equal rays do not make it dither.
+    if (obstacleSide_ == 0)
+        obstacleSide_ = nearestSide != 0 ? (nearestSide > 0 ? -1 : 1) : (laneOffset >= 0 ? 1 : -1);
+    // Close up, getting round it matters more than the path (which does not know about it).
+    obstacleSteer_ = nearest < 8 ? float(obstacleSide_) * 2 : float(obstacleSide_) * (0.4f + 0.6f * closeness);
+    throttleScale = std::min(throttleScale, obstacleHold_);
+    return obstacleSteer_;
+}
+
 void Vexa_AIController::DriveStep(float dt) {
     Vexa_CarController* c = car.get();
     WaypointContainer* track = Track();
@@ -253,7 +305,7 @@ void Vexa_AIController::DriveStep(float dt) {
                                               std::clamp(std::abs(c->forwardSpeed) / c->highSpeedSteerSpeed, 0.0f, 1.0f));
     float throttleScale = 1;
     float steer = std::clamp(heading * steeringSensitivity / lockNow, -1.0f, 1.0f);
-    steer = std::clamp(steer + AvoidCars(throttleScale), -1.0f, 1.0f);
+    steer = std::clamp(steer + AvoidCars(throttleScale) + AvoidObstacles(speedKmh, throttleScale), -1.0f, 1.0f);
 
     float want = CornerSpeedAhead(speedKmh);
     if (brakeZoneSpeed > 0) want = std::min(want, brakeZoneSpeed);

@@ -48,9 +48,10 @@ public:
     float steeringSensitivity = 1.4f;  // steering per unit of heading error at full lock
     float avoidDistance = 16;          // cars closer than this ahead are steered around, metres
     float avoidWidth = 2.8f;           // ... when within this of the car's line, metres
+    float obstacleRange = 10;          // walls and other solid things this far ahead are steered around, metres
     float laneKeep = 0.6f;             // 0..1: how much of its starting offset from the centre line it keeps
     float stuckTime = 2.5f;            // seconds nearly still with the throttle open before backing up
-    float reverseTime = 1.6f;          // seconds of backing up
+    float reverseTime = 2.2f;          // seconds of backing up
     bool stopAtLastWaypoint = true;    // brake to a stop after the last waypoint (else loop to the first)
 
     // ---- live state ----
@@ -71,6 +72,7 @@ private:
     Vec3 AimPoint(float distance);
     float CornerSpeedAhead(float speedKmh);
     float AvoidCars(float& throttleScale);
+    float AvoidObstacles(float speedKmh, float& throttleScale);
     void RePath();
 
     std::vector<Ref<Vexa_CarController>> others_;  // the other cars, refreshed now and then
@@ -81,6 +83,10 @@ private:
     float reverseSteer_ = 0;
     int brakeZoneCount_ = 0;
     bool laneChosen_ = false;
+    int obstacleStep_ = 0;
+    float obstacleSteer_ = 0;  // the last look's steering away, held for the step in between
+    float obstacleHold_ = 1;   // the last look's throttle limit
+    int obstacleSide_ = 0;     // the side an obstacle in view is being passed on: +1 right, -1 left, 0 none
 };
 
 }  // namespace sky

@@ -223,8 +223,12 @@ void Vexa_CarController::DropVehicle() {
 
 void Vexa_CarController::FixedUpdate() {
     ReadWheels();  // contacts found by the last step
-    if (!PhysicsGate()) return;
+    // The vehicle exists even while the gate is shut: a held car still feels the road under its wheels.
     if (!EnsureVehicle()) return;
+    if (!PhysicsGate()) {
+        for (auto* w : wheels_) vehicle_->applyEngineForce(0, w->index);
+        return;
+    }
     const float dt = Time::fixedDeltaTime();
     if (autopilot_ && autopilot_->isActiveAndEnabled()) autopilot_->DriveStep(dt);
     Drive(dt);

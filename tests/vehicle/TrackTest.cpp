@@ -1,1 +1,161 @@
+// Waypoints, the registry and chase camera, brake zones, the frozen start, a warp and a stuck AI car.
 #include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Register.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/vehicle/VehicleRegistry.h"
+#include "platform/vehicle/Vexa_AIBrakeZone.h"
+#include "platform/vehicle/Vexa_AIController.h"
+#include "platform/vehicle/Vexa_CarController.h"
+#include "platform/vehicle/Vexa_ChaseCamera.h"
+#include "platform/vehicle/Vexa_InputManager.h"
+#include "platform/vehicle/Vexa_TrackPoint.h"
+#include "platform/vehicle/WaypointContainer.h"
+#include "platform/vehicle/testing/ScenarioTrack.h"
+
+namespace sky {
+namespace test {
+
+// A game-style car: frozen until released, made kinematic once all four wheels touch the road.
+class GatedCar final : public Vexa_CarController {
+    SKY_TYPE(GatedCar)
+public:
+    bool released = false;
+protected:
+    bool FrameGate() override {
+        if (!released && AllWheelsGrounded()) rigid->isKinematic = true;
+        return released;
+    }
+    bool PhysicsGate() override { return released; }
+};
+SKY_REGISTER(GatedCar) { t.Base<Vexa_CarController>(); }
+
+}  // namespace test
+
+namespace {
+
+constexpr double kFrame = 0.02;
+
+class TrackTest : public ::testing::Test {
+protected:
+    TrackTest() : track(engine) {}
+    Engine engine;
+    ScenarioTrack track;
+};
+
+TEST_F(TrackTest, ContainerNumbersItsWaypointsFromOne) {
+    ASSERT_EQ(track.container->count(), 20);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(track.container->waypoints[size_t(i)]->order, i + 1);
+    EXPECT_FLOAT_EQ(track.container->roadWidth, 25);
+    EXPECT_EQ(WaypointContainer::Find(), track.container);
+    EXPECT_FLOAT_EQ(WaypointContainer().roadWidth, 25);
+}
+
+TEST_F(TrackTest, PlayerCarRegistersAndTheChaseCameraFollowsWithSpeedDependentFov) {
+    GameObject* rig = engine.CreateObject("ChaseCamera");
+    auto* chase = rig->AddComponent<Vexa_ChaseCamera>();
+    GameObject* lens = engine.CreateObject("Lens", rig->transform());
+    auto* cam = lens->AddComponent<Camera>();
+    Vexa_InputManager::Ensure(engine).overrideInputs = Vexa_Inputs{1, 0, 0, 0, 0, 0, 0};
+    GameObject* car = track.SpawnCar("Player", track.StartPoint(10, 0), track.StartYaw(), false);
+    engine.RunFrames(2, kFrame);
+    EXPECT_EQ(VehicleRegistry::Instance()->activePlayerVehicle.get(), car->GetComponent<Vexa_CarController>());
+    EXPECT_EQ(VehicleRegistry::Instance()->activePlayerCamera.get(), chase);
+    EXPECT_EQ(chase->target.get(), car);
+    EXPECT_NEAR(cam->fieldOfView, chase->minimumFOV, 1.0f);
+    engine.RunSeconds(6, kFrame);
+    const Vec3 toCar = car->transform()->position() - rig->transform()->position();
+    EXPECT_NEAR(glm::length(Vec3(toCar.x, 0, toCar.z)), chase->distance, 1.5f);
+    EXPECT_GT(glm::dot(glm::normalize(toCar), rig->transform()->forward()), 0.9f);  // looking at the car
+    EXPECT_GT(cam->fieldOfView, chase->minimumFOV + 5);
+    EXPECT_LE(cam->fieldOfView, chase->maximumFOV);
+}
+
+TEST_F(TrackTest, BrakeZoneCapsAnAiCarsSpeedWhileInside) {
+    GameObject* zone = engine.CreateObject("SlowZone");
+    zone->transform()->SetPosition(track.points[4]);
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->size = Vec3(80, 10, 120);
+    box->isTrigger = true;
+    zone->AddComponent<Vexa_AIBrakeZone>()->targetSpeed = 40;
+    GameObject* car = track.SpawnCar("AI", track.StartPoint(10, 0), track.StartYaw(), true);
+    auto* c = car->GetComponent<Vexa_CarController>();
+    auto* ai = car->GetComponent<Vexa_AIController>();
+    float capSeen = 0, leaving = -1, after = 0;
+    for (int i = 0; i < 1200; ++i) {
+        const bool wasInside = ai->brakeZoneSpeed > 0;
+        engine.RunFrames(1, kFrame);
+        capSeen = std::max(capSeen, ai->brakeZoneSpeed);
+        if (wasInside && ai->brakeZoneSpeed == 0) leaving = c->speed;
+        if (ai->currentWaypointIndex == 8) after = std::max(after, c->speed);
+    }
+    EXPECT_FLOAT_EQ(capSeen, 40);
+    EXPECT_GT(leaving, 20) << "it should still drive inside the zone";
+    EXPECT_LT(leaving, 40 + 5) << "the cap held inside the zone";
+    EXPECT_GT(after, 60) << "the cap is lifted once out";
+}
+
+TEST_F(TrackTest, FrozenCarBecomesKinematicOnceAllWheelsTouchAndDrivesWhenReleased) {
+    GameObject* car = engine.Instantiate(*track.carTemplate, track.StartPoint(10, 0) + Vec3(0, 2, 0),
+                                         EulerToQuat({0, track.StartYaw(), 0}));
+    car->tag = "Player";
+    // Swap the package car for the gated one, keeping the template's tuning.
+    auto* stock = car->GetComponent<Vexa_CarController>();
+    auto* gated = car->AddComponent<test::GatedCar>();
+    gated->maxEngineForce = stock->maxEngineForce;
+    stock->SetEnabled(false);
+    Vexa_InputManager::Ensure(engine).overrideInputs = Vexa_Inputs{1, 0, 0, 0, 0, 0, 0};
+    engine.RunFrames(150, kFrame);
+    EXPECT_TRUE(gated->rigid->isKinematic);
+    EXPECT_TRUE(gated->AllWheelsGrounded());  // a frozen car still feels the road
+    const Vec3 frozenAt = car->transform()->position();
+    EXPECT_LT(glm::length(car->transform()->position() - frozenAt), 1e-4f);
+    gated->released = true;
+    gated->rigid->isKinematic = false;
+    engine.RunSeconds(3, kFrame);
+    EXPECT_GT(glm::length(car->transform()->position() - frozenAt), 10);
+}
+
+TEST_F(TrackTest, WarpedAiCarHeadsForItsNewTargetAndFinishes) {
+    GameObject* car = track.SpawnCar("AI", track.StartPoint(10, 0), track.StartYaw(), true);
+    auto* ai = car->GetComponent<Vexa_AIController>();
+    engine.RunFrames(50, kFrame);
+    // Move the car up the track the way the game's teleport does: place it, warp its agent, retarget.
+    const Vec3 pos = (track.points[12] + track.points[13]) * 0.5f + Vec3(0, 3, 0);
+    const Vec3 dir = track.points[13] - track.points[12];
+    car->transform()->SetPositionAndRotation(pos, EulerToQuat({0, glm::degrees(std::atan2(dir.x, dir.z)), 0}));
+    NavMeshAgent* agent = ai->navigationAgent.get();
+    agent->Warp(pos);
+    ai->currentWaypointIndex = 12;
+    ai->targetWaypoint = track.container->waypoints[13];
+    ASSERT_TRUE(agent->isOnNavMesh());
+    agent->SetDestination(track.points[13]);
+    engine.RunSeconds(30, kFrame);
+    EXPECT_TRUE(ai->reachedLastWaypoint());
+    EXPECT_LT(track.DistanceFromRoad(car->transform()->position()), track.options.roadWidth / 2);
+}
+
+TEST_F(TrackTest, StuckAiCarBacksUpAndRejoins) {
+    // A wall across the road just ahead of the car.
+    GameObject* wall = engine.CreateObject("Wall");
+    wall->transform()->SetPositionAndRotation(track.StartPoint(-6, 0), EulerToQuat({0, track.StartYaw(), 0}));
+    wall->AddComponent<BoxCollider>()->size = Vec3(8, 4, 1);
+    GameObject* car = track.SpawnCar("AI", track.StartPoint(-3.4f, 0), track.StartYaw(), true);  // nose at the wall
+    auto* ai = car->GetComponent<Vexa_AIController>();
+    float reversed = 0;
+    for (int i = 0; i < 1500 && !ai->reachedLastWaypoint(); ++i) {
+        engine.RunFrames(1, kFrame);
+        reversed = std::min(reversed, car->GetComponent<Vexa_CarController>()->forwardSpeed);
+    }
+    EXPECT_LT(reversed, -3) << "never backed up";
+    EXPECT_GE(ai->currentWaypointIndex, 3) << "never got past the wall";
+}
+
+}  // namespace
+}  // namespace sky
