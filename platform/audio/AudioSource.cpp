@@ -17,7 +17,8 @@ float AudioSource::EffectiveVolume(float scale) const { return mute ? 0.0f : std
 
 void AudioSource::Play() {
     AudioBackend* backend = Backend();
-    if (!backend || !clip) return;
+    // A source on an inactive object, or disabled, plays nothing (as sound engines refuse it).
+    if (!backend || !clip || !isActiveAndEnabled()) return;
     if (main_) backend->Stop(main_);
     main_ = backend->Play(*clip, EffectiveVolume(1), pitch, loop);
     sentVolume_ = EffectiveVolume(1);
@@ -36,7 +37,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     AudioBackend* backend = Backend();
-    if (!backend || !oneShot) return;
+    if (!backend || !oneShot || !isActiveAndEnabled()) return;
     if (!registered_) {
         AudioModule::Of(Engine::Current()).Add(this);
         registered_ = true;

@@ -1,7 +1,8 @@
 #pragma once
 // A sound emitter: one main clip played with Play (looping or not) plus any number of overlapping one-shots.
 // Volume and pitch are live: changing them changes the main sound at the next frame; a one-shot keeps the
-// volume and pitch it started with. Disabling or destroying the source stops everything it plays.
+// volume and pitch it started with. Disabling or destroying the source stops everything it plays, and a
+// disabled source (or one on an inactive object) plays nothing.
 #include <memory>
 #include <vector>
 

@@ -109,6 +109,9 @@ TEST_F(AudioTest, PlayOnAwakeAndDisableStops) {
     o->SetActive(false);
     EXPECT_FALSE(music->isPlaying());
     EXPECT_EQ(twin->playingCount(), 0);
+    music->PlayOneShot(Clip("sounds/coin.wav"));  // inactive: nothing
+    music->Play();
+    EXPECT_EQ(twin->playingCount(), 0);
 }
 
 TEST_F(AudioTest, GlobalPauseHoldsEverySoundAndNewOnesWait) {

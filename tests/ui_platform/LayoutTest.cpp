@@ -88,6 +88,21 @@ TEST(LayoutTest, MovingTheTransformMovesTheRectangle) {
     ExpectRect(box->screenRect(), 250, 50, 100, 100);
 }
 
+TEST(LayoutTest, AnImageMadeInCodeGetsARectangleAndItsSpritesSize) {
+    // How a confetti piece is made: a new object under a panel, an image, its native size, a local position.
+    UiFixture f;
+    auto* panel = f.Rect("Panel", {0, 0}, {1, 1}, {0, 0});
+    GameObject* piece = f.engine.CreateObject("Piece");
+    piece->transform()->SetParent(panel->transform(), false);
+    auto* img = piece->AddComponent<Image>();
+    ASSERT_NE(img->rectTransform(), nullptr);
+    img->sprite = Sprite::Create(std::make_shared<Texture>(32, 16, std::vector<uint8_t>(32 * 16 * 4, 255)));
+    img->SetNativeSize();
+    piece->transform()->SetLocalPosition({100, 960 + 20, 0});  // 20 above the panel's top edge
+    f.ui->Layout();
+    ExpectRect(img->rectTransform()->screenRect(), 540 + 100 - 16, 1920 + 20 - 8, 32, 16);
+}
+
 TEST(LayoutTest, GridLayoutPlacesCellsAndGrowsItsContent) {
     UiFixture f;
     auto* content = f.Rect("Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, nullptr, {0.5f, 1});
