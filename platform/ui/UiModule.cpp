@@ -65,21 +65,21 @@ UiModule& UiModule::Of(Engine& engine) {
 
 void UiModule::Layout() {
     drawn_.clear();
-    canvases_.clear();
+    std::vector<Canvas*> canvases;
     for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>()) {
         if (!c->enabled()) continue;
         // A canvas inside another is part of it, not a root of its own.
         const Transform* up = c->transform()->parent();
         bool nested = false;
         for (; up && !nested; up = up->parent()) nested = up->gameObject()->GetComponent<Canvas>() != nullptr;
-        if (!nested) canvases_.push_back(c);
+        if (!nested) canvases.push_back(c);
     }
-    std::stable_sort(canvases_.begin(), canvases_.end(),
+    std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
     const Vec2 screen = Input::screenSize();
     std::vector<const RectTransform*> viewports;
-    for (Canvas* canvas : canvases_) {
+    for (Canvas* canvas : canvases) {
         const float scale = canvas->ScaleFor(screen);
         const Vec2 size = screen / scale;
         canvas->SetLaidOut(scale, size);
@@ -120,9 +120,10 @@ void UiModule::LayoutTree(GameObject& o, const LayoutScope& scope) {
 
 Graphic* UiModule::Raycast(Vec2 screen) const {
     for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) {
-        Graphic* g = it->graphic;
-        if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
-        const RectTransform& rt = *it->rect;
+        Graphic* g = it->graphic.get();
+        const RectTransform* r = it->rect.get();
+        if (!g || !r || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        const RectTransform& rt = *r;
         if (!InClip(rt.clip(), screen)) continue;
         const Vec2 local = rt.ScreenToLocal(screen);
         if (std::isnan(local.x) || !rt.rect().Contains(local)) continue;
@@ -192,7 +193,7 @@ const UiDrawList& UiModule::BuildDrawList() {
     list_.screenWidth = int(screen.x);
     list_.screenHeight = int(screen.y);
     for (const Node& n : drawn_)
-        if (n.graphic->isActiveAndEnabled()) n.graphic->Draw(list_, 1);
+        if (Graphic* g = n.graphic.get(); g && g->isActiveAndEnabled()) g->Draw(list_, 1);
     return list_;
 }
 

@@ -47,9 +47,10 @@ public:
     void Render() override;
 
 private:
+    // Weak: objects destroyed since the layout (between frames) read as gone.
     struct Node {
-        RectTransform* rect;
-        Graphic* graphic;  // null for an object with no graphic
+        Ref<RectTransform> rect;
+        Ref<Graphic> graphic;
     };
     void LayoutTree(GameObject& o, const LayoutScope& scope);
     void HandlePointer();
@@ -57,7 +58,6 @@ private:
 
     UiDrawList list_;
     std::vector<Node> drawn_;  // graphics in draw order, from the last layout
-    std::vector<Canvas*> canvases_;
     // The press in progress.
     Ref<Object> pressOwner_;      // the component that took the press
     UiPointerHandler* press_ = nullptr;
