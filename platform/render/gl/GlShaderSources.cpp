@@ -58,13 +58,13 @@ float SunVisibility(vec3 world, vec3 n) {
     c.z -= uShadowDepthBias;
     float lit;
     if (uShadowParams.w > 0.5) {
-        // 3x3 taps of the hardware-filtered comparison: soft edges without banding.
+        // Four taps of the hardware-filtered comparison half a texel apart: each already blends four
+        // texels, so the edge is a smooth 3x3-texel ramp at a quarter of the cost of a 4x4 kernel.
         vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-        lit = 0.0;
-        for (int y = -1; y <= 1; ++y)
-            for (int x = -1; x <= 1; ++x)
-                lit += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * texel, c.z));
-        lit /= 9.0;
+        lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * texel, c.z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * texel, c.z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * texel, c.z)) +
+                      texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * texel, c.z)));
     } else {
         lit = texture(uShadowMap, c);
     }
