@@ -12,6 +12,7 @@
 #include "platform/core/Project.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "services/ServicesManager.h"
 #include "tests/game/GameSceneFixture.h"
 
@@ -273,6 +274,9 @@ TEST(ShippedScenes, PreloadOpensTheGameWhoseCountdownReleasesTheRace) {
     sky::SceneCache::Clear();
     sky::Project::Load();
     sky::Engine engine;
+    sky::AppOptions options;
+    options.headless = true;
+    sky::AppHooks::InstallModules(engine, options);
     engine.SetBuildScenes(sky::Project::scenes());
     engine.LoadSceneNow(0);
     ServicesManager* services = ServicesManager::Instance();
@@ -329,4 +333,26 @@ TEST(GameStartUp, AMissingViewOrLabelOrAudioSourceIsReportedWhenTheSceneLoads) {
             EXPECT_EQ(e.field, *c.field ? c.field : "audioPlayer");
         }
     }
+}
+
+TEST(Countdown, CarsStayFrozenOnTheGridUntilTheRelease) {
+    GameSceneSpec spec;
+    spec.cars = 3;
+    GameScene game(spec);
+    game.Launch();
+    game.Frames(1);
+    auto bodies = sky::FindObjectsOfType<sky::Rigidbody>();
+    ASSERT_EQ(bodies.size(), 3u);
+    const sky::Vec3 placed = bodies[0]->transform()->position();
+    for (auto* body : bodies) EXPECT_TRUE(body->isKinematic);
+
+    game.gm()->StartGameAtCurrentLevel();
+    game.engine().RunSeconds(3.5);  // "GO!" shows, the cars are not yet released
+    for (auto* body : bodies) EXPECT_TRUE(body->isKinematic);
+    EXPECT_FLOAT_EQ(bodies[0]->transform()->position().y, placed.y);  // held against gravity
+    game.engine().RunSeconds(0.2);
+    for (auto* body : bodies) EXPECT_FALSE(body->isKinematic);
+    EXPECT_TRUE(game.gm()->inGame);
+    game.engine().RunSeconds(0.5);
+    EXPECT_LT(bodies[0]->transform()->position().y, placed.y - 0.5f);  // released: nothing holds it up
 }

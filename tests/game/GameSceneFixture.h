@@ -9,6 +9,8 @@
 #include "game/GameManager.h"
 #include "levels/LevelManager.h"
 #include "persistence/DataManager.h"
+#include "platform/app/AppHooks.h"
+#include "platform/app/AppOptions.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
@@ -25,6 +27,7 @@ struct GameSceneSpec {
     bool services = false;                              // a services object in the scene
     float generalCooldown = 60;
     float firstSessionCooldown = 120;
+    int cars = 0;                                       // package cars placed in level 2 (the first played)
 };
 
 class GameScene {
@@ -57,6 +60,9 @@ public:
     void Launch(std::vector<std::string> scenes = {"scenes/Game.json"}, int first = 0) {
         engine_.reset();
         engine_ = std::make_unique<sky::Engine>();
+        sky::AppOptions options;  // the modules the headless program runs with
+        options.headless = true;
+        sky::AppHooks::InstallModules(*engine_, options);
         sky::Assets::Put("sounds/test-beep.wav",
                          std::make_shared<sky::AudioClip>(1, 8000, std::vector<int16_t>(800, 1000)));
         engine_->SetBuildScenes(std::move(scenes));
@@ -94,6 +100,10 @@ public:
         for (int i = 1; i <= spec.levels; ++i)
             levels.push_back({{"name", "Level" + std::to_string(i)}, {"active", false},
                               {"components", {{{"type", "LevelConfig"}, {"targetScore", 100 * i}}}}});
+        for (int c = 0; c < spec.cars && spec.levels >= 2; ++c)
+            levels[1]["children"].push_back(
+                {{"name", "Car" + std::to_string(c)}, {"position", {3.0 * c, 1, 0}},
+                 {"components", {{{"type", "Rigidbody"}}, {{"type", "BoxCollider"}}, {{"type", "Vexa_CarController"}}}}});
         auto text = [](const char* name) { return Json{{"name", name}, {"components", {{{"type", "Text"}}}}}; };
         auto view = [](const char* name) { return Json{{"name", name}}; };
         Json ui = {{"name", "UI"},
