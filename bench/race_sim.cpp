@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
 
     const double frame = 1.0 / 60;  // the headless game's frame; physics steps every 0.02 s inside it
     const auto start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     double simulated = 0;
     int finished = 0;
     while (simulated < args.maxSeconds && finished < int(cars.size())) {
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
         }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;  // less disturbed by a busy machine
     const int64_t steps = sky::PhysicsWorld::Current()->stepCount();
 
     for (size_t i = 0; i < cars.size(); ++i) {
@@ -83,8 +86,9 @@ int main(int argc, char** argv) {
                     cars[i]->name.c_str(), finishTime[i] >= 0 ? 1 : 0, finishTime[i], ai->currentWaypointIndex + 1,
                     track.container->count(), widest[i], p.x, p.y, p.z);
     }
-    std::printf("physics_steps=%lld frame_and_step_cost_us=%.1f per 0.02 s step with %d cars\n", (long long)steps,
-                steps > 0 ? wall / double(steps) * 1e6 : 0.0, int(cars.size()));
+    std::printf("physics_steps=%lld step_cost_us=%.1f (cpu %.1f) per 0.02 s step with %d cars, cpu_speed=%.0fx\n",
+                (long long)steps, steps > 0 ? wall / double(steps) * 1e6 : 0.0,
+                steps > 0 ? cpu / double(steps) * 1e6 : 0.0, int(cars.size()), simulated / std::max(cpu, 1e-9));
     std::printf("finished=%d/%d sim_seconds=%.2f wall_seconds=%.3f speed=%.0fx\n", finished, int(cars.size()),
                 simulated, wall, simulated / std::max(wall, 1e-9));
     return finished == int(cars.size()) ? 0 : 1;

@@ -115,7 +115,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
         hit->normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
         hit->distance = cb.m_closestHitFraction * dist;
         hit->collider = cb.collider;
-        hit->rigidbody = cb.collider->attachedRigidbody();
+        hit->rigidbody = cb.collider->movesWith();
         hit->triangleIndex = dynamic_cast<MeshCollider*>(cb.collider) ? cb.triangle : -1;
     }
     return true;
@@ -140,7 +140,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
         hit->normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
         hit->distance = cb.m_closestHitFraction * dist;
         hit->collider = cb.collider;
-        hit->rigidbody = cb.collider->attachedRigidbody();
+        hit->rigidbody = cb.collider->movesWith();
         hit->triangleIndex = -1;
     }
     return true;

@@ -627,7 +627,7 @@ template <class Fn>
 void ForEachListener(Collider* c, Fn&& fn) {
     GameObject* own = c->gameObject();
     GameObject* bodyObject = nullptr;
-    if (Rigidbody* b = c->attachedRigidbody()) bodyObject = b->gameObject();
+    if (Rigidbody* b = c->movesWith()) bodyObject = b->gameObject();
     for (GameObject* o : {own, bodyObject == own ? nullptr : bodyObject}) {
         if (!o || !o->activeInHierarchy()) continue;
         // Copy: a listener may add components.
@@ -704,8 +704,8 @@ void PhysicsWorld::DeliverCollisions() {
         Collider* a = pair.a.get();
         Collider* b = pair.b.get();
         if (!a || !b) continue;
-        Rigidbody* ra = a->attachedRigidbody();
-        Rigidbody* rb = b->attachedRigidbody();
+        Rigidbody* ra = a->movesWith();
+        Rigidbody* rb = b->movesWith();
         const Vec3 va = ra ? ra->preStepVelocity_ : Vec3(0);
         const Vec3 vb = rb ? rb->preStepVelocity_ : Vec3(0);
         auto describe = [&](Collider* self, Collider* other, Rigidbody* otherBody, Vec3 rel, float sign) {
