@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Register.h"
+#include "platform/ui/UiModule.h"
 
 namespace sky {
 
@@ -15,6 +17,13 @@ float Canvas::ScaleFor(Vec2 screen) const {
     const float logScale = std::log2(std::max(rx, 1e-6f)) * (1 - m) + std::log2(std::max(ry, 1e-6f)) * m;
     return std::exp2(logScale);
 }
+
+// The UI module lays out only the canvases it knows, instead of searching the scene twice a frame.
+void Canvas::OnEnable() { UiModule::Of(Engine::Current()).AddCanvas(this); }
+void Canvas::OnDisable() {
+    if (Engine* e = Engine::CurrentOrNull()) UiModule::Of(*e).RemoveCanvas(this);
+}
+void Canvas::OnDestroy() { OnDisable(); }
 
 SKY_REGISTER(Canvas) {
     t.Field("referenceResolution", &Canvas::referenceResolution);

@@ -21,6 +21,10 @@ public:
     float scaleFactor() const { return scale_; }
     Vec2 size() const { return size_; }  // canvas units
 
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
     void SetLaidOut(float scale, Vec2 size) {
         scale_ = scale;
         size_ = size;

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -63,19 +64,28 @@ UiModule& UiModule::Of(Engine& engine) {
     return *engine.AddModule(std::make_unique<UiModule>());
 }
 
+void UiModule::AddCanvas(Canvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void UiModule::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+
 void UiModule::Layout() {
     drawn_.clear();
     std::vector<Canvas*> canvases;
-    for (Canvas* c : Engine::Current().FindObjectsOfType<Canvas>()) {
-        if (!c->enabled()) continue;
+    for (Canvas* c : canvases_) {
+        if (!c->isActiveAndEnabled()) continue;
         // A canvas inside another is part of it, not a root of its own.
         const Transform* up = c->transform()->parent();
         bool nested = false;
         for (; up && !nested; up = up->parent()) nested = up->gameObject()->GetComponent<Canvas>() != nullptr;
         if (!nested) canvases.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // By sorting order, then in the order they were made (scene order, for a loaded scene).
+    std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->creationSequence() < b->creationSequence();
+    });
 
     const Vec2 screen = Input::screenSize();
     std::vector<const RectTransform*> viewports;
@@ -95,21 +105,35 @@ void UiModule::Layout() {
 
 void UiModule::LayoutTree(GameObject& o, const LayoutScope& scope) {
     if (!o.activeInHierarchy()) return;
-    RectTransform* rt = o.GetComponent<RectTransform>();
+    // One look at the object's components, by type identity (cheaper than a search per kind).
+    RectTransform* rt = nullptr;
+    Slider* slider = nullptr;
+    LayoutGroup* group = nullptr;
+    ScrollRect* scroll = nullptr;
+    bool mask = false;
+    const size_t firstGraphic = drawn_.size();
+    for (auto& c : o.components()) {
+        const TypeInfo& t = c->Type();
+        if (&t == &RectTransform::StaticType()) rt = static_cast<RectTransform*>(c.get());
+        else if (&t == &Slider::StaticType()) slider = static_cast<Slider*>(c.get());
+        else if (&t == &LayoutGroup::StaticType()) group = c->enabled() ? static_cast<LayoutGroup*>(c.get()) : nullptr;
+        else if (&t == &ScrollRect::StaticType()) scroll = static_cast<ScrollRect*>(c.get());
+        else if (&t == &RectMask::StaticType()) mask = mask || c->enabled();
+        else if (t.IsA(Graphic::StaticType()) && c->enabled()) drawn_.push_back({nullptr, static_cast<Graphic*>(c.get())});
+    }
+    if (!rt) drawn_.resize(firstGraphic);  // graphics add their rectangle when they wake; until then not drawn
     LayoutScope inner = scope;
     if (rt) {
-        if (auto* slider = o.GetComponent<Slider>()) slider->UpdateVisuals();
+        for (size_t i = firstGraphic; i < drawn_.size(); ++i) drawn_[i].rect = rt;
+        if (slider) slider->UpdateVisuals();
         rt->Layout(scope.parentRect, scope.parentToScreen, scope.clip, scope.canvas);
-        if (auto* group = o.GetComponent<LayoutGroup>(); group && group->enabled()) {
+        if (group) {
             group->Arrange(*rt);
             if (group->fitContent) rt->Layout(scope.parentRect, scope.parentToScreen, scope.clip, scope.canvas);
         }
-        for (auto* g : o.GetComponents<Graphic>())
-            if (g->enabled()) drawn_.push_back({rt, g});
-        if (auto* scroll = o.GetComponent<ScrollRect>()) scope.viewports->push_back(scroll->viewportRect());
-        auto* mask = o.GetComponent<RectMask>();
-        const bool clips = (mask && mask->enabled()) ||
-                           std::find(scope.viewports->begin(), scope.viewports->end(), rt) != scope.viewports->end();
+        if (scroll) scope.viewports->push_back(scroll->viewportRect());
+        const bool clips =
+            mask || std::find(scope.viewports->begin(), scope.viewports->end(), rt) != scope.viewports->end();
         if (clips) inner.clip = Intersect(scope.clip, rt->screenRect());
         inner.parentRect = rt->rect();
         inner.parentToScreen = rt->localToScreen();

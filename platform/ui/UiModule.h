@@ -43,6 +43,10 @@ public:
     const UiDrawList& drawList() const { return list_; }
     int widgetCount() const { return int(drawn_.size()); }  // graphics laid out in the last pass
 
+    // Canvases announce themselves while enabled.
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+
     void BeginFrame() override;
     void Render() override;
 
@@ -58,6 +62,7 @@ private:
 
     UiDrawList list_;
     std::vector<Node> drawn_;  // graphics in draw order, from the last layout
+    std::vector<Canvas*> canvases_;  // enabled canvases
     // The press in progress.
     Ref<Object> pressOwner_;      // the component that took the press
     UiPointerHandler* press_ = nullptr;
