@@ -54,7 +54,13 @@ void Forget(ParticleSystem* p) {
 }
 }  // namespace
 
+static ParticleSystem::UiPlacement& Placement() {
+    static ParticleSystem::UiPlacement placement = nullptr;
+    return placement;
+}
+
 const std::vector<ParticleSystem*>& ParticleSystem::all() { return Enabled(); }
+void ParticleSystem::SetUiPlacement(UiPlacement placement) { Placement() = placement; }
 
 void ParticleSystem::Awake() {
     // A generator per system, seeded from its place in the creation order: the same scene gives the same
@@ -133,7 +139,14 @@ void ParticleSystem::EmitOne() {
     }
     Particle p;
     const float speed = RandRange(startSpeed);
-    if (uiSpace || simulationSpace == ParticleSpace::World) {
+    p.size = RandRange(startSize);
+    Mat4 toScreen;
+    if (uiSpace && Placement() && Placement()(*gameObject(), toScreen)) {
+        p.position = Vec3(toScreen * Vec4(pos, 1));
+        p.velocity = glm::mat3(toScreen) * (dir * speed);
+        uiScale_ = glm::length(Vec3(toScreen[0]));
+        p.size *= uiScale_;
+    } else if (uiSpace || simulationSpace == ParticleSpace::World) {
         const Transform* t = transform();
         p.position = uiSpace ? t->position() + t->rotation() * pos : t->TransformPoint(pos);
         p.velocity = t->rotation() * dir * speed;
@@ -143,7 +156,6 @@ void ParticleSystem::EmitOne() {
     }
     p.age = 0;
     p.lifetime = std::max(RandRange(startLifetime), 1e-3f);
-    p.size = RandRange(startSize);
     p.rotation = RandRange(startRotation);
     p.color = startColors.empty() ? startColor
                                   : startColors[std::min(size_t(Rand01() * float(startColors.size())),
@@ -180,7 +192,7 @@ void ParticleSystem::Simulate(float dt) {
         }
     }
     Vec3 gravity{0, -kGravity * gravityModifier, 0};
-    if (uiSpace) gravity *= kUiPixelsPerMetre;
+    if (uiSpace) gravity *= kUiPixelsPerMetre * uiScale_;
     else if (simulationSpace == ParticleSpace::Local) gravity = transform()->InverseTransformDirection(gravity);
     const float keep = std::max(0.0f, 1 - drag * dt);
     for (size_t i = 0; i < particles_.size();) {

@@ -1,9 +1,11 @@
 #pragma once
 // Camera-facing billboards emitted over time and in bursts, moved by speed, gravity and drag, tinted and
 // sized over their life: boost flames, wind streaks, the "poof" of an appearing car, fireworks, coin bursts.
-// The simulation is plain state and runs headless; the GL backend only draws it. In UI space the emitter's
-// position is read as screen pixels (origin bottom-left) and speeds and sizes as pixels; gravity there is
-// gravityModifier x 981 pixels/s^2 (a metre is 100 pixels) and the particles draw over the UI.
+// The simulation is plain state and runs headless; the GL backend only draws it. In UI space the particles
+// live in window pixels (origin bottom-left) and draw over the UI: on a laid-out UI rectangle the emitter
+// sits at its pivot and speeds, sizes and shapes are canvas units (so they scale with the canvas); elsewhere
+// the transform's position is read as pixels. Gravity there is gravityModifier x 981 units/s^2 (a metre is
+// 100 units).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,6 +32,10 @@ public:
 
     // Enabled systems on active objects.
     static const std::vector<ParticleSystem*>& all();
+    // How a UI-space emitter finds its place on the screen: the UI layer installs a function giving the
+    // object's local-to-window-pixels matrix, false when the object has no laid-out rectangle.
+    using UiPlacement = bool (*)(const GameObject& object, Mat4& localToScreen);
+    static void SetUiPlacement(UiPlacement placement);
 
     // Starts (or restarts the cycle of) this system and the systems below it.
     void Play();
@@ -93,6 +99,7 @@ private:
     bool playing_ = false;
     bool emitting_ = false;
     bool playedOnAwake_ = false;
+    float uiScale_ = 1;       // window pixels per emitter unit in UI space, as of the last emission
     uint32_t rng_ = 0x9E3779B9u;  // own generator: effects never disturb the game's random draws
 };
 

@@ -5,14 +5,21 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/input/InputState.h"
 #include "platform/render/RenderModule.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiModule.h"
 
 namespace sky::test {
 namespace {
 
 class ParticleSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override { RenderModule::Of(engine); }
+    void SetUp() override {
+        UiModule::Of(engine);
+        RenderModule::Of(engine);
+    }
     // Created inactive so the fields are set before the system first wakes.
     ParticleSystem* Make(const std::function<void(ParticleSystem&)>& setup, GameObject* parent = nullptr) {
         GameObject* o = engine.CreateObject("Effect", parent ? parent->transform() : nullptr);
@@ -140,6 +147,34 @@ TEST_F(ParticleSystemTest, LocalParticlesFollowTheEmitter) {
     p->transform()->SetPosition({5, 0, 0});
     engine.RunFrames(1);
     EXPECT_NEAR(p->DrawPosition(p->particles()[0]).x, 5, 1e-4f);
+}
+
+TEST_F(ParticleSystemTest, UiEmittersSitOnTheirRectangleInCanvasUnits) {
+    InputState::SetScreenSize(540, 960);  // half the 1080x1920 reference: half a pixel per canvas unit
+    GameObject* canvas = engine.CreateObject("Canvas");
+    auto* crt = canvas->AddComponent<RectTransform>();
+    crt->anchorMin = {0, 0};
+    crt->anchorMax = {1, 1};
+    crt->sizeDelta = {0, 0};
+    canvas->AddComponent<Canvas>();
+    ParticleSystem* p = Make(
+        [](ParticleSystem& s) {
+            s.uiSpace = true;
+            s.rateOverTime = 0;
+            s.startSpeed = {0, 0};
+            s.startSize = {40, 40};
+            s.startLifetime = {5, 5};
+            s.shape = ParticleShape::Box;
+            s.shapeBox = {0, 0, 0};
+        },
+        canvas);
+    p->gameObject()->AddComponent<RectTransform>()->SetAnchoredPosition({100, -200});
+    engine.RunFrames(1);
+    p->Emit(1);
+    const auto& q = p->particles().at(0);
+    EXPECT_NEAR(p->DrawPosition(q).x, 270 + 50, 0.01f);
+    EXPECT_NEAR(p->DrawPosition(q).y, 480 - 100, 0.01f);
+    EXPECT_NEAR(p->DrawSize(q), 20, 0.01f);
 }
 
 TEST_F(ParticleSystemTest, TheRenderModuleBatchesLiveParticles) {
