@@ -1,5 +1,6 @@
 #include "platform/nav/NavMeshAgent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -54,7 +55,8 @@ bool NavMeshAgent::Prepare() const {
 
 bool NavMeshAgent::isOnNavMesh() const {
     if (!Prepare()) return false;
-    const NavMesh::Nearest n = mesh_->FindNearest(position(), Vec3(radius, height, radius));
+    // Vertically generous: a car dropped a few metres above the road (a respawn, a teleport) is over it.
+    const NavMesh::Nearest n = mesh_->FindNearest(position(), Vec3(radius, std::max(height, 4.0f), radius));
     return n.poly != 0 && n.overPoly;
 }
 

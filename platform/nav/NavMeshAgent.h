@@ -38,7 +38,7 @@ public:
 
     bool followTransform = true;  // the agent's position is its object's position
     float radius = 1;             // for on-mesh tests, metres
-    float height = 2;             // for on-mesh tests, metres
+    float height = 2;             // for on-mesh tests, metres (points up to max(height, 4) above count)
 
 private:
     bool Prepare() const;  // binds to the active mesh; false without one

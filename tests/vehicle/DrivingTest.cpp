@@ -9,6 +9,7 @@
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/Vexa_AIController.h"
 #include "platform/vehicle/Vexa_CarController.h"
@@ -129,6 +130,33 @@ TEST_F(DrivingTest, HardPushBesideTheEdgeSendsTheCarIntoTheFallOffTrigger) {
     engine.RunFrames(250, kFrame);
     ASSERT_EQ(watcher->fallen.size(), 1u);
     EXPECT_EQ(watcher->fallen.front(), "Victim");
+}
+
+TEST_F(DrivingTest, CarToCarImpactReachesBothCarsAboveTheMinimumForceOnly) {
+    Vexa_CarController* parked = ParkedCar(track.StartPoint(-30, 0));
+    Vexa_CarController* rammer = ParkedCar(track.StartPoint(0, 0));
+    std::vector<float> parkedHits, rammerHits;
+    parked->onImpactEffect = [&](const Collision& c, float speed) {
+        EXPECT_EQ(c.gameObject, rammer->gameObject());
+        EXPECT_FALSE(c.contacts.empty());
+        parkedHits.push_back(speed);
+    };
+    rammer->onImpactEffect = [&](const Collision&, float speed) { rammerHits.push_back(speed); };
+    engine.RunFrames(60, kFrame);
+    const Vec3 dir = glm::normalize(track.points[1] - track.points[0]);
+    rammer->rigid->SetVelocity(dir * 15.0f);
+    engine.RunFrames(150, kFrame);
+    ASSERT_EQ(parkedHits.size(), 1u);
+    ASSERT_EQ(rammerHits.size(), 1u);
+    EXPECT_GT(parkedHits[0], 10);
+    // A gentle touch stays below the threshold (5 m/s).
+    parked->rigid->SetVelocity({0, 0, 0});
+    rammer->rigid->SetVelocity({0, 0, 0});
+    engine.RunFrames(50, kFrame);
+    const float gap = glm::length(parked->transform()->position() - rammer->transform()->position());
+    rammer->rigid->SetVelocity(glm::normalize(parked->transform()->position() - rammer->transform()->position()) * 2.0f);
+    engine.RunFrames(int(gap / 2 / kFrame) + 50, kFrame);
+    EXPECT_EQ(parkedHits.size(), 1u);
 }
 
 // Every car's position after a race run from a seed, as raw bits.
