@@ -19,10 +19,10 @@
 using Olvex::GameManager;
 
 namespace {
-GameSceneSpec WithServices(bool on) {
-    GameSceneSpec spec;
-    spec.services = on;
-    return spec;
+GameSceneSetup WithServices(bool on) {
+    GameSceneSetup setup;
+    setup.services = on;
+    return setup;
 }
 }  // namespace
 
@@ -336,9 +336,9 @@ TEST(GameStartUp, AMissingViewOrLabelOrAudioSourceIsReportedWhenTheSceneLoads) {
 }
 
 TEST(Countdown, CarsStayFrozenOnTheGridUntilTheRelease) {
-    GameSceneSpec spec;
-    spec.cars = 3;
-    GameScene game(spec);
+    GameSceneSetup setup;
+    setup.cars = 3;
+    GameScene game(setup);
     game.Launch();
     game.Frames(1);
     auto bodies = sky::FindObjectsOfType<sky::Rigidbody>();

@@ -20,7 +20,7 @@
 #include "tests/persistence/TempDataDir.h"
 #include "ui/MenuManager.h"
 
-struct GameSceneSpec {
+struct GameSceneSetup {
     int levels = 5;                                     // level objects under the level parent
     int cycleLength = 3;
     std::vector<std::vector<int32_t>> cycles = {{2, 4, 1}, {5, 3, 2}};  // authored cycles, in order
@@ -32,13 +32,13 @@ struct GameSceneSpec {
 
 class GameScene {
 public:
-    explicit GameScene(const GameSceneSpec& spec = {}) {
+    explicit GameScene(const GameSceneSetup& setup = {}) {
         assets_ = data_ / "assets";
         previousAssets_ = sky::Paths::AssetsPath();
         sky::Paths::SetAssetsPath(assets_);
         sky::SceneCache::Clear();
         sky::Random::InitState(12345);
-        Write(spec);
+        Write(setup);
     }
     ~GameScene() {
         engine_.reset();
@@ -47,8 +47,8 @@ public:
     }
 
     // Rewrites the scene file (takes effect at the next load).
-    void Write(const GameSceneSpec& spec) {
-        TempDataDir::WriteFile(assets_ + "/scenes/Game.json", SceneJson(spec).dump(1));
+    void Write(const GameSceneSetup& setup) {
+        TempDataDir::WriteFile(assets_ + "/scenes/Game.json", SceneJson(setup).dump(1));
         sky::SceneCache::Clear();
     }
     void WriteRaw(const std::string& relative, const std::string& text) {
@@ -91,16 +91,16 @@ public:
         return 0;
     }
 
-    static sky::Json SceneJson(const GameSceneSpec& spec) {
+    static sky::Json SceneJson(const GameSceneSetup& setup) {
         using sky::Json;
         Json cycles = Json::array();
-        for (size_t c = 0; c < spec.cycles.size(); ++c)
-            cycles.push_back({{"cycleName", "Cycle" + std::to_string(c)}, {"cycleIndex", int(c)}, {"levelNumbers", spec.cycles[c]}});
+        for (size_t c = 0; c < setup.cycles.size(); ++c)
+            cycles.push_back({{"cycleName", "Cycle" + std::to_string(c)}, {"cycleIndex", int(c)}, {"levelNumbers", setup.cycles[c]}});
         Json levels = Json::array();
-        for (int i = 1; i <= spec.levels; ++i)
+        for (int i = 1; i <= setup.levels; ++i)
             levels.push_back({{"name", "Level" + std::to_string(i)}, {"active", false},
                               {"components", {{{"type", "LevelConfig"}, {"targetScore", 100 * i}}}}});
-        for (int c = 0; c < spec.cars && spec.levels >= 2; ++c)
+        for (int c = 0; c < setup.cars && setup.levels >= 2; ++c)
             levels[1]["children"].push_back(
                 {{"name", "Car" + std::to_string(c)}, {"position", {3.0 * c, 1, 0}},
                  {"components", {{{"type", "Rigidbody"}}, {{"type", "BoxCollider"}}, {{"type", "Vexa_CarController"}}}}});
@@ -127,11 +127,11 @@ public:
                      {"tutorial", "UI/Tutorial"}, {"SwerveSteerWheel", "UI/Wheel"}};
         Json managers = Json::array({
             {{"name", "Game"},
-             {"components", {{{"type", "GameManager"}, {"general_ShowNewAdCooldown", spec.generalCooldown},
-                              {"firstSession_ShowNewAdCooldown", spec.firstSessionCooldown}}}}},
+             {"components", {{{"type", "GameManager"}, {"general_ShowNewAdCooldown", setup.generalCooldown},
+                              {"firstSession_ShowNewAdCooldown", setup.firstSessionCooldown}}}}},
             {{"name", "Levels"},
              {"components", {{{"type", "LevelManager"}, {"levelDataParent", "LevelData"},
-                              {"cycleLength", spec.cycleLength}, {"levelCycleData", cycles}}}}},
+                              {"cycleLength", setup.cycleLength}, {"levelCycleData", cycles}}}}},
             {{"name", "Menu"}, {"components", {menu}}},
             {{"name", "Shop"}, {"components", {{{"type", "ShopManager"}}}}},
             {{"name", "Audio"}, {"components", {{{"type", "AudioManager"}}, {{"type", "AudioSource"}}}}},
@@ -139,7 +139,7 @@ public:
             {{"name", "Environment"}, {"components", {{{"type", "EnvironmentManager"}}}}},
         });
         Json objects = Json::array();
-        if (spec.services) objects.push_back({{"name", "Services"}, {"components", {{{"type", "ServicesManager"}}}}});
+        if (setup.services) objects.push_back({{"name", "Services"}, {"components", {{{"type", "ServicesManager"}}}}});
         objects.push_back({{"name", "Managers"}, {"children", managers}});
         objects.push_back(ui);
         objects.push_back({{"name", "LevelData"}, {"children", levels}});

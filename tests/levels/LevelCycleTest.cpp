@@ -67,10 +67,10 @@ TEST(LevelCycles, LastPositionOfACycleThenTheNextCycleIsSavedInTheSameStep) {
 }
 
 TEST(LevelCycles, WithoutAuthoredCyclesTheFirstProfileStartsOnADrawnCycle) {
-    GameSceneSpec spec;
-    spec.cycles.clear();
-    spec.cycleLength = 5;  // as many as there are levels: a permutation
-    GameScene game(spec);
+    GameSceneSetup setup;
+    setup.cycles.clear();
+    setup.cycleLength = 5;  // as many as there are levels: a permutation
+    GameScene game(setup);
     game.Launch();
     PlayerGameProfile stored = game.Stored();  // written at creation, before the level is prepared
     EXPECT_EQ(stored.currentLevel, 1);
@@ -133,11 +133,11 @@ TEST(LevelCycles, BrokenAuthoredDataStopsTheLoadWithTheFieldToFix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameSceneSpec spec;
-        spec.levels = c.levels;
-        spec.cycleLength = c.cycleLength;
-        spec.cycles = c.cycles;
-        GameScene game(spec);
+        GameSceneSetup setup;
+        setup.levels = c.levels;
+        setup.cycleLength = c.cycleLength;
+        setup.cycles = c.cycles;
+        GameScene game(setup);
         try {
             game.Launch();
             ADD_FAILURE() << "loaded";
