@@ -16,7 +16,9 @@ namespace {
 void Place(RectTransform& child, float x, float y, float w, float h) {
     child.anchorMin = child.anchorMax = Vec2(0, 1);
     child.sizeDelta = Vec2(w, h);
-    child.SetAnchoredPosition({x + child.pivot.x * w, -(y + (1 - child.pivot.y) * h)});
+    const Vec2 at(x + child.pivot.x * w, -(y + (1 - child.pivot.y) * h));
+    // Only a real move touches the transform: every frame re-arranges, and moved transforms cost others work.
+    if (child.anchoredPosition() != at) child.SetAnchoredPosition(at);
 }
 
 }  // namespace

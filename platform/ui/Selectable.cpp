@@ -2,8 +2,13 @@
 
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace sky {
+
+bool Selectable::IsInteractable() const {
+    return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(*this);
+}
 
 Graphic* Selectable::Target() const {
     if (Graphic* g = targetGraphic.get()) return g;
@@ -38,7 +43,7 @@ void Selectable::ApplyLook() {
     Graphic* g = Target();
     if (!g) return;
     const bool down = pressed_ && IsInteractable();
-    g->SetStateTint(!interactable ? disabledColor : down ? pressedColor : normalColor);
+    g->SetStateTint(!IsInteractable() ? disabledColor : down ? pressedColor : normalColor);
     if (down != squeezed_ && pressedScale != 1 && pressedScale > 0) {
         Transform* t = g->transform();
         t->SetLocalScale(t->localScale() * (down ? pressedScale : 1 / pressedScale));

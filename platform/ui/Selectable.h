@@ -18,7 +18,8 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     float pressedScale = 1;               // local scale factor of the target while pressed (0.95: a squeeze)
 
-    bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+    // Interactable itself, enabled, and not turned off by a canvas group above it.
+    bool IsInteractable() const;
     bool pressed() const { return pressed_; }
 
     // A widget that is not interactable still takes the press (so nothing under it reacts) but ignores it.

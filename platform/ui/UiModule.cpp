@@ -11,6 +11,7 @@
 #include "platform/core/TypeInfo.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectMask.h"
@@ -27,6 +28,8 @@ struct LayoutScope {
     UiClipRect clip;
     Canvas* canvas = nullptr;
     std::vector<const RectTransform*>* viewports = nullptr;  // scroll views' viewports met so far
+    float alpha = 1;       // canvas groups' alpha product
+    bool hittable = true;  // no canvas group above turns hits off
 };
 
 namespace {
@@ -111,6 +114,7 @@ void UiModule::LayoutTree(GameObject& o, const LayoutScope& scope) {
     LayoutGroup* group = nullptr;
     ScrollRect* scroll = nullptr;
     bool mask = false;
+    CanvasGroup* canvasGroup = nullptr;
     const size_t firstGraphic = drawn_.size();
     for (auto& c : o.components()) {
         const TypeInfo& t = c->Type();
@@ -119,12 +123,21 @@ void UiModule::LayoutTree(GameObject& o, const LayoutScope& scope) {
         else if (&t == &LayoutGroup::StaticType()) group = c->enabled() ? static_cast<LayoutGroup*>(c.get()) : nullptr;
         else if (&t == &ScrollRect::StaticType()) scroll = static_cast<ScrollRect*>(c.get());
         else if (&t == &RectMask::StaticType()) mask = mask || c->enabled();
+        else if (&t == &CanvasGroup::StaticType()) canvasGroup = c->enabled() ? static_cast<CanvasGroup*>(c.get()) : canvasGroup;
         else if (t.IsA(Graphic::StaticType()) && c->enabled()) drawn_.push_back({nullptr, static_cast<Graphic*>(c.get())});
     }
     if (!rt) drawn_.resize(firstGraphic);  // graphics add their rectangle when they wake; until then not drawn
     LayoutScope inner = scope;
+    if (canvasGroup) {
+        inner.alpha *= std::clamp(canvasGroup->alpha, 0.0f, 1.0f);
+        inner.hittable = inner.hittable && canvasGroup->blocksRaycasts;
+    }
     if (rt) {
-        for (size_t i = firstGraphic; i < drawn_.size(); ++i) drawn_[i].rect = rt;
+        for (size_t i = firstGraphic; i < drawn_.size(); ++i) {
+            drawn_[i].rect = rt;
+            drawn_[i].alpha = inner.alpha;
+            drawn_[i].hittable = inner.hittable;
+        }
         if (slider) slider->UpdateVisuals();
         rt->Layout(scope.parentRect, scope.parentToScreen, scope.clip, scope.canvas);
         if (group) {
@@ -146,7 +159,7 @@ Graphic* UiModule::Raycast(Vec2 screen) const {
     for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) {
         Graphic* g = it->graphic.get();
         const RectTransform* r = it->rect.get();
-        if (!g || !r || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        if (!g || !r || !it->hittable || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
         const RectTransform& rt = *r;
         if (!InClip(rt.clip(), screen)) continue;
         const Vec2 local = rt.ScreenToLocal(screen);
@@ -217,7 +230,7 @@ const UiDrawList& UiModule::BuildDrawList() {
     list_.screenWidth = int(screen.x);
     list_.screenHeight = int(screen.y);
     for (const Node& n : drawn_)
-        if (Graphic* g = n.graphic.get(); g && g->isActiveAndEnabled()) g->Draw(list_, 1);
+        if (Graphic* g = n.graphic.get(); g && g->isActiveAndEnabled() && n.alpha > 0) g->Draw(list_, n.alpha);
     return list_;
 }
 

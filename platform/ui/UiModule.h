@@ -55,6 +55,8 @@ private:
     struct Node {
         Ref<RectTransform> rect;
         Ref<Graphic> graphic;
+        float alpha = 1;       // product of the canvas groups above
+        bool hittable = true;  // no group above lets taps through
     };
     void LayoutTree(GameObject& o, const LayoutScope& scope);
     void HandlePointer();

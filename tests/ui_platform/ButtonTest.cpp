@@ -3,6 +3,7 @@
 #include "platform/core/DataError.h"
 #include "platform/core/Register.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "tests/ui_platform/UiFixture.h"
@@ -144,6 +145,33 @@ TEST_F(ButtonTest, InactiveAndClippedButtonsAreNotHit) {
     f.Tap({540, 960 - 200 + 50});
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(f.ui->Raycast({540, 960 - 200 + 50}), nullptr);
+}
+
+TEST_F(ButtonTest, CanvasGroupsFadeBlockAndLetThrough) {
+    Button* under = MakeButton("Under", {540, 960}, {600, 600});
+    auto* view = f.Rect("View", {0, 0}, {1, 1}, {0, 0});
+    auto* group = view->gameObject()->AddComponent<CanvasGroup>();
+    Button* over = MakeButton("Over", {540, 960}, {200, 200}, view);
+    int underClicks = 0, overClicks = 0;
+    under->AddListener([&] { ++underClicks; });
+    over->AddListener([&] { ++overClicks; });
+
+    group->alpha = 0.5f;
+    f.Frame();
+    EXPECT_FLOAT_EQ(f.ui->drawList().vertices.back().color.a, 0.5f);
+
+    group->interactable = false;  // the view's button shows disabled and takes no taps
+    f.Tap({540, 960});
+    EXPECT_EQ(overClicks, 0);
+    EXPECT_EQ(underClicks, 0);
+    EXPECT_FLOAT_EQ(over->GetComponent<Image>()->drawColor().a, over->disabledColor.a);
+
+    group->blocksRaycasts = false;  // now taps fall through to what lies under the view
+    f.Tap({540, 960});
+    EXPECT_EQ(underClicks, 1);
+    group->interactable = group->blocksRaycasts = true;
+    f.Tap({540, 960});
+    EXPECT_EQ(overClicks, 1);
 }
 
 const char* kBoundScene = R"({
