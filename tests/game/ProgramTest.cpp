@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -92,4 +93,26 @@ TEST(Program, TappingPlayRunsTheCountdownIntoTheRace) {
         if (answer.contains("value")) inGame.push_back(answer["value"].get<bool>());
     }
     EXPECT_EQ(inGame, (std::vector<bool>{false, true}));  // still counting at 3 s, racing after 3.62 s
+}
+
+TEST(Program, BrokenLevelCyclesStopTheProgramWithTheFieldToFix) {
+    TempDataDir dir;
+    // The shipped assets, with a game scene whose second cycle is one level short.
+    const std::string assets = dir / "assets";
+    std::filesystem::create_directories(assets + "/scenes");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SKY_SOURCE_DIR) + "/assets"))
+        if (entry.path().filename() != "scenes")
+            std::filesystem::create_directory_symlink(entry.path(), assets + "/" + entry.path().filename().string());
+    for (const char* scene : {"Preload.json", "Game.json"})
+        std::filesystem::copy_file(std::string(SKY_SOURCE_DIR) + "/assets/scenes/" + scene, assets + "/scenes/" + scene);
+    sky::Json game = sky::Json::parse(TempDataDir::ReadFile(assets + "/scenes/Game.json"));
+    for (auto& manager : game["objects"][0]["children"])
+        if (manager["name"] == "Levels") manager["components"][0]["levelCycleData"][1]["levelNumbers"] = {4, 2};
+    std::ofstream(assets + "/scenes/Game.json") << game.dump(1);
+
+    ProgramRun run = RunGame(dir, "--assets '" + assets + "' --seconds 3");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("levelCycleData[1].levelNumbers"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Managers/Levels"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/DataCache/999_playerGameProfile.json"));
 }
