@@ -123,9 +123,11 @@ void RenderModule::CollectItems() {
 
 void RenderModule::CollectCameras() {
     frame_.cameraCount = 0;
+    // By depth, keeping the enable order among equals; an insertion sort: a handful of cameras, no buffer.
     cameraOrder_.assign(Camera::allCameras().begin(), Camera::allCameras().end());
-    std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (size_t i = 1; i < cameraOrder_.size(); ++i)
+        for (size_t j = i; j > 0 && cameraOrder_[j]->depth < cameraOrder_[j - 1]->depth; --j)
+            std::swap(cameraOrder_[j], cameraOrder_[j - 1]);
     for (const Camera* cam : cameraOrder_) {
         CameraView& v = Slot(frame_.cameras, frame_.cameraCount);
         v.view = cam->worldToCameraMatrix();
