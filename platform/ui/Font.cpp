@@ -17,7 +17,7 @@ struct Font::Info {
 
 namespace {
 constexpr int kFirstAtlasSize = 512;
-constexpr int kLargestAtlas = 4096;
+constexpr int kLargestAtlas = 1024;  // 4 MB of RGBA: room for a screenful of text at several sizes
 constexpr int kPadding = 1;  // empty texels around each glyph so bilinear sampling never bleeds
 }  // namespace
 

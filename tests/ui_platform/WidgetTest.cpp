@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Asset.h"
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
@@ -182,6 +184,31 @@ TEST(TextTest, PlainPanelsAroundLabelsShareTheirDrawCommand) {
     EXPECT_EQ(white, (Color{1, 1, 1, 1}));
     EXPECT_EQ(list.vertices.front().uv, font.whiteUv());
     EXPECT_EQ(list.vertices.back().uv, font.whiteUv());
+}
+
+TEST(FontTest, AtlasGrowsAndStartsOverKeepingGlyphsWhereTheirUvsSay) {
+    auto font = Font::FromBytes(*Files::Read(Paths::Asset("fonts/DejaVuSans.ttf")), "DejaVuSans.ttf");
+    auto solidAt = [&](const Font::Glyph& g) {
+        // The middle of an "l" is ink.
+        const auto& atlas = *font->atlas();
+        return atlas.GetPixel(int((g.uv.x + g.uv.z) / 2 * float(atlas.width())),
+                              int((g.uv.y + g.uv.w) / 2 * float(atlas.height()))).a > 0.9f;
+    };
+    EXPECT_TRUE(solidAt(font->GetGlyph('l', 120)));
+    const int first = font->atlas()->width();
+    for (int px = 20; px <= 200; px += 4)
+        for (uint32_t c = 'A'; c <= 'Z'; ++c) font->GetGlyph(c, px);
+    EXPECT_GT(font->atlas()->width(), first);
+    EXPECT_TRUE(solidAt(font->GetGlyph('l', 120)));  // placed before the growth, moved uvs
+    const uint32_t generation = font->atlasGeneration();
+    for (int px = 40; px <= 256 && font->atlasGeneration() == generation; px += 1)
+        for (uint32_t c = 'a'; c <= 'z'; ++c) font->GetGlyph(c, px);
+    EXPECT_GT(font->atlasGeneration(), generation);  // full at the largest size: started over
+    EXPECT_TRUE(solidAt(font->GetGlyph('l', 120)));
+    const Vec2 w = font->whiteUv();
+    EXPECT_EQ(font->atlas()->GetPixel(int(w.x * float(font->atlas()->width())), int(w.y * float(font->atlas()->height()))),
+              (Color{1, 1, 1, 1}));
+    EXPECT_THROW(Font::FromBytes("not a font at all", "bad.ttf"), std::runtime_error);
 }
 
 TEST(TextTest, OutlineAndShadowDrawBehindTheLetters) {
