@@ -36,6 +36,7 @@ SKY_REGISTER(Vexa_AIController) {
     t.Field("stuckTime", &Vexa_AIController::stuckTime);
     t.Field("reverseTime", &Vexa_AIController::reverseTime);
     t.Field("stopAtLastWaypoint", &Vexa_AIController::stopAtLastWaypoint);
+    t.Field("thinkSteps", &Vexa_AIController::thinkSteps);
     t.Field("currentWaypointIndex", &Vexa_AIController::currentWaypointIndex);
     t.Field("finished", &Vexa_AIController::finished);
 }
@@ -164,31 +165,25 @@ Vec3 Vexa_AIController::AimPoint(float distance) {
 }
 
 float Vexa_AIController::CornerSpeedAhead(float speedKmh) {
-    // The sharpest turn of the waypoint line within the look-ahead sets the speed, sooner at speed.
+    // The sharpest turn of the waypoint line within the look-ahead sets the speed; the faster the car, the
+    // further ahead it looks.
     WaypointContainer* track = Track();
     const int n = track->count();
-    const Vec3 pos = transform()->position();
     const float reach = cornerLookAhead * std::max(1.0f, speedKmh / 80);
-    Vec3 prev = pos;
-    Vec3 prevDir = FlatDir(transform()->forward());
+    Vec3 prev = transform()->position();
     float travelled = 0;
-    float worst = 0;  // turn in degrees, weighted by nearness
-    for (int i = currentWaypointIndex; i < n && travelled < reach; ++i) {
+    float worst = 0;  // degrees
+    for (int i = currentWaypointIndex; i + 1 < n && travelled < reach; ++i) {
         const Vec3 p = track->PositionAt(i);
-        const Vec3 d = FlatDir(p - prev);
+        const Vec3 in = FlatDir(p - prev);
+        const Vec3 out = FlatDir(track->PositionAt(i + 1) - p);
+        worst = std::max(worst, glm::degrees(std::acos(std::clamp(glm::dot(in, out), -1.0f, 1.0f))));
         travelled += FlatLength(p - prev);
-        if (i + 1 < n) {
-            const Vec3 next = FlatDir(track->PositionAt(i + 1) - p);
-            const float turn = glm::degrees(std::acos(std::clamp(glm::dot(d, next), -1.0f, 1.0f)));
-            worst = std::max(worst, turn);
-        }
-        prevDir = d;
         prev = p;
     }
-    (void)prevDir;
     const float top = maximumSpeed > 0 ? maximumSpeed : (car ? car->maxSpeed : 150);
     if (worst < 5) return top;
-    // A 90-degree corner gives cornerSpeed; gentler ones allow more, in proportion.
+    // A 90-degree corner gives cornerSpeed; gentler ones allow more (grip allows speed ~ sqrt of the radius).
     const float s = cornerSpeed * std::sqrt(90.0f / std::max(worst, 10.0f));
     return std::clamp(s, cornerSpeed * 0.6f, top);
 }
@@ -225,11 +220,6 @@ float Vexa_AIController::AvoidCars(float& throttleScale) {
 float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
     PhysicsWorld* world = PhysicsWorld::Current();
     if (!world || obstacleRange <= 0 || !car) return 0;
-    // Looked for on every other step: at race speed that is 1.6 m of travel, well inside the range.
-    if (++obstacleStep_ % 2 == 0) {
-        if (obstacleHold_ > 0 && obstacleSteer_ != 0) throttleScale = std::min(throttleScale, obstacleHold_);
-        return obstacleSteer_;
-    }
     obstacleSteer_ = 0;
     obstacleHold_ = 1;
     Transform* t = transform();
@@ -269,10 +259,17 @@ float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
     return obstacleSteer_;
 }
 
-void Vexa_AIController::DriveStep(float dt) {
+void Vexa_AIController::DriveStep(float stepDt) {
     Vexa_CarController* c = car.get();
-    WaypointContainer* track = Track();
     if (!c || !DriveGate()) return;
+    // The driver decides every thinkSteps physics steps and the car holds its inputs in between: a driver's
+    // reaction at 25 Hz is plenty, and it halves the cost of a field of AI cars.
+    thinkDt_ += stepDt;
+    if (++thinkCount_ < std::max(1, int(thinkSteps))) return;
+    thinkCount_ = 0;
+    const float dt = thinkDt_;
+    thinkDt_ = 0;
+    WaypointContainer* track = Track();
     if (!track || track->count() == 0) {
         c->SetInput(0, 1, 0, 0, 0, 0);
         return;
@@ -300,7 +297,8 @@ void Vexa_AIController::DriveStep(float dt) {
     // Aim along the path; further ahead at speed keeps the line smooth.
     const Vec3 aim = AimPoint(lookAhead + speedKmh * 0.12f);
     const Vec3 local = transform()->InverseTransformPoint(aim);
-    const float heading = glm::degrees(std::atan2(local.x, std::max(0.1f, local.z) + 0.0f * local.z));
+    // Heading error to the aim point; a point behind reads as a full turn toward its side.
+    const float heading = glm::degrees(std::atan2(local.x, std::max(0.1f, local.z)));
     const float lockNow = std::max(1.0f, c->maxSteerAngle + (c->highSpeedSteerAngle - c->maxSteerAngle) *
                                               std::clamp(std::abs(c->forwardSpeed) / c->highSpeedSteerSpeed, 0.0f, 1.0f));
     float throttleScale = 1;

@@ -53,6 +53,7 @@ public:
     float stuckTime = 2.5f;            // seconds nearly still with the throttle open before backing up
     float reverseTime = 2.2f;          // seconds of backing up
     bool stopAtLastWaypoint = true;    // brake to a stop after the last waypoint (else loop to the first)
+    int32_t thinkSteps = 2;            // physics steps per driving decision (inputs are held in between)
 
     // ---- live state ----
     int32_t currentWaypointIndex = 0;  // list index of the waypoint being driven to
@@ -83,8 +84,9 @@ private:
     float reverseSteer_ = 0;
     int brakeZoneCount_ = 0;
     bool laneChosen_ = false;
-    int obstacleStep_ = 0;
-    float obstacleSteer_ = 0;  // the last look's steering away, held for the step in between
+    int thinkCount_ = 1 << 20;  // decides on the first step
+    float thinkDt_ = 0;         // time since the last decision, seconds
+    float obstacleSteer_ = 0;  // the last look's steering away
     float obstacleHold_ = 1;   // the last look's throttle limit
     int obstacleSide_ = 0;     // the side an obstacle in view is being passed on: +1 right, -1 left, 0 none
 };
