@@ -86,8 +86,11 @@ private:
 // of infinite mass has no meaning.
 class CarVehicle final : public btRaycastVehicle {
 public:
-    using btRaycastVehicle::btRaycastVehicle;
+    CarVehicle(const btVehicleTuning& tuning, Rigidbody* body, btVehicleRaycaster* caster)
+        : btRaycastVehicle(tuning, body->nativeBody(), caster), body_(body) {}
     void updateAction(btCollisionWorld*, btScalar step) override {
+        // The body may have left the world since the car last checked (disabled or destroyed this step).
+        if (!body_ || body_->nativeBody() != getRigidBody()) return;
         if (getRigidBody()->isStaticOrKinematicObject()) {
             for (int i = 0; i < getNumWheels(); ++i) {
                 updateWheelTransform(i, false);
@@ -97,6 +100,9 @@ public:
         }
         updateVehicle(step);
     }
+
+private:
+    Ref<Rigidbody> body_;
 };
 
 float MoveTowards(float from, float to, float step) {
@@ -189,7 +195,7 @@ bool Vexa_CarController::EnsureVehicle() {
     if (!world_ || wheels_.empty()) return false;
     raycaster_ = std::make_unique<WheelRaycaster>(*world_, body);
     btRaycastVehicle::btVehicleTuning tuning;
-    vehicle_ = std::make_unique<CarVehicle>(tuning, chassis, raycaster_.get());
+    vehicle_ = std::make_unique<CarVehicle>(tuning, body, raycaster_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);
     Transform* car = transform();
     for (size_t i = 0; i < wheels_.size(); ++i) {

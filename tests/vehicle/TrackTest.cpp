@@ -157,5 +157,22 @@ TEST_F(TrackTest, StuckAiCarBacksUpAndRejoins) {
     EXPECT_GE(ai->currentWaypointIndex, 3) << "never got past the wall";
 }
 
+TEST_F(TrackTest, CarSurvivesDeactivationAndLosingItsBody) {
+    GameObject* car = track.SpawnCar("AI", track.StartPoint(10, 0), track.StartYaw(), true);
+    engine.RunSeconds(2, kFrame);
+    car->SetActive(false);
+    engine.RunFrames(5, kFrame);
+    car->SetActive(true);
+    const Vec3 back = car->transform()->position();
+    engine.RunSeconds(2, kFrame);
+    EXPECT_GT(glm::length(car->transform()->position() - back), 10) << "drives again after reactivation";
+    // Its body removed on its own: the car stops driving but nothing breaks.
+    engine.Destroy(car->GetComponent<Rigidbody>());
+    engine.RunSeconds(1, kFrame);
+    const Vec3 still = car->transform()->position();
+    engine.RunSeconds(1, kFrame);
+    EXPECT_EQ(car->transform()->position(), still);
+}
+
 }  // namespace
 }  // namespace sky
