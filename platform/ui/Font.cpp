@@ -70,6 +70,12 @@ float Font::Kerning(int px, uint32_t left, uint32_t right) const {
            stbtt_ScaleForMappingEmToPixels(&info_->font, float(px));
 }
 
+float Font::Advance(uint32_t codepoint, int px) const {
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&info_->font, stbtt_FindGlyphIndex(&info_->font, int(codepoint)), &advance, &bearing);
+    return float(advance) * stbtt_ScaleForMappingEmToPixels(&info_->font, float(px));
+}
+
 const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     const auto key = std::make_pair(pixelSize, codepoint);

@@ -36,6 +36,8 @@ public:
     float Descent(int pixelSize) const;    // negative: below the baseline
     float LineHeight(int pixelSize) const; // ascent - descent + line gap
     float Kerning(int pixelSize, uint32_t left, uint32_t right) const;
+    // A code point's pen advance at a pixel size, without rasterising it.
+    float Advance(uint32_t codepoint, int pixelSize) const;
     // The glyph of a code point at a pixel size, rasterised into the atlas on first use. Code points the font
     // lacks draw as its missing-glyph box. Pointers stay valid until the atlas starts over (atlasGeneration).
     const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);

@@ -33,50 +33,30 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
     return out;
 }
 
-int Text::PixelSize() const {
+float Text::PixelsPerUnit() const {
     const RectTransform* rt = rectTransform();
-    float scale = 1;
-    if (rt && rt->laidOut()) {
-        // Screen pixels per local unit along the rectangle's y axis (canvas scale times any object scale).
-        scale = glm::length(Vec2(rt->localToScreen()[1]));
-    }
-    return std::clamp(int(std::lround(float(fontSize) * scale)), 1, Font::kMaxPixelSize);
+    // Screen pixels per local unit along the rectangle's y axis (canvas scale times any object scale).
+    return rt && rt->laidOut() ? glm::length(Vec2(rt->localToScreen()[1])) : 1.0f;
+}
+
+int Text::PixelSizeFor(int size) const {
+    return std::clamp(int(std::lround(float(size) * PixelsPerUnit())), 1, Font::kMaxPixelSize);
 }
 
 Vec2 Text::Measure() {
-    Font& f = font ? *font : *Font::Default();
-    const int px = PixelSize();
-    Relayout(f, px, float(fontSize) / float(px));
+    Relayout(font ? *font : *Font::Default());
     return extent_;
 }
 
-void Text::Relayout(Font& f, int px, float k) {
+Vec2 Text::BreakLines(Font& f, int size, std::vector<Line>& lines) const {
     const RectTransform* rt = rectTransform();
-    const UiRect r = rt ? rt->rect() : UiRect{};
-    const Vec2 rectSize(r.width, r.height);
-    if (laidFont_ == &f && laidPixelSize_ == px && laidFontSize_ == fontSize && laidText_ == text &&
-        laidRect_ == rectSize && laidAlignment_ == alignment && laidSpacing_ == lineSpacing && laidWrap_ == wrap)
-        return;
-    laidFont_ = &f;
-    laidPixelSize_ = px;
-    laidFontSize_ = fontSize;
-    laidText_ = text;
-    laidRect_ = rectSize;
-    laidAlignment_ = alignment;
-    laidSpacing_ = lineSpacing;
-    laidWrap_ = wrap;
-    glyphs_.clear();
-
-    // Lines of code points with pen positions, in local units from the line's start.
-    struct Line {
-        std::vector<std::pair<uint32_t, float>> pens;
-        float width = 0;
-    };
-    std::vector<Line> lines(1);
-    const std::vector<uint32_t> cps = DecodeUtf8(text);
+    const float maxWidth = rt ? rt->rect().width : 0;
+    const int px = PixelSizeFor(size);
+    const float k = float(size) / float(px);  // canvas units per glyph pixel
+    lines.assign(1, Line{});
     uint32_t prev = 0;
     size_t lastSpace = SIZE_MAX;  // index in the current line's pens of its last space
-    for (uint32_t cp : cps) {
+    for (uint32_t cp : DecodeUtf8(text)) {
         if (cp == '\n') {
             lines.emplace_back();
             prev = 0;
@@ -84,10 +64,9 @@ void Text::Relayout(Font& f, int px, float k) {
             continue;
         }
         Line* line = &lines.back();
-        const Font::Glyph& g = f.GetGlyph(cp, px);
         float pen = line->width + (prev ? f.Kerning(px, prev, cp) * k : 0);
-        const float advance = g.advance * k;
-        if (wrap && cp != ' ' && pen + advance > r.width + 0.01f && !line->pens.empty()) {
+        const float advance = f.Advance(cp, px) * k;
+        if (wrap && cp != ' ' && pen + advance > maxWidth + 0.01f && !line->pens.empty()) {
             // Move the current word to a new line (or, for a single over-long word, break it here).
             Line next;
             if (lastSpace != SIZE_MAX) {
@@ -96,8 +75,9 @@ void Text::Relayout(Font& f, int px, float k) {
                     next.pens.push_back({line->pens[i].first, line->pens[i].second - start});
                 next.width = pen - start;
                 line->pens.resize(lastSpace);  // the space itself goes
-                line->width = line->pens.empty() ? 0 : line->pens.back().second +
-                                                           f.GetGlyph(line->pens.back().first, px).advance * k;
+                line->width = line->pens.empty()
+                                  ? 0
+                                  : line->pens.back().second + f.Advance(line->pens.back().first, px) * k;
             }
             lines.push_back(std::move(next));
             line = &lines.back();
@@ -109,23 +89,64 @@ void Text::Relayout(Font& f, int px, float k) {
         line->width = pen + advance;
         prev = cp;
     }
-
-    const float lineHeight = f.LineHeight(px) * k * lineSpacing;
-    const float ascent = f.Ascent(px) * k;
-    const float descent = f.Descent(px) * k;
-    const float height = ascent - descent + lineHeight * float(lines.size() - 1);
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, l.width);
-    extent_ = {widest, height};
+    const float height = (f.Ascent(px) - f.Descent(px)) * k + f.LineHeight(px) * k * lineSpacing * float(lines.size() - 1);
+    return {widest, height};
+}
 
+void Text::Relayout(Font& f) {
+    const RectTransform* rt = rectTransform();
+    const UiRect r = rt ? rt->rect() : UiRect{};
+    const Vec2 rectSize(r.width, r.height);
+    const int px = PixelSizeFor(fontSize);
+    if (laidFont_ == &f && laidPixelSize_ == px && laidFontSize_ == fontSize && laidText_ == text &&
+        laidRect_ == rectSize && laidAlignment_ == alignment && laidSpacing_ == lineSpacing && laidWrap_ == wrap &&
+        laidBestFit_ == bestFit && laidMinSize_ == minSize)
+        return;
+    laidFont_ = &f;
+    laidPixelSize_ = px;
+    laidFontSize_ = fontSize;
+    laidText_ = text;
+    laidRect_ = rectSize;
+    laidAlignment_ = alignment;
+    laidSpacing_ = lineSpacing;
+    laidWrap_ = wrap;
+    laidBestFit_ = bestFit;
+    laidMinSize_ = minSize;
+    glyphs_.clear();
+
+    std::vector<Line> lines;
+    int size = fontSize;
+    extent_ = BreakLines(f, size, lines);
+    if (bestFit && (extent_.x > r.width + 0.5f || extent_.y > r.height + 0.5f)) {
+        // The largest size that fits, by halving the range of sizes (metrics only, nothing rasterised).
+        int lo = std::min(minSize, fontSize), hi = fontSize - 1;
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            const Vec2 e = BreakLines(f, mid, lines);
+            if (e.x <= r.width + 0.5f && e.y <= r.height + 0.5f) lo = mid;
+            else hi = mid - 1;
+        }
+        size = lo;
+        extent_ = BreakLines(f, size, lines);
+    }
+    laidDrawnSize_ = size;
+    const int drawPx = PixelSizeFor(size);
+    drawPixelSize_ = drawPx;
+    const float k = float(size) / float(drawPx);
+
+    const float lineHeight = f.LineHeight(drawPx) * k * lineSpacing;
+    const float ascent = f.Ascent(drawPx) * k;
     const int column = int(alignment) % 3;  // 0 left, 1 centre, 2 right
     const int row = int(alignment) / 3;     // 0 upper, 1 middle, 2 lower
+    const float height = extent_.y;
     const float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + height) / 2 : r.y + height;
     float baseline = top - ascent;
     for (auto& l : lines) {
         const float left = column == 0 ? r.x : column == 1 ? r.x + (r.width - l.width) / 2 : r.x + r.width - l.width;
         for (auto& [cp, pen] : l.pens) {
-            const Font::Glyph& g = f.GetGlyph(cp, px);
+            const Font::Glyph& g = f.GetGlyph(cp, drawPx);
             if (g.empty) continue;
             const Vec2 topLeft(left + pen + g.offset.x * k, baseline + g.offset.y * k);
             glyphs_.push_back({cp, {topLeft.x, topLeft.y - g.size.y * k}, {topLeft.x + g.size.x * k, topLeft.y}});
@@ -139,7 +160,7 @@ void Text::DrawGlyphs(UiDrawList& list, Font& f, Vec2 offset, const Color& c) {
     const Texture* atlas = f.atlas().get();
     for (const PlacedGlyph& pg : glyphs_) {
         // Looked up at draw time: the atlas may have grown (moving uvs) since the layout.
-        const Font::Glyph& g = f.GetGlyph(pg.codepoint, laidPixelSize_);
+        const Font::Glyph& g = f.GetGlyph(pg.codepoint, drawPixelSize_);
         AddLocalQuad(list, rt, atlas, pg.lo + offset, pg.hi + offset, {g.uv.x, g.uv.w}, {g.uv.z, g.uv.y}, c);
     }
 }
@@ -147,9 +168,8 @@ void Text::DrawGlyphs(UiDrawList& list, Font& f, Vec2 offset, const Color& c) {
 void Text::Draw(UiDrawList& list, float alpha) {
     if (text.empty() || !rectTransform()) return;
     Font& f = font ? *font : *Font::Default();
-    const int px = PixelSize();
     const uint32_t generation = f.atlasGeneration();
-    Relayout(f, px, float(fontSize) / float(px));
+    Relayout(f);
     list.NoteWhiteTexel(f.atlas().get(), f.whiteUv());
     if (shadowOffset != Vec2(0, 0)) DrawGlyphs(list, f, shadowOffset, Modulated(shadowColor, alpha));
     if (outlineWidth > 0) {
@@ -178,6 +198,8 @@ SKY_REGISTER(Text) {
     t.Field("outlineWidth", &Text::outlineWidth);
     t.Field("shadowColor", &Text::shadowColor);
     t.Field("shadowOffset", &Text::shadowOffset);
+    t.Field("bestFit", &Text::bestFit);
+    t.Field("minSize", &Text::minSize);
 }
 
 }  // namespace sky

@@ -31,6 +31,11 @@ public:
     float outlineWidth = 0;             // canvas units; 0 draws no outline
     Color shadowColor{0, 0, 0, 0.5f};
     Vec2 shadowOffset{0, 0};            // canvas units, y up; (0, 0) draws no shadow
+    bool bestFit = false;               // shrink below fontSize (not under minSize) until the text fits
+    int minSize = 10;                   // smallest size best fit goes to, canvas units
+
+    // The size the text is drawn at: fontSize, or less with bestFit (after the last draw or Measure).
+    int drawnSize() const { return laidDrawnSize_; }
 
     // Size of the laid-out text, canvas units (after the last draw or an explicit Measure).
     Vec2 Measure();
@@ -42,9 +47,16 @@ private:
         uint32_t codepoint;
         Vec2 lo, hi;  // local quad, canvas units
     };
-    void Relayout(Font& f, int pixelSize, float unitsPerPixel);
+    struct Line {
+        std::vector<std::pair<uint32_t, float>> pens;  // code points and their pen x, canvas units
+        float width = 0;
+    };
+    void Relayout(Font& f);
+    // Breaks the text into lines at an em size in canvas units; returns the extent.
+    Vec2 BreakLines(Font& f, int size, std::vector<Line>& lines) const;
     void DrawGlyphs(UiDrawList& list, Font& f, Vec2 offset, const Color& c);
-    int PixelSize() const;
+    float PixelsPerUnit() const;
+    int PixelSizeFor(int size) const;
 
     // The layout cache and what it was made for.
     std::vector<PlacedGlyph> glyphs_;
@@ -57,6 +69,10 @@ private:
     TextAnchor laidAlignment_ = TextAnchor::UpperLeft;
     float laidSpacing_ = 0;
     bool laidWrap_ = false;
+    bool laidBestFit_ = false;
+    int laidMinSize_ = 0;
+    int laidDrawnSize_ = 0;
+    int drawPixelSize_ = 1;  // glyph pixel size of the drawn size
 };
 
 // Decodes UTF-8; malformed bytes read as U+FFFD.

@@ -166,6 +166,30 @@ TEST(TextTest, GlyphsLieInTheRectangleAlignedAndWrapped) {
     EXPECT_GT(text->Measure().x, 600);
 }
 
+TEST(TextTest, BestFitShrinksALongLabelUntilItFits) {
+    UiFixture f;
+    auto* rt = f.Rect("Name", {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 90});
+    auto* text = rt->gameObject()->AddComponent<Text>();
+    text->text = "Perfect Start!";
+    text->fontSize = 64;
+    text->wrap = false;
+    f.Frame();
+    EXPECT_GT(text->Measure().x, 300);  // too wide at 64
+    text->bestFit = true;
+    text->minSize = 12;
+    const Vec2 fit = text->Measure();
+    EXPECT_LE(fit.x, 300.5f);
+    EXPECT_LT(text->drawnSize(), 64);
+    EXPECT_GE(text->drawnSize(), 30);  // the largest that fits, not any that does
+    text->text = "Ok";
+    text->Measure();
+    EXPECT_EQ(text->drawnSize(), 64);  // fits: never grown or shrunk
+    text->minSize = 60;
+    text->text = "A very very long racer name";
+    text->Measure();
+    EXPECT_EQ(text->drawnSize(), 60);  // not below the minimum, even when it still overflows
+}
+
 TEST(TextTest, PlainPanelsAroundLabelsShareTheirDrawCommand) {
     UiFixture f;
     auto* back = f.Rect("Back", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 300});
