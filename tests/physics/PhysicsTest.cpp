@@ -236,6 +236,34 @@ TEST_F(PhysicsTest, MeshColliderHoldsBodiesAndAnswersRaysWithTriangles) {
     EXPECT_GE(hit.triangleIndex, 0);
 }
 
+TEST_F(PhysicsTest, BoxSlidingOverMeshSeamsDoesNotBump) {
+    // A flat 60 x 6 m strip of half-metre squares: many inner edges across the box's path.
+    std::vector<Vec3> v;
+    std::vector<uint32_t> idx;
+    const int nx = 12, nz = 120;
+    for (int z = 0; z <= nz; ++z)
+        for (int x = 0; x <= nx; ++x) v.emplace_back(-3 + 0.5f * float(x), 0, 0.5f * float(z));
+    for (int z = 0; z < nz; ++z)
+        for (int x = 0; x < nx; ++x) {
+            const uint32_t a = uint32_t(z * (nx + 1) + x), b = a + 1, c = a + uint32_t(nx + 1), d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    engine.CreateObject("Floor")->AddComponent<MeshCollider>()->SetTriangles(v, idx);
+    GameObject* crate = Box("Crate", {0, 0.5f, 2}, {1, 1, 1});
+    Rigidbody* b = Body(crate, 10);
+    Steps(25);  // settle
+    b->SetVelocity({0, 0, 15});
+    float highest = 0, fastestUp = 0;
+    for (int i = 0; i < 150; ++i) {
+        Steps(1);
+        highest = std::max(highest, crate->transform()->position().y);
+        fastestUp = std::max(fastestUp, b->velocity().y);
+    }
+    EXPECT_GT(crate->transform()->position().z, 15.0f);
+    EXPECT_LT(highest, 0.52f);
+    EXPECT_LT(fastestUp, 0.3f);
+}
+
 TEST_F(PhysicsTest, DestroyedBodiesLeaveTheWorld) {
     Ground();
     GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
