@@ -61,7 +61,7 @@ ScenarioTrack::ScenarioTrack(Engine& e, ScenarioTrackOptions o)
         w->transform()->SetPosition(points[i]);
         const Vec3 along = i + 1 < points.size() ? points[i + 1] - points[i] : points[i] - points[i - 1];
         w->transform()->SetRotation(LookRotation(glm::normalize(along)));
-        waypoints.push_back(w->AddComponent<Vexa_TrackPoint>());
+        waypoints.push_back(o.addWaypoint ? o.addWaypoint(*w) : w->AddComponent<Vexa_TrackPoint>());
     }
     // The container numbers its waypoints at creation, so it is made once they exist.
     GameObject* holder = engine.CreateObject("Waypoints", trackRoot->transform());
@@ -124,7 +124,10 @@ GameObject* ScenarioTrack::SpawnCar(const std::string& name, const Vec3& positio
     GameObject* car = engine.Instantiate(*carTemplate, position + Vec3(0, 0.9f, 0), rot);
     car->name = name;
     car->tag = ai ? "AI" : "Player";
-    if (ai) car->AddComponent<Vexa_AIController>();
+    if (ai) {
+        if (options.addDriver) options.addDriver(*car);
+        else car->AddComponent<Vexa_AIController>();
+    }
     return car;
 }
 

@@ -7,6 +7,7 @@
 //   ScenarioTrack track(engine);
 //   auto cars = track.SpawnGrid(7, true);   // AI cars side by side behind the first waypoint
 //   engine.RunSeconds(60, 0.02);
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ namespace sky {
 class Engine;
 class GameObject;
 class WaypointContainer;
+class Vexa_AIController;
 class Vexa_TrackPoint;
 
 struct ScenarioTrackOptions {
@@ -29,6 +31,11 @@ struct ScenarioTrackOptions {
     float amplitude = 55;      // sideways swing of the S-curve, metres
     float period = 16;         // waypoints per full S
     float roadWidth = 25;      // metres
+    // Puts the waypoint component on each waypoint object (default: the package's Vexa_TrackPoint); the
+    // game's tests put their own waypoint class here.
+    std::function<Vexa_TrackPoint*(GameObject& waypoint)> addWaypoint;
+    // Puts the AI driver on an AI car (default: Vexa_AIController).
+    std::function<Vexa_AIController*(GameObject& car)> addDriver;
 };
 
 class ScenarioTrack {
