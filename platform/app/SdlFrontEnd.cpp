@@ -76,11 +76,17 @@ bool ToButton(uint8_t b, GamepadButton& out) {
     }
 }
 
-int SamplesFor(const AppOptions& options) {
-    // Four samples smooth the edges; --msaa N in the extra arguments changes it (1: none).
+int SamplesFor(const AppOptions& options, bool offscreen) {
+    // --msaa N in the extra arguments sets the multisampling (1: none).
     for (size_t i = 0; i + 1 < options.extra.size(); ++i)
         if (options.extra[i] == "--msaa") return std::clamp(std::atoi(options.extra[i + 1].c_str()), 1, 8);
-    return 4;
+    // Four samples smooth the edges for next to nothing on a GPU. A software rasterizer pays for every
+    // sample on the CPU: its windows go without (they are for trying the game), its screenshots keep them.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("Software") != std::string::npos;
+    return software && !offscreen ? 1 : 4;
 }
 
 bool Flag(const AppOptions& options, const char* name) {
@@ -156,7 +162,7 @@ bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
     }
 
     try {
-        auto backend = std::make_unique<gl::GlRenderBackend>(SamplesFor(options));
+        auto backend = std::make_unique<gl::GlRenderBackend>(SamplesFor(options, offscreen_));
         backend_ = backend.get();
         rendererName_ = backend->Describe();
         SDL_Window* window = window_;

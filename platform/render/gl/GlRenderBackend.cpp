@@ -12,19 +12,19 @@ namespace sky::gl {
 
 struct GlRenderBackend::Uniforms {
     struct Surface {
-        GLint model, normalMatrix, viewProjection, texST, mainTex, shadowMap, color, emission, flags, sunDirection,
+        GLint viewProjection, texST, mainTex, shadowMap, color, emission, flags, sunDirection,
             sunColor, ambientSky, ambientEquator, ambientGround, shadowMatrix, shadowParams, shadowSphere,
             shadowDepthBias, cameraPosition, fog, fogColor;
     } surface;
     struct Shadow {
-        GLint model, lightViewProjection;
+        GLint lightViewProjection;
     } shadow;
     struct Sky {
         GLint inverseViewProjection, cameraPosition, skyColor, horizonColor, groundColor, sunColor, sunDirection,
             sunSize, useTexture, mainTex, tint, fog, fogColor;
     } sky;
     struct Blob {
-        GLint model, viewProjection, worldToProjector, clip, spot, cameraPosition, fog;
+        GLint viewProjection, worldToProjector, clip, spot, cameraPosition, fog;
     } blob;
     struct Particle {
         GLint viewProjection, cameraRight, cameraUp, screenSpace, screenSize, mainTex, color, additive,
@@ -80,14 +80,14 @@ GlRenderBackend::GlRenderBackend(int samples) : u_(std::make_unique<Uniforms>())
 
     auto& s = u_->surface;
     const GlProgram& p = surface_;
-    s = {p.Uniform("uModel"),          p.Uniform("uNormalMatrix"),   p.Uniform("uViewProjection"),
+    s = {p.Uniform("uViewProjection"),
          p.Uniform("uTexST"),          p.Uniform("uMainTex"),        p.Uniform("uShadowMap"),
          p.Uniform("uColor"),          p.Uniform("uEmission"),       p.Uniform("uFlags"),
          p.Uniform("uSunDirection"),   p.Uniform("uSunColor"),       p.Uniform("uAmbientSky"),
          p.Uniform("uAmbientEquator"), p.Uniform("uAmbientGround"),  p.Uniform("uShadowMatrix"),
          p.Uniform("uShadowParams"),   p.Uniform("uShadowSphere"),   p.Uniform("uShadowDepthBias"),
          p.Uniform("uCameraPosition"), p.Uniform("uFog"),            p.Uniform("uFogColor")};
-    u_->shadow = {shadow_.Uniform("uModel"), shadow_.Uniform("uLightViewProjection")};
+    u_->shadow = {shadow_.Uniform("uLightViewProjection")};
     const GlProgram& k = sky_;
     u_->sky = {k.Uniform("uInverseViewProjection"), k.Uniform("uCameraPosition"), k.Uniform("uSkyColor"),
                k.Uniform("uHorizonColor"),          k.Uniform("uGroundColor"),    k.Uniform("uSunColor"),
@@ -95,7 +95,7 @@ GlRenderBackend::GlRenderBackend(int samples) : u_(std::make_unique<Uniforms>())
                k.Uniform("uMainTex"),               k.Uniform("uTint"),           k.Uniform("uFog"),
                k.Uniform("uFogColor")};
     const GlProgram& b = blob_;
-    u_->blob = {b.Uniform("uModel"), b.Uniform("uViewProjection"), b.Uniform("uWorldToProjector"),
+    u_->blob = {b.Uniform("uViewProjection"), b.Uniform("uWorldToProjector"),
                 b.Uniform("uClip"),  b.Uniform("uSpot"),           b.Uniform("uCameraPosition"),
                 b.Uniform("uFog")};
     const GlProgram& q = particle_;
@@ -120,6 +120,8 @@ GlRenderBackend::GlRenderBackend(int samples) : u_(std::make_unique<Uniforms>())
     glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceBuffer_);
+    resources_ = std::make_unique<GlResources>(instanceBuffer_);
 
     // Particles: a unit quad plus one instance record per particle.
     glGenVertexArrays(1, &particleVao_);
@@ -177,8 +179,9 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteTextures(2, textures);
     const GLuint vaos[] = {emptyVao_, particleVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
-    const GLuint buffers[] = {particleQuad_, particleInstances_, uiVbo_, uiIbo_};
-    glDeleteBuffers(4, buffers);
+    resources_.reset();
+    const GLuint buffers[] = {particleQuad_, particleInstances_, uiVbo_, uiIbo_, instanceBuffer_};
+    glDeleteBuffers(5, buffers);
     glDeleteSamplers(1, &clampSampler_);
 }
 
@@ -281,7 +284,7 @@ void GlRenderBackend::SetBlend(BlendMode mode) {
 void GlRenderBackend::BindTexture(int unit, const Texture* t) {
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     const Texture& tex = (t && t->width() > 0 && t->height() > 0) ? *t : *Texture::White();
-    glBindTexture(GL_TEXTURE_2D, resources_.Texture(tex));
+    glBindTexture(GL_TEXTURE_2D, resources_->Texture(tex));
 }
 
 void GlRenderBackend::SetFogUniforms(GLint fog, GLint fogColor, const FrameData& f) {
@@ -299,6 +302,7 @@ void GlRenderBackend::Draw(const FrameData& f) {
     glDisable(GL_SCISSOR_TEST);
     glBindSampler(0, 0);
 
+    PrepareInstances(f);
     if (f.shadow.enabled && !f.shadow.casters.empty()) ShadowPass(f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
@@ -308,7 +312,7 @@ void GlRenderBackend::Draw(const FrameData& f) {
     glClearColor(0, 0, 0, 1);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (size_t c = 0; c < f.cameraCount; ++c) CameraPass(f, f.cameras[c]);
+    for (size_t c = 0; c < f.cameraCount; ++c) CameraPass(f, c);
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, f.width, f.height);
@@ -329,8 +333,70 @@ void GlRenderBackend::Draw(const FrameData& f) {
     glDisable(GL_SCISSOR_TEST);
     glBindSampler(0, 0);
     glActiveTexture(GL_TEXTURE0);
-    resources_.EndFrame();
+    resources_->EndFrame();
     haveFrame_ = true;
+}
+
+void GlRenderBackend::PrepareInstances(const FrameData& f) {
+    instances_.clear();
+    // Shadow casters and blob receivers need not keep their order: group them by mesh.
+    scratch_.assign(f.shadow.casters.begin(), f.shadow.casters.end());
+    auto byMesh = [&f](uint32_t a, uint32_t b) {
+        return std::make_pair(f.items[a].mesh->id(), f.items[a].layerBit) <
+               std::make_pair(f.items[b].mesh->id(), f.items[b].layerBit);
+    };
+    std::sort(scratch_.begin(), scratch_.end(), byMesh);
+    BuildRuns(f, scratch_, RunKey::Mesh, shadowRuns_);
+    if (opaqueRuns_.size() < f.cameraCount) {
+        opaqueRuns_.resize(f.cameraCount);
+        transparentRuns_.resize(f.cameraCount);
+    }
+    for (size_t c = 0; c < f.cameraCount; ++c) {
+        BuildRuns(f, f.cameras[c].opaque, RunKey::MeshMaterialAndFlags, opaqueRuns_[c]);
+        BuildRuns(f, f.cameras[c].transparent, RunKey::MeshMaterialAndFlags, transparentRuns_[c]);
+    }
+    if (blobRuns_.size() < f.blobCount) blobRuns_.resize(f.blobCount);
+    for (size_t k = 0; k < f.blobCount; ++k) {
+        scratch_.assign(f.blobs[k].receivers.begin(), f.blobs[k].receivers.end());
+        std::sort(scratch_.begin(), scratch_.end(), byMesh);
+        BuildRuns(f, scratch_, RunKey::MeshAndLayer, blobRuns_[k]);
+    }
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // Fresh storage every frame (orphaning): the driver need not wait for the last frame's draws.
+    instanceCapacity_ = std::max(instances_.size(), instanceCapacity_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(GlInstance)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(GlInstance)), instances_.data());
+}
+
+void GlRenderBackend::BuildRuns(const FrameData& f, const std::vector<uint32_t>& list, RunKey key,
+                                std::vector<Run>& out) {
+    out.clear();
+    for (uint32_t i : list) {
+        const DrawItem& d = f.items[i];
+        bool joins = false;
+        if (!out.empty()) {
+            const DrawItem& r = f.items[out.back().item];
+            joins = r.mesh == d.mesh;
+            if (key != RunKey::Mesh) joins = joins && r.layerBit == d.layerBit;
+            if (key == RunKey::MeshMaterialAndFlags)
+                joins = joins && r.material == d.material && r.receiveShadows == d.receiveShadows;
+        }
+        if (joins) ++out.back().count;
+        else out.push_back({i, uint32_t(instances_.size()), 1});
+        GlInstance& g = instances_.emplace_back();
+        std::copy_n(glm::value_ptr(d.model), 16, g.model);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        std::copy_n(glm::value_ptr(normal), 9, g.normalMatrix);
+    }
+}
+
+void GlRenderBackend::DrawRun(const FrameData& f, const Run& run) {
+    const GlMesh& m = resources_->Mesh(*f.items[run.item].mesh);
+    glBindVertexArray(m.vao);
+    resources_->PointInstances(run.first);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
+    ++drawCalls_;
 }
 
 void GlRenderBackend::ShadowPass(const FrameData& f) {
@@ -350,25 +416,13 @@ void GlRenderBackend::ShadowPass(const FrameData& f) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadow_.id());
     MatUniform(u_->shadow.lightViewProjection, f.shadow.lightViewProjection);
-    const Mesh* bound = nullptr;
-    GLsizei count = 0;
-    for (uint32_t i : f.shadow.casters) {
-        const DrawItem& d = f.items[i];
-        if (d.mesh != bound) {
-            const GlMesh& m = resources_.Mesh(*d.mesh);
-            glBindVertexArray(m.vao);
-            count = m.indexCount;
-            bound = d.mesh;
-        }
-        MatUniform(u_->shadow.model, d.model);
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
-    }
+    for (const Run& run : shadowRuns_) DrawRun(f, run);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
 }
 
-void GlRenderBackend::CameraPass(const FrameData& f, const CameraView& cam) {
+void GlRenderBackend::CameraPass(const FrameData& f, size_t cameraIndex) {
+    const CameraView& cam = f.cameras[cameraIndex];
     glViewport(cam.x, cam.y, cam.width, cam.height);
     glScissor(cam.x, cam.y, cam.width, cam.height);
     glEnable(GL_SCISSOR_TEST);
@@ -385,17 +439,17 @@ void GlRenderBackend::CameraPass(const FrameData& f, const CameraView& cam) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    DrawSurfaces(f, cam, cam.opaque, false);
+    DrawSurfaces(f, cam, opaqueRuns_[cameraIndex], false);
     DrawBlobs(f, cam);
     if (cam.clearFlags == Camera::ClearFlags::Skybox && f.sky) DrawSky(f, cam);
-    DrawSurfaces(f, cam, cam.transparent, true);
+    DrawSurfaces(f, cam, transparentRuns_[cameraIndex], true);
     DrawParticles(f, &cam, false);
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderBackend::DrawSurfaces(const FrameData& f, const CameraView& cam, const std::vector<uint32_t>& list,
+void GlRenderBackend::DrawSurfaces(const FrameData& f, const CameraView& cam, const std::vector<Run>& runs,
                                    bool blended) {
-    if (list.empty()) return;
+    if (runs.empty()) return;
     const auto& s = u_->surface;
     glUseProgram(surface_.id());
     MatUniform(s.viewProjection, cam.viewProjection);
@@ -425,10 +479,8 @@ void GlRenderBackend::DrawSurfaces(const FrameData& f, const CameraView& cam, co
     if (!blended) SetBlend(BlendMode::Opaque);
 
     const Material* boundMaterial = nullptr;
-    const Mesh* boundMesh = nullptr;
-    GLsizei count = 0;
-    for (uint32_t i : list) {
-        const DrawItem& d = f.items[i];
+    for (const Run& run : runs) {
+        const DrawItem& d = f.items[run.item];
         const Material* m = d.material;
         if (m->shader == ShaderKind::Sky || m->shader == ShaderKind::Particle) continue;
         if (m != boundMaterial) {
@@ -443,17 +495,7 @@ void GlRenderBackend::DrawSurfaces(const FrameData& f, const CameraView& cam, co
         }
         glUniform4f(s.flags, m->shader == ShaderKind::Lit ? 1.0f : 0.0f, m->vertexColors ? 1.0f : 0.0f,
                     d.receiveShadows ? 1.0f : 0.0f, std::clamp(m->glossiness, 0.0f, 1.0f));
-        if (d.mesh != boundMesh) {
-            const GlMesh& gm = resources_.Mesh(*d.mesh);
-            glBindVertexArray(gm.vao);
-            count = gm.indexCount;
-            boundMesh = d.mesh;
-        }
-        MatUniform(s.model, d.model);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+        DrawRun(f, run);
     }
     glActiveTexture(GL_TEXTURE0);
 }
@@ -474,19 +516,12 @@ void GlRenderBackend::DrawBlobs(const FrameData& f, const CameraView& cam) {
     glBindSampler(0, clampSampler_);
     for (size_t k = 0; k < f.blobCount; ++k) {
         const BlobItem& blob = f.blobs[k];
-        if (blob.receivers.empty()) continue;
+        if (blobRuns_[k].empty()) continue;
         MatUniform(b.worldToProjector, blob.worldToProjector);
         glUniform3f(b.clip, blob.nearClip, blob.farClip, blob.opacity);
         BindTexture(0, blob.texture);
-        for (uint32_t i : blob.receivers) {
-            const DrawItem& d = f.items[i];
-            if (!(d.layerBit & cam.cullingMask)) continue;
-            const GlMesh& gm = resources_.Mesh(*d.mesh);
-            glBindVertexArray(gm.vao);
-            MatUniform(b.model, d.model);
-            glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++drawCalls_;
-        }
+        for (const Run& run : blobRuns_[k])
+            if (f.items[run.item].layerBit & cam.cullingMask) DrawRun(f, run);
     }
     glBindSampler(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -530,10 +565,8 @@ void GlRenderBackend::DrawParticles(const FrameData& f, const CameraView* cam, b
     glUseProgram(particle_.id());
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
-    if (f.particles.size() > particleCapacity_) {
-        particleCapacity_ = std::max(f.particles.size(), particleCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
-    }
+    particleCapacity_ = std::max(f.particles.size(), particleCapacity_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(f.particles.size() * sizeof(ParticleInstance)), f.particles.data());
     glUniform1f(p.screenSpace, ui ? 1.0f : 0.0f);
     glUniform2f(p.screenSize, float(f.width), float(f.height));
@@ -585,16 +618,12 @@ void GlRenderBackend::DrawUi(const FrameData& f) {
     const float sx = float(f.width) / w, sy = float(f.height) / h;
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    if (list->vertices.size() > uiVertexCapacity_) {
-        uiVertexCapacity_ = std::max(list->vertices.size(), uiVertexCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertexCapacity_ * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
-    }
+    uiVertexCapacity_ = std::max(list->vertices.size(), uiVertexCapacity_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertexCapacity_ * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list->vertices.size() * sizeof(UiVertex)), list->vertices.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-    if (list->indices.size() > uiIndexCapacity_) {
-        uiIndexCapacity_ = std::max(list->indices.size(), uiIndexCapacity_ * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndexCapacity_ * sizeof(uint32_t)), nullptr, GL_STREAM_DRAW);
-    }
+    uiIndexCapacity_ = std::max(list->indices.size(), uiIndexCapacity_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndexCapacity_ * sizeof(uint32_t)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(list->indices.size() * sizeof(uint32_t)), list->indices.data());
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

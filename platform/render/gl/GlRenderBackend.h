@@ -35,11 +35,21 @@ public:
 
 private:
     struct Uniforms;
+    // Consecutive draws of one mesh (and material) that go out as one instanced call.
+    struct Run {
+        uint32_t item;   // the first DrawItem: mesh, material and flags of the run
+        uint32_t first;  // its first record in the instance buffer
+        uint32_t count;  // instances
+    };
+    enum class RunKey { Mesh, MeshAndLayer, MeshMaterialAndFlags };
+    void PrepareInstances(const FrameData& f);
+    void BuildRuns(const FrameData& f, const std::vector<uint32_t>& list, RunKey key, std::vector<Run>& out);
+    void DrawRun(const FrameData& f, const Run& run);
     void EnsureTargets(int width, int height);
     void EnsureShadowMap(int size);
     void ShadowPass(const FrameData& f);
-    void CameraPass(const FrameData& f, const CameraView& cam);
-    void DrawSurfaces(const FrameData& f, const CameraView& cam, const std::vector<uint32_t>& list, bool blended);
+    void CameraPass(const FrameData& f, size_t cameraIndex);
+    void DrawSurfaces(const FrameData& f, const CameraView& cam, const std::vector<Run>& runs, bool blended);
     void DrawBlobs(const FrameData& f, const CameraView& cam);
     void DrawSky(const FrameData& f, const CameraView& cam);
     void DrawParticles(const FrameData& f, const CameraView* cam, bool ui);
@@ -51,7 +61,13 @@ private:
 
     std::unique_ptr<Uniforms> u_;
     std::function<void()> makeCurrent_;
-    GlResources resources_;
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::unique_ptr<GlResources> resources_;
+    std::vector<GlInstance> instances_;          // this frame's, every pass
+    std::vector<Run> shadowRuns_;
+    std::vector<std::vector<Run>> opaqueRuns_, transparentRuns_, blobRuns_;  // per camera / per blob
+    std::vector<uint32_t> scratch_;
     GlProgram surface_, shadow_, sky_, blob_, particle_, ui_;
     int samples_ = 4;
     int width_ = 0, height_ = 0;

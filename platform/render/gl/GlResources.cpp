@@ -67,6 +67,11 @@ const GlMesh& GlResources::Mesh(const sky::Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    for (GLuint loc = 4; loc <= 10; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    PointInstances(0);
     glBindVertexArray(0);
     m.indexCount = GLsizei(mesh.indices.size());
     m.version = mesh.version();
@@ -96,6 +101,18 @@ GLuint GlResources::Texture(const sky::Texture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     t.version = texture.version();
     return t.id;
+}
+
+void GlResources::PointInstances(size_t first) const {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const GLsizei stride = sizeof(GlInstance);
+    const size_t base = first * sizeof(GlInstance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(GlInstance, model) + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(GlInstance, normalMatrix) + c * 3 * sizeof(float)));
 }
 
 void GlResources::EndFrame() {

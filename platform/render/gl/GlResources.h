@@ -25,9 +25,16 @@ struct GlTexture {
     int64_t lastUsed = 0;
 };
 
+// Per-instance data of a mesh draw, read by the mesh programs from attribute locations 4..10.
+struct GlInstance {
+    float model[16];         // local to world, column-major
+    float normalMatrix[9];   // inverse transpose of the model's 3x3, column-major
+};
+
 class GlResources {
 public:
-    GlResources() = default;
+    // instanceBuffer: the buffer the mesh vertex arrays read per-instance data from (GlInstance records).
+    explicit GlResources(GLuint instanceBuffer = 0) : instanceBuffer_(instanceBuffer) {}
     ~GlResources();
     GlResources(const GlResources&) = delete;
     GlResources& operator=(const GlResources&) = delete;
@@ -38,11 +45,14 @@ public:
     void EndFrame();
 
     int64_t frame() const { return frame_; }
+    // Points a mesh's per-instance attributes at the record `first` of the instance buffer.
+    void PointInstances(size_t first) const;
 
 private:
     std::unordered_map<uint64_t, GlMesh> meshes_;
     std::unordered_map<uint64_t, GlTexture> textures_;
     int64_t frame_ = 0;
+    GLuint instanceBuffer_ = 0;
 };
 
 }  // namespace sky::gl

@@ -7,8 +7,8 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 4) in mat4 aModel;         // per instance: local to world
+layout(location = 8) in mat3 aNormalMatrix;  // per instance: inverse transpose of the model's 3x3
 uniform mat4 uViewProjection;
 uniform vec4 uTexST;  // tiling xy, offset zw
 out vec3 vWorld;
@@ -16,9 +16,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     // Texture rows are stored top-down; mesh uvs count v up from the bottom of the picture.
     vUv = vec2(aUv.x, 1.0 - aUv.y) * uTexST.xy + uTexST.zw;
     vColor = aColor;
@@ -58,13 +58,11 @@ float SunVisibility(vec3 world, vec3 n) {
     c.z -= uShadowDepthBias;
     float lit;
     if (uShadowParams.w > 0.5) {
-        // Four taps of the hardware-filtered comparison half a texel apart: each already blends four
-        // texels, so the edge is a smooth 3x3-texel ramp at a quarter of the cost of a 4x4 kernel.
-        vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-        lit = 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * texel, c.z)) +
-                      texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * texel, c.z)) +
-                      texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * texel, c.z)) +
-                      texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * texel, c.z)));
+        // Two taps of the hardware-filtered comparison, half a texel apart on the diagonal: each already
+        // blends four texels, so edges ramp smoothly over about two texels. (Each tap is a large part of the
+        // shader's cost on software renderers.)
+        vec2 texel = 0.5 / vec2(textureSize(uShadowMap, 0));
+        lit = 0.5 * (texture(uShadowMap, vec3(c.xy - texel, c.z)) + texture(uShadowMap, vec3(c.xy + texel, c.z)));
     } else {
         lit = texture(uShadowMap, c);
     }
@@ -106,9 +104,9 @@ void main() {
 
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0)); }
+void main() { gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0)); }
 )";
 
 const char* const kShadowFragment = R"(
@@ -169,11 +167,11 @@ void main() {
 
 const char* const kBlobVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 }
