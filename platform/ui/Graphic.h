@@ -24,8 +24,6 @@ public:
 
     // Appends this graphic's triangles to the list; `alpha` is the product of the groups above it.
     virtual void Draw(UiDrawList& list, float alpha) = 0;
-    // Whether a screen point hits it (beyond being inside the rectangle and the clip).
-    virtual bool HitsAt(Vec2 /*screen*/) const { return true; }
 
     void Awake() override;
 

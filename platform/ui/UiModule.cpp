@@ -164,7 +164,7 @@ Graphic* UiModule::Raycast(Vec2 screen) const {
         if (!InClip(rt.clip(), screen)) continue;
         const Vec2 local = rt.ScreenToLocal(screen);
         if (std::isnan(local.x) || !rt.rect().Contains(local)) continue;
-        if (g->HitsAt(screen)) return g;
+        return g;
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
@@ -114,6 +115,25 @@ TEST_F(ScrollTest, DragMovesTheContentAndInertiaCarriesItOn) {
     f.Frame(600);
     EXPECT_FLOAT_EQ(scroll->velocity().y, 0);  // and came to rest
     EXPECT_LE(content->anchoredPosition().y, 1200 + 0.5f);
+}
+
+TEST_F(ScrollTest, DraggingFromAButtonInTheListScrollsWithoutClicking) {
+    auto* cell = f.Rect("Cell", {0.5f, 1}, {0.5f, 1}, {500, 150}, {0, -600}, content);
+    cell->gameObject()->AddComponent<Image>();
+    auto* button = cell->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->AddListener([&] { ++clicks; });
+    f.Frame();
+    const Vec2 onCell = cell->LocalToScreen({0, 0});
+    f.Drag(onCell, onCell + Vec2(0, 200), 5);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_GT(content->anchoredPosition().y, 150);
+    scroll->StopMovement();  // the cell stays in view
+    f.Frame();
+    // A small wobble under the drag threshold is still a tap.
+    const Vec2 now = cell->LocalToScreen({0, 0});
+    f.Drag(now, now + Vec2(4, 3), 2);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ScrollTest, PulledPastTheEndItSpringsBack) {
