@@ -278,7 +278,6 @@ void Vexa_CarController::ApplyEngineAndBrakes(float dt, float speedMs) {
         driven += w->power ? 1 : 0;
         handbraked += w->handbrake ? 1 : 0;
     }
-    const bool grounded = GroundedWheelCount() > 0;
 
     // Brake held at (near) a standstill with no throttle: reverse.
     const bool reversing = brake > 0.1f && throttle < 0.1f && forwardSpeed < 2;
@@ -296,8 +295,11 @@ void Vexa_CarController::ApplyEngineAndBrakes(float dt, float speedMs) {
         if (brake > throttle) drive = 0;  // Bullet ignores a wheel's brake while it drives
     }
     // Parked: no throttle and almost still, the brakes hold the car so it neither creeps nor shakes.
-    const bool holding = !reversing && throttle < 0.05f && speedMs < restHoldSpeed && grounded;
-    if (holding) brakeTotal = std::max(brakeTotal, rigid->mass * 6);
+    const bool holding = !reversing && throttle < 0.05f && speedMs < restHoldSpeed && AllWheelsGrounded();
+    if (holding) {
+        brakeTotal = std::max(brakeTotal, rigid->mass * 6);
+        HoldStill();
+    }
 
     const int brakeWheels = std::max<int>(1, int(wheels_.size()));
     for (auto* w : wheels_) {
@@ -314,6 +316,21 @@ void Vexa_CarController::ApplyEngineAndBrakes(float dt, float speedMs) {
         // Bullet's brake is the largest rolling impulse per step.
         vehicle_->setBrake(wheelBrake * dt, w->index);
     }
+}
+
+void Vexa_CarController::HoldStill() {
+    // Bullet's wheels push back only after a step has moved the car, so a car on a slope would creep a little
+    // every step. Held, the tyres' static friction takes the slope's pull and the last slow drift away.
+    Rigidbody* body = rigid.get();
+    if (body->isKinematic) return;
+    Vec3 n(0);
+    for (auto* w : wheels_) n += w->groundNormal;
+    if (glm::length(n) < 1e-3f) return;
+    n = glm::normalize(n);
+    const Vec3 g = Physics::gravity();
+    body->AddForce(-(g - n * glm::dot(g, n)) * body->mass);
+    const Vec3 v = body->velocity();
+    body->SetVelocity(n * glm::dot(v, n));
 }
 
 void Vexa_CarController::ApplyBalance(float dt, float speedMs) {

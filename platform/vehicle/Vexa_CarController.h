@@ -132,6 +132,7 @@ private:
     void ApplySteering(float dt, float speedMs);
     void ApplyEngineAndBrakes(float dt, float speedMs);
     void ApplyBalance(float dt, float speedMs);
+    void HoldStill();
     void ReadWheels();
     void UpdateGearAndRpm();
 

@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/Vexa_AIController.h"
 #include "platform/vehicle/Vexa_CarController.h"
@@ -91,6 +92,23 @@ TEST_F(DrivingTest, CarAtRestStaysStillWithoutCreepOrShake) {
     EXPECT_LT(fastest, 0.02f) << "the car shook";
     EXPECT_LT(car->speed, 0.1f) << "the speedometer reads motion at rest";
     EXPECT_NEAR(car->transform()->up().y, 1.0f, 1e-3f);
+}
+
+TEST_F(DrivingTest, CarParkedOnASlopeHolds) {
+    // A 10-degree ramp beside the track.
+    GameObject* ramp = engine.CreateObject("Ramp");
+    ramp->transform()->SetPositionAndRotation({300, 0, 0}, EulerToQuat({-10, 0, 0}));
+    ramp->AddComponent<MeshCollider>()->SetTriangles({{-10, 0, -20}, {10, 0, -20}, {10, 0, 20}, {-10, 0, 20}},
+                                                     {0, 2, 1, 0, 3, 2});
+    GameObject* car = track.SpawnCar("Parked", {300, 0.2f, 0}, 0, false);
+    car->transform()->SetRotation(EulerToQuat({-10, 0, 0}));
+    auto* c = car->GetComponent<Vexa_CarController>();
+    c->externalController = true;
+    engine.RunFrames(100, kFrame);
+    ASSERT_TRUE(c->AllWheelsGrounded());
+    const Vec3 settled = car->transform()->position();
+    engine.RunSeconds(10, kFrame);
+    EXPECT_LT(glm::length(car->transform()->position() - settled), 0.02f) << "rolled down the slope";
 }
 
 TEST_F(DrivingTest, FullThrottleThroughTheSharpestCornerDoesNotFlip) {
