@@ -29,14 +29,14 @@ bool EndsWith(const std::string& s, const char* suffix) {
 // Any WAV that SDL reads (PCM 8/16/32-bit, float, ADPCM), converted to signed 16-bit at its own rate.
 std::shared_ptr<AudioClip> DecodeWav(const std::string& bytes, const std::string& name) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length))
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &data, &length))
         throw std::runtime_error(name + ": not a readable WAV file (" + SDL_GetError() + ")");
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels,
-                                        spec.freq);
+    const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels,
+                                        wav.freq);
     if (built < 0) {
         SDL_FreeWAV(data);
         throw std::runtime_error(name + ": unsupported WAV format (" + SDL_GetError() + ")");
@@ -51,10 +51,10 @@ std::shared_ptr<AudioClip> DecodeWav(const std::string& bytes, const std::string
         if (SDL_ConvertAudio(&cvt) != 0) throw std::runtime_error(name + ": WAV conversion failed");
         outBytes = size_t(cvt.len_cvt);
     }
-    if (spec.channels < 1 || spec.channels > 2) throw std::runtime_error(name + ": only mono and stereo sounds");
+    if (wav.channels < 1 || wav.channels > 2) throw std::runtime_error(name + ": only mono and stereo sounds");
     std::vector<int16_t> samples(outBytes / 2);
     std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
-    return std::make_shared<AudioClip>(spec.channels, spec.freq, std::move(samples));
+    return std::make_shared<AudioClip>(wav.channels, wav.freq, std::move(samples));
 }
 
 std::shared_ptr<AudioClip> DecodeOgg(const std::string& bytes, const std::string& name) {

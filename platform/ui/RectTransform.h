@@ -38,7 +38,7 @@ public:
     void SetSizeWithCurrentAnchors(Vec2 size);
 
     // ---- Layout results, as of the last layout --------------------------------------------------------------
-    // The rectangle in this object's own space, relative to its pivot (Unity-style `rect`).
+    // The rectangle in this object's own space, relative to its pivot.
     const UiRect& rect() const { return rect_; }
     // The four corners in window pixels (origin bottom-left): bottom-left, bottom-right, top-right, top-left.
     const Vec2 (&screenCorners() const)[4] { return corners_; }
