@@ -118,12 +118,13 @@ void BM_Frame200Draws300WidgetsWithGl(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame200Draws300WidgetsWithGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Whole frames of the showcase, finished on the GPU each time: 1000 / time is the frame rate.
-void BM_ShowcaseFrame540x960(benchmark::State& state) {
+// Whole frames of the showcase, finished on the GPU each time: 1000 / time is the frame rate. Arguments:
+// width and height (the portrait phone screen, and a landscape 720p one for comparison with desktop games).
+void BM_ShowcaseFrame(benchmark::State& state) {
     Engine engine;
     UiModule::Of(engine);
     RenderModule::Of(engine);
-    auto fe = Offscreen(engine, 540, 960, state);
+    auto fe = Offscreen(engine, int(state.range(0)), int(state.range(1)), state);
     if (!fe) return;
     const auto text = Files::Read(Paths::Asset("scenes/Showcase.json"));
     engine.LoadSceneFromJson(Json::parse(*text), "scenes/Showcase.json");
@@ -132,7 +133,7 @@ void BM_ShowcaseFrame540x960(benchmark::State& state) {
     RunFrames(state, engine, true);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ShowcaseFrame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowcaseFrame)->Args({540, 960})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace sky
