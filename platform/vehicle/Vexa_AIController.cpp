@@ -123,8 +123,13 @@ void Vexa_AIController::AdvanceWaypoints() {
     const Vec3 pos = transform()->position();
     // Passed when close, or when past the line through the waypoint across the road.
     for (int guard = 0; guard < n && !finished; ++guard) {
-        const int i = currentWaypointIndex;
-        const Vec3 wp = targetWaypoint ? targetWaypoint->transform()->position() : track->PositionAt(i);
+        // The waypoint headed for: normally the indexed one, but a teleport may set a later target.
+        int i = currentWaypointIndex;
+        if (Vexa_TrackPoint* t = targetWaypoint.get(); t && t != track->waypoints[size_t(i)].get()) {
+            for (int k = 0; k < n; ++k)
+                if (track->waypoints[size_t(k)].get() == t) i = k;
+        }
+        const Vec3 wp = track->PositionAt(i);
         const Vec3 along = FlatDir(i + 1 < n ? track->PositionAt(i + 1) - wp : wp - track->PositionAt(i - 1));
         const Vec3 rel = Flat(pos - wp);
         const bool near = FlatLength(rel) < waypointReachDistance;
