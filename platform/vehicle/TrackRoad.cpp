@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/render/Mesh.h"
+
 namespace sky {
 
 namespace {
@@ -53,6 +55,22 @@ TrackRoad::TrackRoad(const std::vector<Vec3>& centre, float width, int samples, 
             indices_.insert(indices_.end(), tri.begin(), tri.end());
         }
     }
+}
+
+std::shared_ptr<Mesh> TrackRoad::MakeMesh() const {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->positions = vertices_;
+    mesh->normals.assign(vertices_.size(), Vec3(0, 1, 0));
+    float along = 0;
+    for (size_t i = 0; i < line_.size(); ++i) {
+        if (i > 0) along += glm::length(line_[i] - line_[i - 1]);
+        const float v = width_ > 0 ? along / width_ : 0;
+        mesh->uvs.emplace_back(0, v);
+        mesh->uvs.emplace_back(1, v);
+    }
+    mesh->indices = indices_;
+    mesh->RecalculateBounds();
+    return mesh;
 }
 
 float TrackRoad::DistanceFromCentre(const Vec3& p) const {

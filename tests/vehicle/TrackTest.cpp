@@ -9,6 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
 #include "platform/vehicle/VehicleRegistry.h"
 #include "platform/vehicle/Vexa_AIBrakeZone.h"
 #include "platform/vehicle/Vexa_AIController.h"
@@ -55,6 +56,23 @@ TEST_F(TrackTest, ContainerNumbersItsWaypointsFromOne) {
     EXPECT_FLOAT_EQ(track.container->roadWidth, 25);
     EXPECT_EQ(WaypointContainer::Find(), track.container);
     EXPECT_FLOAT_EQ(WaypointContainer().roadWidth, 25);
+}
+
+TEST_F(TrackTest, RoadRibbonFacesUpCoversTheWaypointsAndMakesARenderMesh) {
+    const TrackRoad& road = track.road;
+    ASSERT_EQ(road.indices().size() % 3, 0u);
+    for (size_t t = 0; t < road.indices().size(); t += 3) {
+        const Vec3 a = road.vertices()[road.indices()[t]], b = road.vertices()[road.indices()[t + 1]],
+                   c = road.vertices()[road.indices()[t + 2]];
+        ASSERT_GT(glm::cross(b - a, c - a).y, 0) << "triangle " << t / 3 << " faces down";
+    }
+    for (const Vec3& p : track.points) EXPECT_LT(road.DistanceFromCentre(p), 0.01f);
+    const Vec3 across = glm::normalize(glm::cross(track.points[6] - track.points[4], Vec3(0, 1, 0)));
+    EXPECT_NEAR(road.DistanceFromCentre(track.points[5] + across * 5.0f), 5.0f, 0.5f);
+    auto mesh = road.MakeMesh();
+    EXPECT_EQ(mesh->vertexCount(), int(road.vertices().size()));
+    EXPECT_EQ(mesh->triangleCount(), int(road.indices().size() / 3));
+    EXPECT_EQ(mesh->uvs.size(), road.vertices().size());
 }
 
 TEST_F(TrackTest, PlayerCarRegistersAndTheChaseCameraFollowsWithSpeedDependentFov) {
