@@ -58,6 +58,27 @@ TEST_F(TrackTest, ContainerNumbersItsWaypointsFromOne) {
     EXPECT_FLOAT_EQ(WaypointContainer().roadWidth, 25);
 }
 
+TEST(TrackData, SceneFileWaypointsAreNumberedInListOrderAtLoad) {
+    Engine engine;
+    const Json scene = Json::parse(R"({"name": "Track", "objects": [
+        {"name": "Points", "children": [
+            {"name": "A", "position": [0, 0, 0], "components": [{"type": "Vexa_TrackPoint"}]},
+            {"name": "B", "position": [0, 0, 50], "components": [{"type": "Vexa_TrackPoint"}]},
+            {"name": "C", "position": [0, 0, 100], "components": [{"type": "Vexa_TrackPoint"}]}]},
+        {"name": "Container", "components": [{"type": "WaypointContainer", "roadWidth": 30,
+                                               "waypoints": ["Points/C", "Points/A", "Points/B"]}]}]})");
+    engine.LoadSceneFromJson(scene, "scenes/TrackData.json");
+    auto* container = WaypointContainer::Find();
+    ASSERT_NE(container, nullptr);
+    EXPECT_FLOAT_EQ(container->roadWidth, 30);
+    ASSERT_EQ(container->count(), 3);
+    EXPECT_EQ(container->waypoints[0]->gameObject()->name, "C");
+    EXPECT_EQ(container->waypoints[0]->order, 1);
+    EXPECT_EQ(container->waypoints[1]->order, 2);
+    EXPECT_EQ(container->waypoints[2]->order, 3);
+    EXPECT_EQ(container->PositionAt(5), Vec3(0, 0, 50));  // clamped to the last (B)
+}
+
 TEST_F(TrackTest, RoadRibbonFacesUpCoversTheWaypointsAndMakesARenderMesh) {
     const TrackRoad& road = track.road;
     ASSERT_EQ(road.indices().size() % 3, 0u);
