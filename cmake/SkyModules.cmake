@@ -41,12 +41,11 @@ endfunction()
 # sky_test(<name> SOURCES <files...> MODULES <modules...>): a GoogleTest binary run by ctest.
 function(sky_test name)
   cmake_parse_arguments(T "" "" "SOURCES;MODULES" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main sky_options)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   sky_use_modules(${name} ${T_MODULES})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # sky_bench(<name> SOURCES <files...> MODULES <modules...>): a Google Benchmark program.

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <memory>
 
+#include <unistd.h>
+
 #include "platform/app/AppHooks.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/Automation.h"
@@ -106,10 +108,22 @@ int Run(const AppOptions& o) {
     Log::Info("seed " + std::to_string(seed));
 
     Project::Load();
+    if (o.validate) {
+        // Loading wakes the scenes, and the game's start-up writes its profile: keep that out of the
+        // player's data.
+        const auto scratch = std::filesystem::temp_directory_path() / ("sky-derby-validate-" + std::to_string(::getpid()));
+        Paths::SetPersistentDataPath(scratch.string());
+        Settings::Load();
+    }
     Engine engine;
     engine.SetBuildScenes(Project::scenes());
     AppHooks::InstallModules(engine, o);
-    if (o.validate) return Validate(engine);
+    if (o.validate) {
+        const int code = Validate(engine);
+        std::error_code ec;
+        std::filesystem::remove_all(Paths::PersistentDataPath(), ec);
+        return code;
+    }
 
     RunState run;
     const bool wantPictures = !o.headless || !o.screenshot.empty();
