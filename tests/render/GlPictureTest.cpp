@@ -6,6 +6,7 @@
 #include "platform/app/Automation.h"
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
@@ -165,6 +166,22 @@ TEST_F(GlPictureTest, ScreenSpaceParticlesDrawAtTheirPixels) {
     EXPECT_GT(c.r, 0.95f);
     EXPECT_GT(c.g, 0.95f);
     EXPECT_LT(c.b, 0.05f);
+}
+
+TEST_F(GlPictureTest, AMeshWithIndicesPastItsVerticesIsLeftOutAndReported) {
+    auto broken = Primitives::Box({2, 2, 2});
+    broken->indices.back() = 9999;
+    broken->MarkChanged();
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit, Color{1, 0, 0, 1});
+    AddRenderer("Broken", broken, paint, {-3, 1, 0});
+    AddRenderer("Fine", Primitives::Box({2, 2, 2}), paint, {3, 1, 0});
+    LogCapture log;
+    const Picture p = Draw();
+    EXPECT_TRUE(log.Contains("indices past its vertices"));
+    const auto [bx, by] = PixelOf({-3, 2, 0});
+    const auto [fx, fy] = PixelOf({3, 2, 0});
+    EXPECT_LT(p.At(bx, by).r - p.At(bx, by).g, 0.2f);  // floor, not the red box
+    EXPECT_GT(p.At(fx, fy).r, 0.9f);
 }
 
 TEST_F(GlPictureTest, ScreenshotCommandWritesThePicture) {

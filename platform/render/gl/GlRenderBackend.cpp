@@ -393,6 +393,7 @@ void GlRenderBackend::BuildRuns(const FrameData& f, const std::vector<uint32_t>&
 
 void GlRenderBackend::DrawRun(const FrameData& f, const Run& run) {
     const GlMesh& m = resources_->Mesh(*f.items[run.item].mesh);
+    if (m.indexCount == 0) return;
     glBindVertexArray(m.vao);
     resources_->PointInstances(run.first);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));

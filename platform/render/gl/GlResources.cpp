@@ -1,6 +1,9 @@
 #include "platform/render/gl/GlResources.h"
 
+#include "platform/core/Log.h"
+
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace sky::gl {
@@ -73,7 +76,11 @@ const GlMesh& GlResources::Mesh(const sky::Mesh& mesh) {
     }
     PointInstances(0);
     glBindVertexArray(0);
-    m.indexCount = GLsizei(mesh.indices.size());
+    // An index past the vertices would make the GPU read outside the buffer: such a mesh is not drawn.
+    bool valid = true;
+    for (uint32_t i : mesh.indices) valid = valid && i < mesh.positions.size();
+    if (!valid) Log::Error("mesh " + mesh.assetPath + " has indices past its vertices; it is not drawn");
+    m.indexCount = valid ? GLsizei(mesh.indices.size() / 3 * 3) : 0;
     m.version = mesh.version();
     return m;
 }
