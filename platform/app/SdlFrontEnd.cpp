@@ -313,6 +313,8 @@ double SdlFrontEnd::FrameDelta() {
     return std::min(dt, 0.25);  // a stall (a dragged window) must not become one huge step
 }
 
+bool SdlFrontEnd::developerPanelOpen() const { return tools_ && tools_->panelOpen(); }
+
 bool SdlFrontEnd::Screenshot(const std::string& path, std::string& error) {
     SDL_GL_MakeCurrent(window_, context_);
     int w = 0, h = 0;

@@ -42,6 +42,7 @@ public:
     // drawn through this front end).
     bool CaptureNow(const std::string& path, std::string& error);
     const std::string& rendererName() const { return rendererName_; }  // GL renderer, version, samples
+    bool developerPanelOpen() const;
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
 

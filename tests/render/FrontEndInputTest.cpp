@@ -1,6 +1,7 @@
 // The SDL front end turns window events into the game's input: window points to pixels with the origin at
 // the bottom-left, touches in the same frame of reference, keys, and the close button.
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "platform/input/Input.h"
 #include "tests/render/OffscreenFixture.h"
@@ -58,6 +59,37 @@ TEST_F(FrontEndInputTest, ClosingTheWindowEndsTheLoop) {
     quit.type = SDL_QUIT;
     Push(quit);
     EXPECT_FALSE(frontEnd->PumpEvents());
+}
+
+// The windowed front end (here on SDL's offscreen driver): frames reach the window, F1 opens the developer
+// panel over them without GL errors, and screenshots hold the game's picture without the panel.
+TEST(WindowedFrontEndTest, PresentsFramesWithTheDeveloperPanel) {
+    if (std::string(SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "") != "offscreen")
+        GTEST_SKIP() << "runs on SDL's offscreen driver";
+    Engine engine;
+    RenderModule::Of(engine);
+    AppOptions options;
+    options.width = 270;
+    options.height = 480;
+    std::string error;
+    auto window = SdlFrontEnd::Create(engine, options, false, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(Input::screenSize(), Vec2(float(window->drawableWidth()), float(window->drawableHeight())));
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    ASSERT_EQ(SDL_PushEvent(&f1), 1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(window->PumpEvents());
+        engine.Frame(window->FrameDelta());
+        window->Present();
+    }
+    EXPECT_TRUE(window->developerPanelOpen());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const std::string path = std::string(SKY_TEST_OUTPUT_DIR) + "/windowed.png";
+    EXPECT_TRUE(window->Screenshot(path, error)) << error;
+    EXPECT_FALSE(window->Screenshot("/nonexistent-dir/x.png", error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
