@@ -249,6 +249,7 @@ void Vexa_CarController::Drive(float dt) {
     const float speedMs = glm::length(v);
     speed = speedMs * kMsToKmh;
     forwardSpeed = glm::dot(v, transform()->forward()) * kMsToKmh;
+    BeforeDrive();
     BoostStep(dt);
     if (!canControl) inputs = Vexa_Inputs{};
     ApplySteering(dt, speedMs);
@@ -279,8 +280,11 @@ void Vexa_CarController::ApplyEngineAndBrakes(float dt, float speedMs) {
         handbraked += w->handbrake ? 1 : 0;
     }
 
-    // Brake held at (near) a standstill with no throttle: reverse.
-    const bool reversing = brake > 0.1f && throttle < 0.1f && forwardSpeed < 2;
+    // Brake pressed at (near) a standstill with no throttle: reverse. A brake that was already held while the
+    // car rolled forward only stops it and then holds it (a finish-line brake must not back the car up).
+    if (brake <= 0.1f) brakeFromMotion_ = false;
+    else if (forwardSpeed > 2) brakeFromMotion_ = true;
+    const bool reversing = brake > 0.1f && throttle < 0.1f && forwardSpeed < 2 && !brakeFromMotion_;
     float drive = 0;
     float brakeTotal = 0;
     if (reversing) {

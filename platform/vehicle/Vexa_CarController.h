@@ -6,7 +6,8 @@
 // car's template file as these fields.
 //
 // The game derives its own car class from this one and changes it through the virtual steps below: the frame
-// and physics-step gates, the input source, the boost step, collision impacts and the camera set-up.
+// and physics-step gates, the input source, a last word on the inputs before each drive step, the boost step,
+// collision impacts and the camera set-up.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -114,6 +115,9 @@ protected:
     virtual bool PhysicsGate() { return true; }
     // Input source of a car that the player drives: fills `inputs` (default: the input manager).
     virtual void ReadPlayerInputs();
+    // Every drive step, once this step's inputs are in (the player's controls or the AI's), before they are
+    // applied: the place for rules that override any driver (a finish line that brakes every car).
+    virtual void BeforeDrive() {}
     // Boost: decides isBoosting and spends the reserve (default: boost input held with reserve left).
     virtual void BoostStep(float dt);
     // A collision at or above minimumCollisionForce (default: the impact effect hook).
@@ -142,6 +146,7 @@ private:
     PhysicsWorld* world_ = nullptr;
     Vexa_AIController* autopilot_ = nullptr;
     float steerAngle_ = 0;  // wheels' current angle, degrees
+    bool brakeFromMotion_ = false;  // the brake held now was pressed while rolling forward
     bool boostSoundPlaying_ = false;
 };
 

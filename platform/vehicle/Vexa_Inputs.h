@@ -11,7 +11,7 @@ struct Vexa_Inputs {
     SKY_RECORD(Vexa_Inputs)
 
     float throttleInput = 0;   // 0..1
-    float brakeInput = 0;      // 0..1 (held at a standstill: reverse)
+    float brakeInput = 0;      // 0..1 (pressed at a standstill: reverse)
     float steerInput = 0;      // -1 (left) .. 1 (right)
     float clutchInput = 0;     // 0..1
     float handbrakeInput = 0;  // 0..1

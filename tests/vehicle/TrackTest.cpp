@@ -37,6 +37,18 @@ protected:
 };
 SKY_REGISTER(GatedCar) { t.Base<Vexa_CarController>(); }
 
+// A game-style rule over any driver: past the line, brake.
+class FinishBrakingCar final : public Vexa_CarController {
+    SKY_TYPE(FinishBrakingCar)
+public:
+    bool finishBrake = false;
+protected:
+    void BeforeDrive() override {
+        if (finishBrake) inputs.SetInput(0, 1, inputs.steerInput);
+    }
+};
+SKY_REGISTER(FinishBrakingCar) { t.Base<Vexa_CarController>(); }
+
 }  // namespace test
 
 namespace {
@@ -140,25 +152,43 @@ TEST_F(TrackTest, BrakeZoneCapsAnAiCarsSpeedWhileInside) {
     EXPECT_GT(after, 60) << "the cap is lifted once out";
 }
 
+// The scenario car with its controller replaced by a class of the game's kind (same tuning fields).
+TemplateRef CarOfType(const char* type) {
+    Json doc = ScenarioTrack::DefaultCarDocument();
+    for (auto& c : doc["components"])
+        if (c["type"] == "Vexa_CarController") c["type"] = type;
+    return Template::FromJson(doc, std::string("templates/cars/") + type + ".json");
+}
+
 TEST_F(TrackTest, FrozenCarBecomesKinematicOnceAllWheelsTouchAndDrivesWhenReleased) {
-    GameObject* car = engine.Instantiate(*track.carTemplate, track.StartPoint(10, 0) + Vec3(0, 2, 0),
-                                         EulerToQuat({0, track.StartYaw(), 0}));
-    car->tag = "Player";
-    // Swap the package car for the gated one, keeping the template's tuning.
-    auto* stock = car->GetComponent<Vexa_CarController>();
-    auto* gated = car->AddComponent<test::GatedCar>();
-    gated->maxEngineForce = stock->maxEngineForce;
-    stock->SetEnabled(false);
+    track.carTemplate = CarOfType("GatedCar");
+    GameObject* car = track.SpawnCar("Player", track.StartPoint(10, 0) + Vec3(0, 2, 0), track.StartYaw(), false);
+    auto* gated = car->GetComponent<test::GatedCar>();
+    ASSERT_NE(gated, nullptr);
+    EXPECT_FLOAT_EQ(gated->maxEngineForce, 9000);  // tuning from the template
     Vexa_InputManager::Ensure(engine).overrideInputs = Vexa_Inputs{1, 0, 0, 0, 0, 0, 0};
     engine.RunFrames(150, kFrame);
     EXPECT_TRUE(gated->rigid->isKinematic);
     EXPECT_TRUE(gated->AllWheelsGrounded());  // a frozen car still feels the road
     const Vec3 frozenAt = car->transform()->position();
-    EXPECT_LT(glm::length(car->transform()->position() - frozenAt), 1e-4f);
+    engine.RunFrames(50, kFrame);
+    EXPECT_EQ(car->transform()->position(), frozenAt);
     gated->released = true;
     gated->rigid->isKinematic = false;
     engine.RunSeconds(3, kFrame);
     EXPECT_GT(glm::length(car->transform()->position() - frozenAt), 10);
+}
+
+TEST_F(TrackTest, BeforeDriveRuleOverridesTheAiDriver) {
+    track.carTemplate = CarOfType("FinishBrakingCar");
+    GameObject* car = track.SpawnCar("AI", track.StartPoint(10, 0), track.StartYaw(), true);
+    auto* c = car->GetComponent<test::FinishBrakingCar>();
+    engine.RunSeconds(4, kFrame);
+    EXPECT_GT(c->speed, 50);
+    c->finishBrake = true;
+    engine.RunSeconds(4, kFrame);
+    EXPECT_LT(c->speed, 1);
+    EXPECT_FLOAT_EQ(c->inputs.brakeInput, 1);
 }
 
 TEST_F(TrackTest, WarpedAiCarHeadsForItsNewTargetAndFinishes) {
