@@ -334,7 +334,6 @@ void PhysicsWorld::PhysicsStep(float dt) {
     stepping_ = false;
     ++steps_;
     PullTransforms();
-    for (auto& fn : afterStep) fn(dt);
     FindContacts();
     DeliverTriggers();
     DeliverCollisions();

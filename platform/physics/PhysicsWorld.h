@@ -57,8 +57,6 @@ public:
     // Bullet's world (platform code only: the vehicle package adds its actions there).
     btDiscreteDynamicsWorld* native();
     int64_t stepCount() const { return steps_; }
-    // Runs after each step's integration, before contacts are delivered (platform code: vehicle bookkeeping).
-    std::vector<std::function<void(float)>> afterStep;
 
     // Registration, called by colliders and bodies.
     void Add(Collider* c);
