@@ -59,6 +59,7 @@ struct SunLight {
 
 struct BlobItem {
     Mat4 worldToProjector{1.0f};
+    Bounds bounds;  // the world box the projection covers
     float nearClip = 0.1f, farClip = 4, opacity = 0.6f;
     const Texture* texture = nullptr;
     std::vector<uint32_t> receivers;  // indices into FrameData::items

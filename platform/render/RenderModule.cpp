@@ -31,6 +31,9 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Half-size beyond which a surface counts as large (ground planes, long roads), world units.
+constexpr float kLargeExtent = 25;
+
 int32_t LayerBit(const GameObject* o) { return int32_t(1u << (uint32_t(o->layer) & 31u)); }
 
 // Keeps the vector's elements (and their own vectors' capacity) and reports how many are in use.
@@ -150,9 +153,17 @@ void RenderModule::CollectCameras() {
             (d.material->blend == BlendMode::Opaque ? v.opaque : v.transparent).push_back(i);
         }
         const auto& items = frame_.items;
-        std::sort(v.opaque.begin(), v.opaque.end(), [&items](uint32_t a, uint32_t b) {
+        // Opaque surfaces batch by material and mesh; the few very large ones (ground, roads) go after the
+        // rest, smallest first, so the depth test spares them the pixels already covered in front of them.
+        auto largeness = [](const DrawItem& d) {
+            const float e = std::max({d.bounds.extents.x, d.bounds.extents.y, d.bounds.extents.z});
+            return e > kLargeExtent ? e : 0.0f;
+        };
+        std::sort(v.opaque.begin(), v.opaque.end(), [&items, &largeness](uint32_t a, uint32_t b) {
             const DrawItem &x = items[a], &y = items[b];
             if (x.material->shader != y.material->shader) return x.material->shader < y.material->shader;
+            const float lx = largeness(x), ly = largeness(y);
+            if (lx != ly) return lx < ly;
             if (x.material->id() != y.material->id()) return x.material->id() < y.material->id();
             return x.mesh->id() < y.mesh->id();
         });
@@ -241,6 +252,7 @@ void RenderModule::CollectBlobs() {
         item.texture = b->spotTexture().get();
         item.receivers.clear();
         const Bounds box = b->worldBounds();
+        item.bounds = box;
         for (uint32_t i = 0; i < uint32_t(frame_.items.size()); ++i) {
             const DrawItem& d = frame_.items[i];
             if (d.shadowsOnly || (d.layerBit & b->ignoreLayers) || d.material->blend != BlendMode::Opaque ||

@@ -42,6 +42,33 @@ void ColorUniform3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b);
 void ColorUniform4(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
 void MatUniform(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
 
+// The pixels (within the camera's viewport) that a world box covers; false when it is off screen.
+bool ScreenRect(const CameraView& cam, const Bounds& box, int& x0, int& y0, int& x1, int& y1) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = box.center + box.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const Vec4 clip = cam.viewProjection * Vec4(corner, 1);
+        if (clip.w <= 1e-4f) {  // behind the camera: the box may reach anywhere on screen
+            lo = Vec2(-1);
+            hi = Vec2(1);
+            break;
+        }
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    lo = glm::max(lo, Vec2(-1));
+    hi = glm::min(hi, Vec2(1));
+    if (lo.x >= hi.x || lo.y >= hi.y) return false;
+    x0 = cam.x + int(std::floor((lo.x * 0.5f + 0.5f) * float(cam.width))) - 1;
+    y0 = cam.y + int(std::floor((lo.y * 0.5f + 0.5f) * float(cam.height))) - 1;
+    x1 = cam.x + int(std::ceil((hi.x * 0.5f + 0.5f) * float(cam.width))) + 1;
+    y1 = cam.y + int(std::ceil((hi.y * 0.5f + 0.5f) * float(cam.height))) + 1;
+    x0 = std::max(x0, cam.x), y0 = std::max(y0, cam.y);
+    x1 = std::min(x1, cam.x + cam.width), y1 = std::min(y1, cam.y + cam.height);
+    return x1 > x0 && y1 > y0;
+}
+
 // Maps clip space (-1..1) to texture space (0..1), depth included.
 const Mat4 kClipToTexture = Mat4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
 
@@ -518,12 +545,17 @@ void GlRenderBackend::DrawBlobs(const FrameData& f, const CameraView& cam) {
     for (size_t k = 0; k < f.blobCount; ++k) {
         const BlobItem& blob = f.blobs[k];
         if (blobRuns_[k].empty()) continue;
+        // Receivers can be huge (the ground): only the pixels of the spot's box on screen are drawn again.
+        int x0, y0, x1, y1;
+        if (!ScreenRect(cam, blob.bounds, x0, y0, x1, y1)) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
         MatUniform(b.worldToProjector, blob.worldToProjector);
         glUniform3f(b.clip, blob.nearClip, blob.farClip, blob.opacity);
         BindTexture(0, blob.texture);
         for (const Run& run : blobRuns_[k])
             if (f.items[run.item].layerBit & cam.cullingMask) DrawRun(f, run);
     }
+    glScissor(cam.x, cam.y, cam.width, cam.height);
     glBindSampler(0, 0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
