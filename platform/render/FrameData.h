@@ -70,6 +70,7 @@ struct ParticleInstance {
     float size;      // full width of the billboard
     Color color;
     float rotation;  // degrees
+    Vec3 velocity;   // units per second, in the same space as position (stretched billboards)
 };
 
 struct ParticleBatch {
@@ -77,6 +78,8 @@ struct ParticleBatch {
     uint32_t first = 0, count = 0;       // into FrameData::particles
     bool ui = false;                     // screen pixels, drawn over the UI
     int32_t layerBit = 1;
+    float lengthScale = 0;               // > 0 or speedScale > 0: stretched along the motion
+    float speedScale = 0;
 };
 
 struct FrameData {

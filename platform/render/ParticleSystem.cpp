@@ -32,6 +32,8 @@ SKY_REGISTER(ParticleSystem) {
     t.Field("shapeBox", &ParticleSystem::shapeBox);
     t.Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
     t.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
+    t.Field("lengthScale", &ParticleSystem::lengthScale);
+    t.Field("speedScale", &ParticleSystem::speedScale);
     t.Field("material", &ParticleSystem::material);
     t.Method("Play", &ParticleSystem::Play);
     t.Method("Stop", &ParticleSystem::Stop);
@@ -214,6 +216,11 @@ void ParticleSystem::Simulate(float dt) {
 Vec3 ParticleSystem::DrawPosition(const Particle& p) const {
     if (uiSpace || simulationSpace == ParticleSpace::World) return p.position;
     return transform()->TransformPoint(p.position);
+}
+
+Vec3 ParticleSystem::DrawVelocity(const Particle& p) const {
+    if (uiSpace || simulationSpace == ParticleSpace::World) return p.velocity;
+    return transform()->TransformDirection(p.velocity);
 }
 
 float ParticleSystem::DrawSize(const Particle& p) const {

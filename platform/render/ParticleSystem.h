@@ -56,6 +56,7 @@ public:
     Vec3 DrawPosition(const Particle& p) const;
     float DrawSize(const Particle& p) const;
     Color DrawColor(const Particle& p) const;
+    Vec3 DrawVelocity(const Particle& p) const;  // in the space of DrawPosition
 
     void Awake() override;
     void OnEnable() override;
@@ -85,6 +86,8 @@ public:
     Vec3 shapeBox{1, 1, 1};        // box size, units
     std::vector<ParticleColorKey> colorOverLifetime;  // tint over life, multiplied with the start colour
     std::vector<ParticleSizeKey> sizeOverLifetime;    // size multiplier over life
+    float lengthScale = 0;         // stretched billboards (streaks): length = size x lengthScale + speed x
+    float speedScale = 0;          //   speedScale along the motion, width = size; both 0: camera-facing
     std::shared_ptr<Material> material;  // shader Particle; null: a soft white dot, alpha blended
 
 private:

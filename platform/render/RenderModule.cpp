@@ -274,8 +274,11 @@ void RenderModule::CollectParticles() {
         batch.count = uint32_t(p->particles().size());
         batch.ui = p->uiSpace;
         batch.layerBit = LayerBit(p->gameObject());
+        batch.lengthScale = p->lengthScale;
+        batch.speedScale = p->speedScale;
         for (const ParticleSystem::Particle& q : p->particles())
-            frame_.particles.push_back({p->DrawPosition(q), p->DrawSize(q), p->DrawColor(q), q.rotation});
+            frame_.particles.push_back(
+                {p->DrawPosition(q), p->DrawSize(q), p->DrawColor(q), q.rotation, p->DrawVelocity(q)});
     }
 }
 

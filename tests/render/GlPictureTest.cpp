@@ -184,6 +184,36 @@ TEST_F(GlPictureTest, AMeshWithIndicesPastItsVerticesIsLeftOutAndReported) {
     EXPECT_GT(p.At(fx, fy).r, 0.9f);
 }
 
+TEST_F(GlPictureTest, StretchedParticlesStreakAlongTheirMotion) {
+    GameObject* o = engine.CreateObject("Streak");
+    o->SetActive(false);
+    auto* p = o->AddComponent<ParticleSystem>();
+    p->uiSpace = true;
+    p->rateOverTime = 0;
+    p->startSpeed = {30, 30};
+    p->startSize = {16, 16};
+    p->lengthScale = 8;  // 128 pixels long, 16 across
+    p->startLifetime = {10, 10};
+    p->shape = ParticleShape::Box;
+    p->shapeBox = {0, 0, 0};
+    p->startColor = {0, 1, 0, 1};
+    p->material = std::make_shared<Material>(ShaderKind::Particle, Color{});
+    p->material->mainTexture = Texture::White();
+    o->transform()->SetPosition({160, 240, 0});
+    o->transform()->SetEulerAngles({0, 90, 0});  // emits along +x: to the right on screen
+    o->SetActive(true);
+    p->Emit(1);
+    const Picture pic = Draw();
+    auto green = [&](int x, int yFromBottom) {
+        const Color c = pic.At(x, 480 - 1 - yFromBottom);
+        return c.g > 0.9f && c.r < 0.1f;
+    };
+    EXPECT_TRUE(green(160 - 50, 240));
+    EXPECT_TRUE(green(160 + 50, 240));
+    EXPECT_FALSE(green(160, 240 + 20));
+    EXPECT_FALSE(green(160, 240 - 20));
+}
+
 TEST_F(GlPictureTest, ScreenshotCommandWritesThePicture) {
     AddRenderer("Box", Primitives::Box({2, 2, 2}), floorMaterial, {0, 1, 0});
     engine.RunFrames(1);

@@ -28,7 +28,7 @@ struct GlRenderBackend::Uniforms {
     } blob;
     struct Particle {
         GLint viewProjection, cameraRight, cameraUp, screenSpace, screenSize, mainTex, color, additive,
-            cameraPosition, fog, fogColor;
+            cameraPosition, fog, fogColor, stretch;
     } particle;
     struct Ui {
         GLint screenSize, mainTex;
@@ -129,7 +129,7 @@ GlRenderBackend::GlRenderBackend(int samples) : u_(std::make_unique<Uniforms>())
     u_->particle = {q.Uniform("uViewProjection"), q.Uniform("uCameraRight"),    q.Uniform("uCameraUp"),
                     q.Uniform("uScreenSpace"),    q.Uniform("uScreenSize"),     q.Uniform("uMainTex"),
                     q.Uniform("uColor"),          q.Uniform("uAdditive"),       q.Uniform("uCameraPosition"),
-                    q.Uniform("uFog"),            q.Uniform("uFogColor")};
+                    q.Uniform("uFog"),            q.Uniform("uFogColor"),       q.Uniform("uStretch")};
     u_->ui = {ui_.Uniform("uScreenSize"), ui_.Uniform("uMainTex")};
 
     // Texture units never change: 0 the main texture, 1 the shadow map.
@@ -162,7 +162,7 @@ GlRenderBackend::GlRenderBackend(int samples) : u_(std::make_unique<Uniforms>())
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
     const GLsizei stride = sizeof(ParticleInstance);
-    static_assert(sizeof(ParticleInstance) == 36);
+    static_assert(sizeof(ParticleInstance) == 48);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, position)));
     glVertexAttribDivisor(1, 1);
@@ -172,6 +172,9 @@ GlRenderBackend::GlRenderBackend(int samples) : u_(std::make_unique<Uniforms>())
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
     glVertexAttribDivisor(3, 1);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, velocity)));
+    glVertexAttribDivisor(4, 1);
 
     // UI: the draw list's vertices as they are.
     glGenVertexArrays(1, &uiVao_);
@@ -631,6 +634,8 @@ void GlRenderBackend::DrawParticles(const FrameData& f, const CameraView* cam, b
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, position)));
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, color)));
         glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, rotation)));
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, velocity)));
+        glUniform2f(p.stretch, b.lengthScale, b.speedScale);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.count));
         ++drawCalls_;
     }

@@ -203,25 +203,50 @@ layout(location = 0) in vec2 aCorner;      // -0.5 .. 0.5
 layout(location = 1) in vec4 aPositionSize;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aRotation;   // degrees
+layout(location = 4) in vec3 aVelocity;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
+uniform vec3 uCameraPosition;
 uniform float uScreenSpace;
 uniform vec2 uScreenSize;
+uniform vec2 uStretch;                     // length scale, speed scale; both 0 for camera-facing quads
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vWorld;
 void main() {
-    float r = radians(aRotation);
-    vec2 c = mat2(cos(r), sin(r), -sin(r), cos(r)) * aCorner * aPositionSize.w;
+    float size = aPositionSize.w;
     vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
     vColor = aColor;
+    bool stretched = uStretch.x > 0.0 || uStretch.y > 0.0;
+    float speed = length(aVelocity);
     if (uScreenSpace > 0.5) {
+        vec2 c;
+        if (stretched && speed > 1e-4) {
+            // Long along the motion (the texture's v), one size across.
+            vec2 along = aVelocity.xy / max(length(aVelocity.xy), 1e-4);
+            vec2 across = vec2(-along.y, along.x);
+            c = across * aCorner.x * size - along * aCorner.y * (size * uStretch.x + speed * uStretch.y);
+        } else {
+            float r = radians(aRotation);
+            c = mat2(cos(r), sin(r), -sin(r), cos(r)) * aCorner * size;
+        }
         vec2 pixel = aPositionSize.xy + c;
         vWorld = vec3(0.0);
         gl_Position = vec4(pixel / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
     } else {
-        vWorld = aPositionSize.xyz + uCameraRight * c.x + uCameraUp * c.y;
+        vec3 offset;
+        if (stretched && speed > 1e-4) {
+            vec3 along = aVelocity / speed;
+            vec3 across = cross(along, normalize(uCameraPosition - aPositionSize.xyz));
+            across = length(across) > 1e-4 ? normalize(across) : uCameraRight;
+            offset = across * aCorner.x * size - along * aCorner.y * (size * uStretch.x + speed * uStretch.y);
+        } else {
+            float r = radians(aRotation);
+            vec2 c = mat2(cos(r), sin(r), -sin(r), cos(r)) * aCorner * size;
+            offset = uCameraRight * c.x + uCameraUp * c.y;
+        }
+        vWorld = aPositionSize.xyz + offset;
         gl_Position = uViewProjection * vec4(vWorld, 1.0);
     }
 }
