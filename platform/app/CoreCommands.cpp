@@ -21,16 +21,8 @@ std::string Text(const Json& cmd, const char* key) {
 // Inactive objects are found too: a driver may need to look into hidden views.
 GameObject* FindAny(Engine& engine, std::string path) {
     if (!path.empty() && path.front() == '/') path.erase(0, 1);
-    const size_t slash = path.find('/');
-    const std::string first = path.substr(0, slash);
-    Scene* scenes[] = {&engine.activeScene(), &engine.persistentScene()};
-    for (Scene* s : scenes)
-        for (GameObject* r : s->roots) {
-            if (r->name != first) continue;
-            if (slash == std::string::npos) return r;
-            if (Transform* t = r->transform()->Find(path.substr(slash + 1))) return t->gameObject();
-        }
-    return nullptr;
+    if (GameObject* o = GameObject::FindInRoots(engine.activeScene().roots, path)) return o;
+    return GameObject::FindInRoots(engine.persistentScene().roots, path);
 }
 
 GameObject* ObjectAt(Engine& engine, const Json& cmd) {

@@ -441,39 +441,30 @@ void Engine::LoadSceneFromJson(const Json& doc, const std::string& path, int bui
     scene->name = doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : path;
     activeScene_ = std::move(scene);
     ++sceneLoads_;
-    std::vector<Component*> batch;
-    ++building_;
-    try {
-        ObjectBuilder builder(*this, path);
-        builder.BuildScene(doc, *activeScene_);
-        builder.Finish();
-        batch = builder.components();
-    } catch (...) {
-        --building_;
-        throw;
-    }
-    --building_;
-    Wake(batch);
+    Wake(BuildBatch(path, [&](ObjectBuilder& b) { b.BuildScene(doc, *activeScene_); }));
     for (auto& m : modules_) m.module->SceneLoaded(*activeScene_);
 }
 
 // ---- copies ------------------------------------------------------------------------------------------------
 
+std::vector<Component*> Engine::BuildBatch(const std::string& file, const std::function<void(ObjectBuilder&)>& build) {
+    // While building, no step runs: the batch's creation steps wait until every object and reference exists.
+    struct Building {
+        int& depth;
+        explicit Building(int& d) : depth(d) { ++depth; }
+        ~Building() { --depth; }
+    } guard(building_);
+    ObjectBuilder builder(*this, file);
+    build(builder);
+    builder.Finish();
+    return builder.components();
+}
+
 GameObject* Engine::InstantiateJson(const Json& object, const std::string& file, Transform* parent,
                                     const Vec3* position, const Quat* rotation) {
-    std::vector<Component*> batch;
     GameObject* root = nullptr;
-    ++building_;
-    try {
-        ObjectBuilder builder(*this, file);
-        root = builder.BuildObject(object, parent, activeScene_.get());
-        builder.Finish();
-        batch = builder.components();
-    } catch (...) {
-        --building_;
-        throw;
-    }
-    --building_;
+    std::vector<Component*> batch =
+        BuildBatch(file, [&](ObjectBuilder& b) { root = b.BuildObject(object, parent, activeScene_.get()); });
     root->name += "(Clone)";
     if (position && rotation) root->transform_->SetPositionAndRotation(*position, *rotation);
     // The builder set the copies' active flags without steps; refresh them under the new parent.
@@ -483,17 +474,13 @@ GameObject* Engine::InstantiateJson(const Json& object, const std::string& file,
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
     Json j = ObjectWriter::Write(original);
-    GameObject* copy = InstantiateJson(j, original.Path(), parent, nullptr, nullptr);
-    copy->name = original.name + "(Clone)";
-    return copy;
+    return InstantiateJson(j, original.Path(), parent, nullptr, nullptr);
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
                                 Transform* parent) {
     Json j = ObjectWriter::Write(original);
-    GameObject* copy = InstantiateJson(j, original.Path(), parent, &position, &rotation);
-    copy->name = original.name + "(Clone)";
-    return copy;
+    return InstantiateJson(j, original.Path(), parent, &position, &rotation);
 }
 
 GameObject* Engine::Instantiate(const Template& source, Transform* parent) {

@@ -23,6 +23,7 @@ namespace sky {
 
 class Component;
 class GameObject;
+class ObjectBuilder;
 class Transform;
 class TypeInfo;
 
@@ -122,6 +123,7 @@ private:
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
     void UnloadActiveScene();
+    std::vector<Component*> BuildBatch(const std::string& file, const std::function<void(ObjectBuilder&)>& build);
     GameObject* InstantiateJson(const Json& object, const std::string& file, Transform* parent,
                                 const Vec3* position, const Quat* rotation);
 

@@ -62,8 +62,7 @@ std::string GameObject::Path() const {
     return p;
 }
 
-namespace {
-GameObject* FindInRoots(const std::vector<GameObject*>& roots, std::string_view path) {
+GameObject* GameObject::FindInRoots(const std::vector<GameObject*>& roots, std::string_view path) {
     const size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
     for (GameObject* r : roots) {
@@ -73,7 +72,6 @@ GameObject* FindInRoots(const std::vector<GameObject*>& roots, std::string_view 
     }
     return nullptr;
 }
-}  // namespace
 
 GameObject* GameObject::Find(std::string_view path) {
     Engine& e = Engine::Current();

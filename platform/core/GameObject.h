@@ -50,6 +50,8 @@ public:
     static GameObject* Find(std::string_view path);
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // The object at "Root/Child/..." among these roots, active or not; null if none.
+    static GameObject* FindInRoots(const std::vector<GameObject*>& roots, std::string_view path);
 
 private:
     friend class Engine;

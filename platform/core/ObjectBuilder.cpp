@@ -34,17 +34,6 @@ GameObject* FindBelow(GameObject* from, std::string_view path) {
     return t ? t->gameObject() : nullptr;
 }
 
-GameObject* FindInRoots(const std::vector<GameObject*>& roots, std::string_view path) {
-    const size_t slash = path.find('/');
-    const std::string_view first = path.substr(0, slash);
-    for (GameObject* r : roots) {
-        if (r->name != first) continue;
-        if (slash == std::string_view::npos) return r;
-        if (GameObject* o = FindBelow(r, path.substr(slash + 1))) return o;
-    }
-    return nullptr;
-}
-
 // "@" is the scope's root; "@2/0" its third child's first child.
 GameObject* FollowIndices(GameObject* root, std::string_view path) {
     GameObject* o = root;
@@ -286,11 +275,11 @@ GameObject* ObjectBuilder::Resolve(const Scope& scope, const std::string& path) 
     if (path.empty() || path == ".") return scope.root;
     if (path.front() == '/') {
         Scene* s = scope.scene ? scope.scene : scene_;
-        return s ? FindInRoots(s->roots, std::string_view(path).substr(1)) : nullptr;
+        return s ? GameObject::FindInRoots(s->roots, std::string_view(path).substr(1)) : nullptr;
     }
     if (scope.root) return FindBelow(scope.root, path);
     Scene* s = scope.scene ? scope.scene : scene_;
-    return s ? FindInRoots(s->roots, path) : nullptr;
+    return s ? GameObject::FindInRoots(s->roots, path) : nullptr;
 }
 
 void ObjectBuilder::Finish() {
