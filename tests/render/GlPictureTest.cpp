@@ -214,6 +214,32 @@ TEST_F(GlPictureTest, StretchedParticlesStreakAlongTheirMotion) {
     EXPECT_FALSE(green(160, 240 - 20));
 }
 
+TEST_F(GlPictureTest, ThemeChangesOfFogAndSkyShowInTheNextFrame) {
+    camera->clearFlags = Camera::ClearFlags::Skybox;
+    camera->transform()->SetEulerAngles({20, 0, 0});  // the sky above, the floor running into the distance
+    RenderSettings& rs = RenderSettings::Current();
+    rs.fog = true;
+    rs.fogStartDistance = 5;
+    rs.fogEndDistance = 40;
+    rs.fogColor = {1, 0, 0, 1};
+    auto day = std::make_shared<Material>(ShaderKind::Sky, Color{0, 0, 1, 1});
+    rs.skybox = day;
+    Picture p = Draw();
+    const Color farRed = p.Mean(160, 250, 2), topBlue = p.Mean(160, 3, 2);
+    EXPECT_GT(farRed.r, 0.8f);
+    EXPECT_LT(farRed.g, 0.3f);
+    EXPECT_GT(topBlue.b, 0.8f);
+
+    rs.fogColor = {0, 1, 0, 1};
+    rs.skybox = std::make_shared<Material>(ShaderKind::Sky, Color{1, 1, 0, 1});
+    p = Draw();
+    EXPECT_GT(p.Mean(160, 250, 2).g, 0.8f);
+    EXPECT_LT(p.Mean(160, 250, 2).r, 0.3f);
+    const Color topYellow = p.Mean(160, 3, 2);
+    EXPECT_GT(topYellow.r, 0.8f);
+    EXPECT_LT(topYellow.b, 0.2f);
+}
+
 TEST_F(GlPictureTest, ScreenshotCommandWritesThePicture) {
     AddRenderer("Box", Primitives::Box({2, 2, 2}), floorMaterial, {0, 1, 0});
     engine.RunFrames(1);
