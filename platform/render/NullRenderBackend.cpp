@@ -1,4 +1,4 @@
-#include "platform/render/RenderBackend.h"
+#include "platform/render/NullRenderBackend.h"
 
 namespace sky {
 

@@ -15,6 +15,7 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/NullRenderBackend.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/UiDrawList.h"

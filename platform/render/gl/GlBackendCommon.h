@@ -1,0 +1,45 @@
+#pragma once
+// Shared by the GL backend's source files: the programs' uniform locations and small uniform setters.
+#include <epoxy/gl.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/Math.h"
+#include "platform/render/gl/GlRenderBackend.h"
+
+namespace sky::gl {
+
+struct GlRenderBackend::Uniforms {
+    struct Surface {
+        GLint viewProjection, texST, mainTex, shadowMap, color, emission, flags, sunDirection,
+            sunColor, ambientSky, ambientEquator, ambientGround, shadowMatrix, shadowParams, shadowSphere,
+            shadowDepthBias, cameraPosition, fog, fogColor;
+    } surface;
+    struct Shadow {
+        GLint lightViewProjection;
+    } shadow;
+    struct Sky {
+        GLint inverseViewProjection, cameraPosition, skyColor, horizonColor, groundColor, sunColor, sunDirection,
+            sunSize, useTexture, mainTex, tint, fog, fogColor;
+    } sky;
+    struct Blob {
+        GLint viewProjection, worldToProjector, clip, spot, cameraPosition, fog;
+    } blob;
+    struct Particle {
+        GLint viewProjection, cameraRight, cameraUp, screenSpace, screenSize, mainTex, color, additive,
+            cameraPosition, fog, fogColor, stretch;
+    } particle;
+    struct Ui {
+        GLint screenSize, mainTex;
+    } ui;
+};
+
+inline void Vec3Uniform(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+inline void ColorUniform3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
+inline void ColorUniform4(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
+inline void MatUniform(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
+
+// Maps clip space (-1..1) to texture space (0..1), depth included.
+inline const Mat4 kClipToTexture = Mat4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+
+}  // namespace sky::gl

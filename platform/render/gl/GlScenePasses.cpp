@@ -1,0 +1,266 @@
+// The 3D passes of the GL backend: instanced runs, the sun's shadow map, surfaces, blob shadows and the sky.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/gl/GlBackendCommon.h"
+#include "platform/render/gl/GlRenderBackend.h"
+
+namespace sky::gl {
+
+namespace {
+
+// The pixels (within the camera's viewport) that a world box covers; false when it is off screen.
+bool ScreenRect(const CameraView& cam, const Bounds& box, int& x0, int& y0, int& x1, int& y1) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = box.center + box.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const Vec4 clip = cam.viewProjection * Vec4(corner, 1);
+        if (clip.w <= 1e-4f) {  // behind the camera: the box may reach anywhere on screen
+            lo = Vec2(-1);
+            hi = Vec2(1);
+            break;
+        }
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    lo = glm::max(lo, Vec2(-1));
+    hi = glm::min(hi, Vec2(1));
+    if (lo.x >= hi.x || lo.y >= hi.y) return false;
+    x0 = cam.x + int(std::floor((lo.x * 0.5f + 0.5f) * float(cam.width))) - 1;
+    y0 = cam.y + int(std::floor((lo.y * 0.5f + 0.5f) * float(cam.height))) - 1;
+    x1 = cam.x + int(std::ceil((hi.x * 0.5f + 0.5f) * float(cam.width))) + 1;
+    y1 = cam.y + int(std::ceil((hi.y * 0.5f + 0.5f) * float(cam.height))) + 1;
+    x0 = std::max(x0, cam.x), y0 = std::max(y0, cam.y);
+    x1 = std::min(x1, cam.x + cam.width), y1 = std::min(y1, cam.y + cam.height);
+    return x1 > x0 && y1 > y0;
+}
+
+}  // namespace
+
+void GlRenderBackend::PrepareInstances(const FrameData& f) {
+    instances_.clear();
+    // Shadow casters and blob receivers need not keep their order: group them by mesh.
+    scratch_.assign(f.shadow.casters.begin(), f.shadow.casters.end());
+    auto byMesh = [&f](uint32_t a, uint32_t b) {
+        return std::make_pair(f.items[a].mesh->id(), f.items[a].layerBit) <
+               std::make_pair(f.items[b].mesh->id(), f.items[b].layerBit);
+    };
+    std::sort(scratch_.begin(), scratch_.end(), byMesh);
+    BuildRuns(f, scratch_, RunKey::Mesh, shadowRuns_);
+    if (opaqueRuns_.size() < f.cameraCount) {
+        opaqueRuns_.resize(f.cameraCount);
+        transparentRuns_.resize(f.cameraCount);
+    }
+    for (size_t c = 0; c < f.cameraCount; ++c) {
+        BuildRuns(f, f.cameras[c].opaque, RunKey::MeshMaterialAndFlags, opaqueRuns_[c]);
+        BuildRuns(f, f.cameras[c].transparent, RunKey::MeshMaterialAndFlags, transparentRuns_[c]);
+    }
+    if (blobRuns_.size() < f.blobCount) blobRuns_.resize(f.blobCount);
+    for (size_t k = 0; k < f.blobCount; ++k) {
+        scratch_.assign(f.blobs[k].receivers.begin(), f.blobs[k].receivers.end());
+        std::sort(scratch_.begin(), scratch_.end(), byMesh);
+        BuildRuns(f, scratch_, RunKey::MeshAndLayer, blobRuns_[k]);
+    }
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    // Fresh storage every frame (orphaning): the driver need not wait for the last frame's draws.
+    instanceCapacity_ = std::max(instances_.size(), instanceCapacity_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(GlInstance)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(GlInstance)), instances_.data());
+}
+
+void GlRenderBackend::BuildRuns(const FrameData& f, const std::vector<uint32_t>& list, RunKey key,
+                                std::vector<Run>& out) {
+    out.clear();
+    for (uint32_t i : list) {
+        const DrawItem& d = f.items[i];
+        bool joins = false;
+        if (!out.empty()) {
+            const DrawItem& r = f.items[out.back().item];
+            joins = r.mesh == d.mesh;
+            if (key != RunKey::Mesh) joins = joins && r.layerBit == d.layerBit;
+            if (key == RunKey::MeshMaterialAndFlags)
+                joins = joins && r.material == d.material && r.receiveShadows == d.receiveShadows;
+        }
+        if (joins) ++out.back().count;
+        else out.push_back({i, uint32_t(instances_.size()), 1});
+        GlInstance& g = instances_.emplace_back();
+        std::copy_n(glm::value_ptr(d.model), 16, g.model);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        std::copy_n(glm::value_ptr(normal), 9, g.normalMatrix);
+    }
+}
+
+void GlRenderBackend::DrawRun(const FrameData& f, const Run& run) {
+    const GlMesh& m = resources_->Mesh(*f.items[run.item].mesh);
+    if (m.indexCount == 0) return;
+    glBindVertexArray(m.vao);
+    resources_->PointInstances(run.first);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
+    ++drawCalls_;
+}
+
+void GlRenderBackend::ShadowPass(const FrameData& f) {
+    EnsureShadowMap(f.shadow.resolution);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Both faces: thin and open meshes (planes, road strips) still cast; the offset keeps surfaces from
+    // shadowing themselves.
+    SetCull(false);
+    SetBlend(BlendMode::Opaque);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(shadow_.id());
+    MatUniform(u_->shadow.lightViewProjection, f.shadow.lightViewProjection);
+    for (const Run& run : shadowRuns_) DrawRun(f, run);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
+}
+
+void GlRenderBackend::CameraPass(const FrameData& f, size_t cameraIndex) {
+    const CameraView& cam = f.cameras[cameraIndex];
+    glViewport(cam.x, cam.y, cam.width, cam.height);
+    glScissor(cam.x, cam.y, cam.width, cam.height);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    GLbitfield clear = 0;
+    if (cam.clearFlags == Camera::ClearFlags::Skybox || cam.clearFlags == Camera::ClearFlags::SolidColor) {
+        const Color bg = cam.clearFlags == Camera::ClearFlags::Skybox && f.fog ? f.fogColor : cam.background;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    } else if (cam.clearFlags == Camera::ClearFlags::DepthOnly) {
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear) glClear(clear);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    DrawSurfaces(f, cam, opaqueRuns_[cameraIndex], false);
+    DrawBlobs(f, cam);
+    if (cam.clearFlags == Camera::ClearFlags::Skybox && f.sky) DrawSky(f, cam);
+    DrawSurfaces(f, cam, transparentRuns_[cameraIndex], true);
+    DrawParticles(f, &cam, false);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderBackend::DrawSurfaces(const FrameData& f, const CameraView& cam, const std::vector<Run>& runs,
+                                   bool blended) {
+    if (runs.empty()) return;
+    const auto& s = u_->surface;
+    glUseProgram(surface_.id());
+    MatUniform(s.viewProjection, cam.viewProjection);
+    Vec3Uniform(s.cameraPosition, cam.position);
+    SetFogUniforms(s.fog, s.fogColor, f);
+    Vec3Uniform(s.sunDirection, f.sun.direction);
+    const Color sunColor = f.sun.present ? f.sun.color : Color{0, 0, 0, 1};
+    ColorUniform3(s.sunColor, sunColor);
+    ColorUniform3(s.ambientSky, f.ambientSky);
+    ColorUniform3(s.ambientEquator, f.ambientEquator);
+    ColorUniform3(s.ambientGround, f.ambientGround);
+    const bool shadows = f.shadow.enabled && shadowTex_ && !f.shadow.casters.empty();
+    if (shadows) {
+        const float texelWorld = 2 * f.shadow.radius / float(f.shadow.resolution);
+        const float depthRange = 2 * f.shadow.radius + 60;
+        MatUniform(s.shadowMatrix, kClipToTexture * f.shadow.lightViewProjection);
+        glUniform4f(s.shadowParams, f.shadow.strength, texelWorld, f.shadow.normalBias, f.shadow.soft ? 1.0f : 0.0f);
+        glUniform4f(s.shadowSphere, f.shadow.center.x, f.shadow.center.y, f.shadow.center.z, f.shadow.radius);
+        glUniform1f(s.shadowDepthBias, f.shadow.bias / depthRange);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    } else {
+        glUniform4f(s.shadowSphere, 0, 0, 0, 0);
+        glUniform4f(s.shadowParams, 0, 1, 0, 0);
+    }
+    glDepthMask(blended ? GL_FALSE : GL_TRUE);
+    if (!blended) SetBlend(BlendMode::Opaque);
+
+    const Material* boundMaterial = nullptr;
+    for (const Run& run : runs) {
+        const DrawItem& d = f.items[run.item];
+        const Material* m = d.material;
+        if (m->shader == ShaderKind::Sky || m->shader == ShaderKind::Particle) continue;
+        if (m != boundMaterial) {
+            ColorUniform4(s.color, m->color);
+            ColorUniform3(s.emission, m->emission);
+            glUniform4f(s.texST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+                        m->mainTextureOffset.y);
+            BindTexture(0, m->mainTexture.get());
+            SetCull(!m->doubleSided);
+            if (blended) SetBlend(m->blend);
+            boundMaterial = m;
+        }
+        glUniform4f(s.flags, m->shader == ShaderKind::Lit ? 1.0f : 0.0f, m->vertexColors ? 1.0f : 0.0f,
+                    d.receiveShadows ? 1.0f : 0.0f, std::clamp(m->glossiness, 0.0f, 1.0f));
+        DrawRun(f, run);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderBackend::DrawBlobs(const FrameData& f, const CameraView& cam) {
+    if (f.blobCount == 0) return;
+    const auto& b = u_->blob;
+    glUseProgram(blob_.id());
+    MatUniform(b.viewProjection, cam.viewProjection);
+    Vec3Uniform(b.cameraPosition, cam.position);
+    SetFogUniforms(b.fog, -1, f);
+    SetBlend(BlendMode::Transparent);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    SetCull(true);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, clampSampler_);
+    for (size_t k = 0; k < f.blobCount; ++k) {
+        const BlobItem& blob = f.blobs[k];
+        if (blobRuns_[k].empty()) continue;
+        // Receivers can be huge (the ground): only the pixels of the spot's box on screen are drawn again.
+        int x0, y0, x1, y1;
+        if (!ScreenRect(cam, blob.bounds, x0, y0, x1, y1)) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        MatUniform(b.worldToProjector, blob.worldToProjector);
+        glUniform3f(b.clip, blob.nearClip, blob.farClip, blob.opacity);
+        BindTexture(0, blob.texture);
+        for (const Run& run : blobRuns_[k])
+            if (f.items[run.item].layerBit & cam.cullingMask) DrawRun(f, run);
+    }
+    glScissor(cam.x, cam.y, cam.width, cam.height);
+    glBindSampler(0, 0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    SetBlend(BlendMode::Opaque);
+}
+
+void GlRenderBackend::DrawSky(const FrameData& f, const CameraView& cam) {
+    const Material& m = *f.sky;
+    const auto& k = u_->sky;
+    glUseProgram(sky_.id());
+    MatUniform(k.inverseViewProjection, glm::inverse(cam.viewProjection));
+    Vec3Uniform(k.cameraPosition, cam.position);
+    const Color skyColor = m.HasColor("_SkyColor") ? m.GetColor("_SkyColor") : m.color;
+    ColorUniform3(k.skyColor, skyColor);
+    ColorUniform3(k.horizonColor, m.HasColor("_HorizonColor") ? m.GetColor("_HorizonColor") : skyColor);
+    ColorUniform3(k.groundColor, m.HasColor("_GroundColor") ? m.GetColor("_GroundColor") : f.ambientGround);
+    const Color sunColor = m.HasColor("_SunColor") ? m.GetColor("_SunColor") : f.sun.color;
+    ColorUniform3(k.sunColor, f.sun.present ? sunColor : Color{0, 0, 0, 1});
+    Vec3Uniform(k.sunDirection, f.sun.direction);
+    glUniform1f(k.sunSize, f.sun.present ? m.GetFloat("_SunSize", 0.035f) : 0.0f);
+    glUniform1f(k.useTexture, m.mainTexture ? 1.0f : 0.0f);
+    ColorUniform4(k.tint, m.color);
+    SetFogUniforms(k.fog, k.fogColor, f);
+    BindTexture(0, m.mainTexture.get());
+    SetBlend(BlendMode::Opaque);
+    SetCull(false);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace sky::gl
