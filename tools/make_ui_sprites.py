@@ -57,6 +57,23 @@ def ring(size, outer, inner):
     return inside
 
 
+def steering_wheel(size):
+    """A rim with a hub and three spokes (left, right, down), as the on-screen wheel shows."""
+    c = size / 2
+    outer, inner, hub, spoke = size * 0.48, size * 0.38, size * 0.11, size * 0.035
+
+    def inside(px, py):
+        dx, dy = px - c, py - c
+        d = (dx * dx + dy * dy) ** 0.5
+        if inner <= d <= outer or d <= hub:
+            return True
+        if d > inner:
+            return False
+        # Spokes: the horizontal bar through the hub, and the one from the hub down (image y grows down).
+        return abs(dy) <= spoke or (dy >= 0 and abs(dx) <= spoke)
+    return inside
+
+
 def white(inside, shade=None):
     def pixel(x, y):
         a = coverage(inside, x, y)
@@ -73,6 +90,7 @@ def main():
     write_png("rounded_shaded.png", 64, 64, white(rounded_rect(64, 24), lambda x, y: int(255 - 40 * y / 63)))
     write_png("circle.png", 64, 64, white(rounded_rect(64, 32)))
     write_png("ring.png", 64, 64, white(ring(64, 31, 25)))
+    write_png("wheel.png", 256, 256, white(steering_wheel(256)))
     for name, border in (("rounded", 24), ("rounded_shaded", 24)):
         with open(os.path.join(OUT, name + ".json"), "w") as f:
             json.dump({"texture": "textures/ui/" + name + ".png", "border": [border] * 4}, f, indent=2)
