@@ -1,6 +1,8 @@
 // Rendering figures: the CPU time of one frame with 200 draw calls and 300 UI widgets (lists only, and with
 // GL submission), and the frames per second of the showcase at 540x960 on the machine's GL (llvmpipe here).
-// To compare settings: SKY_BENCH_MSAA=1|2|4 (samples), SKY_BENCH_SHADOWS=0|1|2 (none, hard, soft sun shadows).
+// To compare settings: SKY_BENCH_MSAA=1|2|4 (samples), SKY_BENCH_ANISO=1|4|8 (anisotropic filtering),
+// SKY_BENCH_SHADOWS=0|1|2 (none, hard, soft sun shadows). Offscreen frames default to 4x MSAA and 8x
+// anisotropic filtering, the screenshots' quality.
 // llvmpipe draws on every core, so figures taken while the machine is busy come out slow and noisy.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -98,7 +100,8 @@ std::unique_ptr<SdlFrontEnd> Offscreen(Engine& engine, int w, int h, benchmark::
     AppOptions options;
     options.width = w;
     options.height = h;
-    if (const char* msaa = std::getenv("SKY_BENCH_MSAA")) options.extra = {"--msaa", msaa};
+    if (const char* msaa = std::getenv("SKY_BENCH_MSAA")) options.extra.insert(options.extra.end(), {"--msaa", msaa});
+    if (const char* aniso = std::getenv("SKY_BENCH_ANISO")) options.extra.insert(options.extra.end(), {"--aniso", aniso});
     std::string error;
     auto fe = SdlFrontEnd::Create(engine, options, true, error);
     if (!fe) state.SkipWithError(error.c_str());

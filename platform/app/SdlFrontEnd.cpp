@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -23,8 +24,9 @@ namespace {
     AppHooks::SetWindowedFrontEnd([](Engine& engine, const AppOptions& options, std::string& error) {
         return std::unique_ptr<FrontEnd>(SdlFrontEnd::Create(engine, options, false, error));
     });
+    // Offscreen frames are only for screenshots: the one asked for is drawn, not every frame before it.
     AppHooks::SetOffscreenFrontEnd([](Engine& engine, const AppOptions& options, std::string& error) {
-        return std::unique_ptr<FrontEnd>(SdlFrontEnd::Create(engine, options, true, error));
+        return std::unique_ptr<FrontEnd>(SdlFrontEnd::Create(engine, options, true, error, false));
     });
     return true;
 }();
@@ -76,17 +78,26 @@ bool ToButton(uint8_t b, GamepadButton& out) {
     }
 }
 
-int SamplesFor(const AppOptions& options, bool offscreen) {
-    // --msaa N in the extra arguments sets the multisampling (1: none).
+// A number given on the command line as "--name N" among the extra arguments, or nothing.
+std::optional<float> Number(const AppOptions& options, const char* name) {
     for (size_t i = 0; i + 1 < options.extra.size(); ++i)
-        if (options.extra[i] == "--msaa") return std::clamp(std::atoi(options.extra[i + 1].c_str()), 1, 8);
-    // Four samples smooth the edges for next to nothing on a GPU. A software rasterizer pays for every
-    // sample on the CPU: its windows go without (they are for trying the game), its screenshots keep them.
+        if (options.extra[i] == name) return float(std::atof(options.extra[i + 1].c_str()));
+    return std::nullopt;
+}
+
+// Multisampling and anisotropic filtering cost next to nothing on a GPU. A software rasterizer pays for them
+// on the CPU: its windows go without (they are for trying the game), its screenshots keep them. --msaa N and
+// --aniso N choose for themselves.
+gl::GlRenderBackend::Quality QualityFor(const AppOptions& options, bool offscreen) {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string name = renderer ? renderer : "";
     const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                           name.find("Software") != std::string::npos;
-    return software && !offscreen ? 1 : 4;
+    gl::GlRenderBackend::Quality q;
+    if (software && !offscreen) q = {1, 1};
+    if (auto n = Number(options, "--msaa")) q.samples = std::clamp(int(*n), 1, 8);
+    if (auto n = Number(options, "--aniso")) q.anisotropy = std::clamp(*n, 1.0f, 16.0f);
+    return q;
 }
 
 bool Flag(const AppOptions& options, const char* name) {
@@ -162,7 +173,7 @@ bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
     }
 
     try {
-        auto backend = std::make_unique<gl::GlRenderBackend>(SamplesFor(options, offscreen_));
+        auto backend = std::make_unique<gl::GlRenderBackend>(QualityFor(options, offscreen_));
         backend_ = backend.get();
         rendererName_ = backend->Describe();
         SDL_Window* window = window_;
@@ -316,11 +327,10 @@ double SdlFrontEnd::FrameDelta() {
 bool SdlFrontEnd::developerPanelOpen() const { return tools_ && tools_->panelOpen(); }
 
 bool SdlFrontEnd::Screenshot(const std::string& path, std::string& error) {
-    SDL_GL_MakeCurrent(window_, context_);
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    if (!backend_->ReadPixels(w, h, rgba, error)) return false;
-    return PngFile::Write(path, w, h, rgba, error);
+    // An attached front end holds the last frame drawn; a detached one draws the scene as it stands, which
+    // is what that frame showed.
+    if (!attached_) return CaptureNow(path, error);
+    return WritePicture(path, error);
 }
 
 bool SdlFrontEnd::CaptureNow(const std::string& path, std::string& error) {
@@ -332,7 +342,15 @@ bool SdlFrontEnd::CaptureNow(const std::string& path, std::string& error) {
         renderer.BuildFrame();
         backend_->Draw(renderer.frame());
     }
-    return Screenshot(path, error);
+    return WritePicture(path, error);
+}
+
+bool SdlFrontEnd::WritePicture(const std::string& path, std::string& error) {
+    SDL_GL_MakeCurrent(window_, context_);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!backend_->ReadPixels(w, h, rgba, error)) return false;
+    return PngFile::Write(path, w, h, rgba, error);
 }
 
 }  // namespace sky

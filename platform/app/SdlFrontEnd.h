@@ -5,7 +5,8 @@
 // each frame with the developer tools over it, and writes screenshots of the last frame.
 //
 // Offscreen mode runs the same code on SDL's offscreen video driver with a hidden window: no X server, no
-// events to speak of, frames only go to screenshots. Headless screenshots use it.
+// events to speak of, frames only go to screenshots. Headless screenshots use it detached: only the frame a
+// screenshot asks for is drawn.
 #include <SDL.h>
 
 #include <memory>
@@ -53,6 +54,7 @@ private:
     void UpdateDrawableSize();
     Vec2 ToPixels(float windowX, float windowY) const;
     void OpenGamepad(int deviceIndex);
+    bool WritePicture(const std::string& path, std::string& error);  // the backend's last frame as PNG
 
     Engine& engine_;
     bool offscreen_;

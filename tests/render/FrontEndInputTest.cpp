@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/app/AppHooks.h"
 #include "platform/input/Input.h"
 #include "tests/render/OffscreenFixture.h"
 
@@ -90,6 +91,26 @@ TEST(WindowedFrontEndTest, PresentsFramesWithTheDeveloperPanel) {
     EXPECT_TRUE(window->Screenshot(path, error)) << error;
     EXPECT_FALSE(window->Screenshot("/nonexistent-dir/x.png", error));
     EXPECT_FALSE(error.empty());
+}
+
+// The offscreen front end of headless runs draws only the frames that screenshots ask for.
+TEST(OffscreenFrontEndTest, DrawsOnlyForScreenshots) {
+    Engine engine;
+    RenderModule::Of(engine);
+    AppOptions options;
+    options.headless = true;
+    options.width = 200;
+    options.height = 300;
+    std::string error;
+    std::unique_ptr<FrontEnd> offscreen = AppHooks::OffscreenFrontEnd()(engine, options, error);
+    ASSERT_TRUE(offscreen) << error;
+    EXPECT_FALSE(RenderModule::Of(engine).hasGpu());  // frames go to the null backend
+    engine.RunFrames(3);
+    const std::string path = std::string(SKY_TEST_OUTPUT_DIR) + "/offscreen.png";
+    ASSERT_TRUE(offscreen->Screenshot(path, error)) << error;
+    const auto picture = Texture::Decode(*Files::Read(path), path);
+    EXPECT_EQ(picture->width(), 200);
+    EXPECT_EQ(picture->height(), 300);
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ std::shared_ptr<Texture> MakeSoftDot() {
 
 }  // namespace
 
-GlRenderBackend::GlRenderBackend(int samples) : u_(std::make_unique<Uniforms>()), samples_(std::max(1, samples)) {
+GlRenderBackend::GlRenderBackend(Quality quality)
+    : u_(std::make_unique<Uniforms>()), samples_(std::max(1, quality.samples)),
+      anisotropy_(std::max(1.0f, quality.anisotropy)) {
     if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30))
         throw std::runtime_error("the renderer needs OpenGL 3.3 or OpenGL ES 3.0");
     GLint maxSamples = 1;
@@ -88,7 +90,7 @@ GlRenderBackend::GlRenderBackend(int samples) : u_(std::make_unique<Uniforms>())
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceBuffer_);
-    resources_ = std::make_unique<GlResources>(instanceBuffer_);
+    resources_ = std::make_unique<GlResources>(instanceBuffer_, anisotropy_);
 
     // Particles: a unit quad plus one instance record per particle.
     glGenVertexArrays(1, &particleVao_);
@@ -159,7 +161,7 @@ std::string GlRenderBackend::Describe() const {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return std::string(renderer ? renderer : "?") + ", " + (version ? version : "?") + ", " +
-           std::to_string(samples_) + "x MSAA";
+           std::to_string(samples_) + "x MSAA, " + std::to_string(int(anisotropy_)) + "x anisotropic";
 }
 
 void GlRenderBackend::EnsureTargets(int width, int height) {

@@ -18,8 +18,13 @@ namespace sky::gl {
 
 class GlRenderBackend final : public RenderBackend {
 public:
-    // samples: multisampling of the scene (1 for none). Throws std::runtime_error if GL lacks what it needs.
-    explicit GlRenderBackend(int samples = 4);
+    // How much filtering the pictures get; the GPU's costs, nearly nothing on graphics hardware.
+    struct Quality {
+        int samples = 4;         // multisampling of the scene (1: none)
+        float anisotropy = 8;    // texture filtering along slanted views (1: plain trilinear)
+    };
+    // Throws std::runtime_error if GL lacks what it needs.
+    explicit GlRenderBackend(Quality quality);
     ~GlRenderBackend() override;
 
     void Draw(const FrameData& frame) override;
@@ -70,6 +75,7 @@ private:
     std::vector<uint32_t> scratch_;
     GlProgram surface_, shadow_, sky_, blob_, particle_, ui_;
     int samples_ = 4;
+    float anisotropy_ = 8;
     int width_ = 0, height_ = 0;
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;

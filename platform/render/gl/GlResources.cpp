@@ -106,6 +106,9 @@ GLuint GlResources::Texture(const sky::Texture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // Roads and ground are seen at grazing angles: anisotropic filtering keeps them sharp into the distance.
+    if (t.mipmapped && anisotropy_ > 1 && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
     t.version = texture.version();
     return t.id;
 }

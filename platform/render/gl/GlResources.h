@@ -34,7 +34,9 @@ struct GlInstance {
 class GlResources {
 public:
     // instanceBuffer: the buffer the mesh vertex arrays read per-instance data from (GlInstance records).
-    explicit GlResources(GLuint instanceBuffer = 0) : instanceBuffer_(instanceBuffer) {}
+    // anisotropy: the most texels a mipmapped texture blends along a slanted view (1: plain trilinear).
+    explicit GlResources(GLuint instanceBuffer = 0, float anisotropy = 1)
+        : instanceBuffer_(instanceBuffer), anisotropy_(anisotropy) {}
     ~GlResources();
     GlResources(const GlResources&) = delete;
     GlResources& operator=(const GlResources&) = delete;
@@ -53,6 +55,7 @@ private:
     std::unordered_map<uint64_t, GlTexture> textures_;
     int64_t frame_ = 0;
     GLuint instanceBuffer_ = 0;
+    float anisotropy_ = 1;
 };
 
 }  // namespace sky::gl
