@@ -88,8 +88,8 @@ void main() {
         color = base.rgb * (ambient + uSunColor * direct);
         if (uFlags.w > 0.0) {
             vec3 toEye = normalize(uCameraPosition - vWorld);
-            float spec = pow(max(dot(n, normalize(toSun + toEye)), 0.0), mix(8.0, 160.0, uFlags.w));
-            color += uSunColor * (spec * uFlags.w * direct);
+            float highlight = pow(max(dot(n, normalize(toSun + toEye)), 0.0), mix(8.0, 160.0, uFlags.w));
+            color += uSunColor * (highlight * uFlags.w * direct);
         }
     }
     color += uEmission;
