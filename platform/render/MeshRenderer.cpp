@@ -50,9 +50,10 @@ bool MeshRenderer::isVisible() const {
 }
 
 const std::shared_ptr<Material>& MeshRenderer::material() {
-    if (!ownsMaterial_) {
-        sharedMaterial = sharedMaterial ? sharedMaterial->Clone() : std::make_shared<Material>();
-        ownsMaterial_ = true;
+    // A new shared material given since the last copy gets its own copy too.
+    if (!ownMaterial_ || sharedMaterial != ownMaterial_) {
+        ownMaterial_ = sharedMaterial ? sharedMaterial->Clone() : std::make_shared<Material>();
+        sharedMaterial = ownMaterial_;
     }
     return sharedMaterial;
 }

@@ -38,7 +38,7 @@ public:
     bool receiveShadows = true;                  // whether shadows darken it
 
 private:
-    bool ownsMaterial_ = false;  // sharedMaterial is this renderer's own copy
+    std::shared_ptr<Material> ownMaterial_;  // the copy material() made, while sharedMaterial still is it
 };
 
 }  // namespace sky

@@ -103,6 +103,11 @@ TEST_F(RenderSceneTest, SharedMaterialsRecolourEveryRendererButInstancesStayApar
     R("A")->material()->SetColor("_Color", {0, 0, 1, 1});
     EXPECT_EQ(R("B")->sharedMaterial->color, before);
     EXPECT_NE(R("A")->sharedMaterial, R("B")->sharedMaterial);
+    EXPECT_EQ(R("A")->material(), R("A")->sharedMaterial);  // one copy, kept
+    // Given a shared material again, the renderer copies that one before changing it.
+    R("A")->sharedMaterial = R("B")->sharedMaterial;
+    R("A")->material()->SetColor("_Color", {1, 1, 0, 1});
+    EXPECT_EQ(R("B")->sharedMaterial->color, before);
 
     auto road = Assets::Load<Material>("materials/showcase/Road.json");
     auto grass = Assets::Load<Texture>("textures/showcase/Ground.png");
