@@ -1,8 +1,8 @@
 // Rendering figures: the CPU time of one frame with 200 draw calls and 300 UI widgets (lists only, and with
 // GL submission), and the frames per second of the showcase at 540x960 on the machine's GL (llvmpipe here).
 // To compare settings: SKY_BENCH_MSAA=1|2|4 (samples), SKY_BENCH_ANISO=1|4|8 (anisotropic filtering),
-// SKY_BENCH_SHADOWS=0|1|2 (none, hard, soft sun shadows). Offscreen frames default to 4x MSAA and 8x
-// anisotropic filtering, the screenshots' quality.
+// SKY_BENCH_SHADOWS=0|1|2 (none, hard, soft sun shadows), SKY_BENCH_SHADOW_MAP=texels per side. Offscreen
+// frames default to 4x MSAA and 8x anisotropic filtering, the screenshots' quality.
 // llvmpipe draws on every core, so figures taken while the machine is busy come out slow and noisy.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -131,6 +131,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     if (!fe) return;
     const auto text = Files::Read(Paths::Asset("scenes/Showcase.json"));
     engine.LoadSceneFromJson(Json::parse(*text), "scenes/Showcase.json");
+    if (const char* res = std::getenv("SKY_BENCH_SHADOW_MAP")) RenderSettings::Current().shadowResolution = std::atoi(res);
     if (const char* sh = std::getenv("SKY_BENCH_SHADOWS"))
         GameObject::Find("Sun")->GetComponent<Light>()->shadows = Light::Shadows(std::atoi(sh));
     RunFrames(state, engine, true);

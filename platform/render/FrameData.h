@@ -47,7 +47,7 @@ struct ShadowView {
     float bias = 0.05f;              // world units
     float normalBias = 0.4f;         // shadow-map texels
     bool soft = true;
-    int resolution = 2048;           // shadow-map texels per side
+    int resolution = 2048;           // shadow-map texels per side (RenderSettings::shadowResolution)
     std::vector<uint32_t> casters;   // indices into FrameData::items
 };
 

@@ -216,6 +216,7 @@ void RenderModule::CollectShadow() {
     const Vec3 dir = frame_.sun.direction;
     const Quat rot = LookRotation(dir, std::fabs(dir.y) > 0.99f ? kForward : kUp);
     // Snap the centre to whole texels in the light's frame so edges stay put while the camera moves.
+    s.resolution = std::clamp(RenderSettings::Current().shadowResolution, 256, 4096);
     const float texel = 2 * radius / float(s.resolution);
     Vec3 local = glm::inverse(rot) * center;
     local.x = std::floor(local.x / texel) * texel;

@@ -40,6 +40,10 @@ void RenderSettings::Apply(const Json& section, const std::string& file) {
         else if (key == "ambientEquatorColor") FieldCodec<Color>::Read(value, s.ambientEquatorColor, ctx);
         else if (key == "ambientGroundColor") FieldCodec<Color>::Read(value, s.ambientGroundColor, ctx);
         else if (key == "shadowDistance") FieldCodec<float>::Read(value, s.shadowDistance, ctx);
+        else if (key == "shadowResolution") {
+            FieldCodec<int>::Read(value, s.shadowResolution, ctx);
+            if (s.shadowResolution < 256 || s.shadowResolution > 4096) ctx.Fail("expected 256 to 4096 texels");
+        }
         else if (key == "sun") {
             if (!value.is_string()) ctx.Fail("expected the path of the sun's object");
             GameObject* o = GameObject::Find(value.get<std::string>());

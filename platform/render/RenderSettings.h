@@ -3,7 +3,8 @@
 // "render" (every key optional):
 //   {"fog": true, "fogColor": [r,g,b], "fogStartDistance": 30, "fogEndDistance": 160,
 //    "skybox": "materials/Sky.json", "ambientSkyColor": [..], "ambientEquatorColor": [..],
-//    "ambientGroundColor": [..], "sun": "Path/To/Sun", "shadowDistance": 80}
+//    "ambientGroundColor": [..], "sun": "Path/To/Sun", "shadowDistance": 80,
+//    "shadowResolution": 2048}
 // The game changes them at run time (a theme's fog and sky); they last until the next scene load.
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ struct RenderSettings {
     Color ambientGroundColor{0.22f, 0.20f, 0.18f, 1};   // ambient from below
     Ref<Light> sun;                                // the sun, when the scene names one
     float shadowDistance = 80;                     // world units in front of the camera that get sun shadows
+    int shadowResolution = 2048;                   // texels per side of the sun's shadow map, 256..4096
 };
 
 }  // namespace sky

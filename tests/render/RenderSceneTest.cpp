@@ -80,6 +80,7 @@ TEST_F(RenderSceneTest, BadRenderSectionsNameFileAndKey) {
         {R"({"fogStartDistance": 50, "fogEndDistance": 10})", "fogEndDistance"},
         {R"({"sun": "Nowhere"})", "sun"},
         {R"({"skybox": "materials/Missing.json"})", "skybox"},
+        {R"({"shadowResolution": 100})", "shadowResolution"},
     };
     for (const Case& c : cases) {
         const Json doc = Json::parse(std::string(R"({"name": "Bad", "render": )") + c.section + R"(, "objects": []})");
