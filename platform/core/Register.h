@@ -11,6 +11,7 @@
 //   }
 //
 // Write it inside the type's namespace. The same list drives the loader, template copies and automation.
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -56,10 +57,11 @@ public:
         static_assert(std::is_same_v<D, std::decay_t<S>>);
         info_.fields.push_back({name,
                                 [set](void* self, const Json& j, ReadContext& ctx) {
-                                    D v{};
-                                    FieldCodec<D>::Read(j, v, ctx);
-                                    ctx.RunDeferred();
-                                    (static_cast<T*>(self)->*set)(v);
+                                    // The setter runs with the reference fix-ups, once every object of
+                                    // the batch exists (after the value's own references are in place).
+                                    auto v = std::make_shared<D>();
+                                    FieldCodec<D>::Read(j, *v, ctx);
+                                    ctx.Defer([self, set, v] { (static_cast<T*>(self)->*set)(*v); });
                                 },
                                 [get](const void* self, WriteContext& ctx) -> Json {
                                     return FieldCodec<D>::Write((static_cast<const T*>(self)->*get)(), ctx);

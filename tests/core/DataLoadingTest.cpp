@@ -32,6 +32,16 @@ TEST(DataLoadingTest, FieldsAndReferencesAreReadByName) {
     EXPECT_NEAR(game->transform()->forward().x, 1, 1e-5) << "yaw 90 turns forward to the right";
 }
 
+TEST(DataLoadingTest, PropertyAfterAReferenceToALaterObjectLoads) {
+    Engine engine;
+    const Json scene = Json::parse(R"({"objects": [{"name": "A", "components": [
+        {"type": "Probe", "target": "A/Later", "doubled": 21}], "children": [{"name": "Later"}]}]})");
+    engine.LoadSceneFromJson(scene, "scenes/S.json");
+    auto* p = GameObject::Find("A")->GetComponent<Probe>();
+    EXPECT_EQ(p->doubled(), 42);
+    EXPECT_EQ(p->target.get(), GameObject::Find("A/Later"));
+}
+
 struct BadCase {
     const char* name;
     const char* doc;

@@ -22,6 +22,7 @@ SKY_REGISTER(Probe) {
     t.Field("target", &Probe::target);
     t.Field("buddy", &Probe::buddy);
     t.Field("numbers", &Probe::numbers);
+    t.Property("doubled", &Probe::doubled, &Probe::SetDoubled);
     t.Method("Bump", &Probe::Bump);
     t.Method("Add", &Probe::Add);
 }

@@ -30,10 +30,13 @@ public:
     Ref<GameObject> destroyWithMe;      // destroyed from this one's destroy step
     void Bump() { ++counter; Note("Bump"); }
     int Add(int a, int b) { return a + b; }
+    int doubled() const { return doubled_; }
+    void SetDoubled(int v) { doubled_ = 2 * v; }
 
     int updates = 0;
 
 private:
+    int doubled_ = 0;  // a property: its setter stores twice the value
     void Note(const char* step) { Journal().push_back(label + "." + step); }
 };
 
