@@ -46,20 +46,24 @@ struct QueryFilter {
     }
 };
 
-class RayCallback final : public btCollisionWorld::ClosestRayResultCallback {
+const btCollisionObject* HitObject(const btCollisionWorld::LocalRayResult& r) { return r.m_collisionObject; }
+const btCollisionObject* HitObject(const btCollisionWorld::LocalConvexResult& r) { return r.m_hitCollisionObject; }
+
+// Bullet's closest-hit callback for rays or sweeps, keeping only the hits the filter accepts.
+template <class Base, class Result>
+class FilteredCallback final : public Base {
 public:
-    RayCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
-        : ClosestRayResultCallback(from, to), filter_(f) {}
+    FilteredCallback(const btVector3& from, const btVector3& to, const QueryFilter& f) : Base(from, to), filter_(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter_.MayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = filter_.Accept(r.m_collisionObject, child);
-        if (!c) return m_closestHitFraction;
+    btScalar addSingleResult(Result& r, bool normalInWorldSpace) override {
+        const int tri = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = filter_.Accept(HitObject(r), tri);
+        if (!c) return this->m_closestHitFraction;
         collider = c;
-        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        triangle = tri;
+        return Base::addSingleResult(r, normalInWorldSpace);
     }
     Collider* collider = nullptr;
     int triangle = -1;
@@ -68,27 +72,9 @@ private:
     QueryFilter filter_;
 };
 
-class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback {
-public:
-    SweepCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
-        : ClosestConvexResultCallback(from, to), filter_(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter_.MayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = filter_.Accept(r.m_hitCollisionObject, child);
-        if (!c) return m_closestHitFraction;
-        collider = c;
-        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-    Collider* collider = nullptr;
-    int triangle = -1;
-
-private:
-    QueryFilter filter_;
-};
+using RayCallback = FilteredCallback<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepCallback =
+    FilteredCallback<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 bool HitTriggers(QueryTriggerInteraction q, bool global) {
     return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && global);
