@@ -1,5 +1,9 @@
 #include "platform/audio/OpenAlBackend.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -23,9 +27,29 @@ OpenAlBackend::~OpenAlBackend() {
     alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
+namespace {
+// Whether there is anything OpenAL could play through. Without a sound card or sound server, probing the
+// system's audio libraries only fills the terminal with their complaints before failing anyway.
+bool SoundOutputMayExist() {
+    if (std::getenv("ALSOFT_DRIVERS") || std::getenv("PULSE_SERVER")) return true;  // the user chose
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec) && !std::filesystem::is_empty("/dev/snd", ec)) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string dir = run;
+        if (std::filesystem::exists(dir + "/pulse/native", ec) || std::filesystem::exists(dir + "/pipewire-0", ec))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
 bool OpenAlBackend::Open() {
     if (tried_) return open_;
     tried_ = true;
+    if (!SoundOutputMayExist()) {
+        Log::Info("Audio: no sound device found, the game runs silent");
+        return false;
+    }
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         Log::Info("Audio: no sound device found, the game runs silent");
