@@ -89,7 +89,7 @@ int RunLoop(const AppOptions& o, Engine& engine, RunState& run) {
                 return 1;
             }
             Log::Info("screenshot written to " + o.screenshot);
-            if (!run.automation && !o.frames && !o.seconds && o.autoplay == 0) break;
+            if (!run.automation && !o.frames && !o.seconds) break;
         }
         if (LimitReached(o, engine)) break;
     }

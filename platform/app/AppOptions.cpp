@@ -21,7 +21,7 @@ bool ParseDouble(const char* s, double& out) {
 const char* AppOptions::Usage() {
     return "usage: sky-derby [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
            "                 [--assets DIR] [--automation FILE|-] [--screenshot FILE] [--screenshot-frames N]\n"
-           "                 [--screenshot-seconds S] [--autoplay N] [--validate] [--frame-time S]\n"
+           "                 [--screenshot-seconds S] [--validate] [--frame-time S]\n"
            "                 [--size WxH]\n";
 }
 
@@ -44,7 +44,7 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             o.headless = true;
         } else if (a == "--validate") {
             o.validate = true;
-        } else if (a == "--frames" || a == "--seed" || a == "--autoplay" || a == "--screenshot-frames") {
+        } else if (a == "--frames" || a == "--seed" || a == "--screenshot-frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseInt(v, n) || n < 0) {
                 error = a + " needs a whole number, not '" + v + "'";
@@ -52,7 +52,6 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             }
             if (a == "--frames") o.frames = n;
             else if (a == "--seed") o.seed = uint64_t(n), o.seedGiven = true;
-            else if (a == "--autoplay") o.autoplay = int(n);
             else o.screenshotFrames = n;
         } else if (a == "--seconds" || a == "--screenshot-seconds" || a == "--frame-time") {
             if (!value(v)) return std::nullopt;

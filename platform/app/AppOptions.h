@@ -19,7 +19,6 @@ struct AppOptions {
     std::string screenshot;             // PNG written after screenshotFrames frames / screenshotSeconds
     std::optional<int64_t> screenshotFrames;
     std::optional<double> screenshotSeconds;
-    int autoplay = 0;                   // levels for the bot to play
     bool validate = false;              // check the authored data and exit
     double frameTime = 1.0 / 60;        // headless frame time, seconds
     int width = 540, height = 960;      // window size
