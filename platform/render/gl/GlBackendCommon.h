@@ -11,7 +11,7 @@ namespace sky::gl {
 
 struct GlRenderBackend::Uniforms {
     struct Surface {
-        GLint viewProjection, texST, mainTex, shadowMap, color, emission, flags, sunDirection,
+        GLint viewProjection, texST, mainTex, shadowMap, color, emission, glossiness, sunDirection,
             sunColor, ambientSky, ambientEquator, ambientGround, shadowMatrix, shadowParams, shadowSphere,
             shadowDepthBias, cameraPosition, fog, fogColor;
     } surface;
@@ -32,6 +32,13 @@ struct GlRenderBackend::Uniforms {
     struct Ui {
         GLint screenSize, mainTex;
     } ui;
+};
+
+// One compiled combination of the surface shader's features, with the frame it last had its uniforms for.
+struct GlRenderBackend::SurfaceProgram {
+    GlProgram program;
+    Uniforms::Surface u{};
+    uint32_t stamp = 0;  // the surface pass whose camera, light and fog uniforms it holds
 };
 
 inline void Vec3Uniform(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }

@@ -35,8 +35,8 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-void GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody) {
-    const std::string prelude = Prelude();
+void GlProgram::Build(const char* name, const char* vertexBody, const char* fragmentBody, const std::string& defines) {
+    const std::string prelude = Prelude() + defines;
     GLuint vs = Compile(GL_VERTEX_SHADER, prelude + vertexBody, name);
     GLuint fs = 0;
     try {

@@ -15,7 +15,8 @@ public:
 
     // Compiles both stages with the version line of the running GL (330 core or 300 es); throws
     // std::runtime_error with the driver's log on failure.
-    void Build(const char* name, const char* vertexBody, const char* fragmentBody);
+    // `defines` goes between the version line and both bodies ("#define X\n" lines).
+    void Build(const char* name, const char* vertexBody, const char* fragmentBody, const std::string& defines = {});
     GLint Uniform(const char* name) const;  // -1 if the program does not use it
     GLuint id() const { return id_; }
 

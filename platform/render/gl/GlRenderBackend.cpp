@@ -40,22 +40,12 @@ GlRenderBackend::GlRenderBackend(Quality quality)
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::min(samples_, std::max(1, int(maxSamples)));
 
-    surface_.Build("surface", kSurfaceVertex, kSurfaceFragment);
     shadow_.Build("shadow", kShadowVertex, kShadowFragment);
     sky_.Build("sky", kSkyVertex, kSkyFragment);
     blob_.Build("blob", kBlobVertex, kBlobFragment);
     particle_.Build("particle", kParticleVertex, kParticleFragment);
     ui_.Build("ui", kUiVertex, kUiFragment);
 
-    auto& s = u_->surface;
-    const GlProgram& p = surface_;
-    s = {p.Uniform("uViewProjection"),
-         p.Uniform("uTexST"),          p.Uniform("uMainTex"),        p.Uniform("uShadowMap"),
-         p.Uniform("uColor"),          p.Uniform("uEmission"),       p.Uniform("uFlags"),
-         p.Uniform("uSunDirection"),   p.Uniform("uSunColor"),       p.Uniform("uAmbientSky"),
-         p.Uniform("uAmbientEquator"), p.Uniform("uAmbientGround"),  p.Uniform("uShadowMatrix"),
-         p.Uniform("uShadowParams"),   p.Uniform("uShadowSphere"),   p.Uniform("uShadowDepthBias"),
-         p.Uniform("uCameraPosition"), p.Uniform("uFog"),            p.Uniform("uFogColor")};
     u_->shadow = {shadow_.Uniform("uLightViewProjection")};
     const GlProgram& k = sky_;
     u_->sky = {k.Uniform("uInverseViewProjection"), k.Uniform("uCameraPosition"), k.Uniform("uSkyColor"),
@@ -75,9 +65,11 @@ GlRenderBackend::GlRenderBackend(Quality quality)
     u_->ui = {ui_.Uniform("uScreenSize"), ui_.Uniform("uMainTex")};
 
     // Texture units never change: 0 the main texture, 1 the shadow map.
-    glUseProgram(surface_.id());
-    glUniform1i(s.mainTex, 0);
-    glUniform1i(s.shadowMap, 1);
+    surfaces_.resize(kSurfaceFeatureCombinations);
+    // The surface programs that every lit scene uses are compiled now rather than in the first frames.
+    for (uint32_t features : {kLit | kFog, kLit | kFog | kShadows | kSoftShadows, kLit | kTextured | kFog,
+                              kLit | kTextured | kFog | kShadows | kSoftShadows})
+        Surface(features);
     glUseProgram(sky_.id());
     glUniform1i(u_->sky.mainTex, 0);
     glUseProgram(blob_.id());
@@ -162,6 +154,36 @@ std::string GlRenderBackend::Describe() const {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return std::string(renderer ? renderer : "?") + ", " + (version ? version : "?") + ", " +
            std::to_string(samples_) + "x MSAA, " + std::to_string(int(anisotropy_)) + "x anisotropic";
+}
+
+GlRenderBackend::SurfaceProgram& GlRenderBackend::Surface(uint32_t features) {
+    std::unique_ptr<SurfaceProgram>& slot = surfaces_[features % kSurfaceFeatureCombinations];
+    if (slot) return *slot;
+    static const std::pair<SurfaceFeature, const char*> kDefines[] = {
+        {kLit, "LIT"},         {kTextured, "TEXTURED"},          {kVertexColors, "VERTEX_COLORS"},
+        {kShadows, "SHADOWS"}, {kSoftShadows, "SOFT_SHADOWS"},   {kGlossy, "GLOSSY"},
+        {kFog, "FOG"}};
+    std::string defines;
+    for (const auto& [bit, name] : kDefines)
+        if (features & bit) defines += std::string("#define ") + name + "\n";
+    auto p = std::make_unique<SurfaceProgram>();
+    p->program.Build("surface", kSurfaceVertex, kSurfaceFragment, defines);
+    const GlProgram& g = p->program;
+    p->u = {g.Uniform("uViewProjection"),
+            g.Uniform("uTexST"),          g.Uniform("uMainTex"),        g.Uniform("uShadowMap"),
+            g.Uniform("uColor"),          g.Uniform("uEmission"),       g.Uniform("uGlossiness"),
+            g.Uniform("uSunDirection"),   g.Uniform("uSunColor"),       g.Uniform("uAmbientSky"),
+            g.Uniform("uAmbientEquator"), g.Uniform("uAmbientGround"),  g.Uniform("uShadowMatrix"),
+            g.Uniform("uShadowParams"),   g.Uniform("uShadowSphere"),   g.Uniform("uShadowDepthBias"),
+            g.Uniform("uCameraPosition"), g.Uniform("uFog"),            g.Uniform("uFogColor")};
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(g.id());
+    glUniform1i(p->u.mainTex, 0);
+    glUniform1i(p->u.shadowMap, 1);
+    glUseProgram(GLuint(current));
+    slot = std::move(p);
+    return *slot;
 }
 
 void GlRenderBackend::EnsureTargets(int width, int height) {

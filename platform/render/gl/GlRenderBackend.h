@@ -40,6 +40,12 @@ public:
 
 private:
     struct Uniforms;
+    struct SurfaceProgram;
+    // What a surface draw needs of the shader; each combination is its own program.
+    enum SurfaceFeature : uint32_t {
+        kLit = 1, kTextured = 2, kVertexColors = 4, kShadows = 8, kSoftShadows = 16, kGlossy = 32, kFog = 64,
+        kSurfaceFeatureCombinations = 128
+    };
     // Consecutive draws of one mesh (and material) that go out as one instanced call.
     struct Run {
         uint32_t item;   // the first DrawItem: mesh, material and flags of the run
@@ -50,6 +56,8 @@ private:
     void PrepareInstances(const FrameData& f);
     void BuildRuns(const FrameData& f, const std::vector<uint32_t>& list, RunKey key, std::vector<Run>& out);
     void DrawRun(const FrameData& f, const Run& run);
+    SurfaceProgram& Surface(uint32_t features);  // compiled when first asked for
+    void SetSurfaceFrameUniforms(const SurfaceProgram& p, const FrameData& f, const CameraView& cam, bool shadows);
     void EnsureTargets(int width, int height);
     void EnsureShadowMap(int size);
     void ShadowPass(const FrameData& f);
@@ -73,7 +81,9 @@ private:
     std::vector<Run> shadowRuns_;
     std::vector<std::vector<Run>> opaqueRuns_, transparentRuns_, blobRuns_;  // per camera / per blob
     std::vector<uint32_t> scratch_;
-    GlProgram surface_, shadow_, sky_, blob_, particle_, ui_;
+    std::vector<std::unique_ptr<SurfaceProgram>> surfaces_;  // by feature bits
+    uint32_t surfaceStamp_ = 0;                              // counts surface passes
+    GlProgram shadow_, sky_, blob_, particle_, ui_;
     int samples_ = 4;
     float anisotropy_ = 8;
     int width_ = 0, height_ = 0;

@@ -149,54 +149,75 @@ void GlRenderBackend::CameraPass(const FrameData& f, size_t cameraIndex) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderBackend::DrawSurfaces(const FrameData& f, const CameraView& cam, const std::vector<Run>& runs,
-                                   bool blended) {
-    if (runs.empty()) return;
-    const auto& s = u_->surface;
-    glUseProgram(surface_.id());
+void GlRenderBackend::SetSurfaceFrameUniforms(const SurfaceProgram& p, const FrameData& f, const CameraView& cam,
+                                              bool shadows) {
+    const auto& s = p.u;
     MatUniform(s.viewProjection, cam.viewProjection);
     Vec3Uniform(s.cameraPosition, cam.position);
     SetFogUniforms(s.fog, s.fogColor, f);
     Vec3Uniform(s.sunDirection, f.sun.direction);
-    const Color sunColor = f.sun.present ? f.sun.color : Color{0, 0, 0, 1};
-    ColorUniform3(s.sunColor, sunColor);
+    ColorUniform3(s.sunColor, f.sun.present ? f.sun.color : Color{0, 0, 0, 1});
     ColorUniform3(s.ambientSky, f.ambientSky);
     ColorUniform3(s.ambientEquator, f.ambientEquator);
     ColorUniform3(s.ambientGround, f.ambientGround);
+    if (!shadows) return;
+    const float texelWorld = 2 * f.shadow.radius / float(f.shadow.resolution);
+    const float depthRange = 2 * f.shadow.radius + 60;
+    MatUniform(s.shadowMatrix, kClipToTexture * f.shadow.lightViewProjection);
+    glUniform4f(s.shadowParams, f.shadow.strength, texelWorld, f.shadow.normalBias, 0);
+    glUniform4f(s.shadowSphere, f.shadow.center.x, f.shadow.center.y, f.shadow.center.z, f.shadow.radius);
+    glUniform1f(s.shadowDepthBias, f.shadow.bias / depthRange);
+}
+
+void GlRenderBackend::DrawSurfaces(const FrameData& f, const CameraView& cam, const std::vector<Run>& runs,
+                                   bool blended) {
+    if (runs.empty()) return;
+    ++surfaceStamp_;
     const bool shadows = f.shadow.enabled && shadowTex_ && !f.shadow.casters.empty();
     if (shadows) {
-        const float texelWorld = 2 * f.shadow.radius / float(f.shadow.resolution);
-        const float depthRange = 2 * f.shadow.radius + 60;
-        MatUniform(s.shadowMatrix, kClipToTexture * f.shadow.lightViewProjection);
-        glUniform4f(s.shadowParams, f.shadow.strength, texelWorld, f.shadow.normalBias, f.shadow.soft ? 1.0f : 0.0f);
-        glUniform4f(s.shadowSphere, f.shadow.center.x, f.shadow.center.y, f.shadow.center.z, f.shadow.radius);
-        glUniform1f(s.shadowDepthBias, f.shadow.bias / depthRange);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    } else {
-        glUniform4f(s.shadowSphere, 0, 0, 0, 0);
-        glUniform4f(s.shadowParams, 0, 1, 0, 0);
     }
     glDepthMask(blended ? GL_FALSE : GL_TRUE);
     if (!blended) SetBlend(BlendMode::Opaque);
 
+    const SurfaceProgram* bound = nullptr;
     const Material* boundMaterial = nullptr;
     for (const Run& run : runs) {
         const DrawItem& d = f.items[run.item];
         const Material* m = d.material;
         if (m->shader == ShaderKind::Sky || m->shader == ShaderKind::Particle) continue;
+        const bool lit = m->shader == ShaderKind::Lit;
+        const Texture* tex = m->mainTexture.get();
+        uint32_t features = 0;
+        if (lit) features |= kLit;
+        if (tex && tex->width() > 0 && tex->height() > 0) features |= kTextured;
+        if (m->vertexColors) features |= kVertexColors;
+        if (lit && shadows && d.receiveShadows) features |= kShadows | (f.shadow.soft ? uint32_t(kSoftShadows) : 0u);
+        if (lit && m->glossiness > 0) features |= kGlossy;
+        if (f.fog) features |= kFog;
+        SurfaceProgram& p = Surface(features);
+        if (&p != bound) {
+            glUseProgram(p.program.id());
+            if (p.stamp != surfaceStamp_) {
+                SetSurfaceFrameUniforms(p, f, cam, shadows);
+                p.stamp = surfaceStamp_;
+            }
+            bound = &p;
+            boundMaterial = nullptr;
+        }
         if (m != boundMaterial) {
+            const auto& s = p.u;
             ColorUniform4(s.color, m->color);
             ColorUniform3(s.emission, m->emission);
+            glUniform1f(s.glossiness, std::clamp(m->glossiness, 0.0f, 1.0f));
             glUniform4f(s.texST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
                         m->mainTextureOffset.y);
-            BindTexture(0, m->mainTexture.get());
+            if (features & kTextured) BindTexture(0, tex);
             SetCull(!m->doubleSided);
             if (blended) SetBlend(m->blend);
             boundMaterial = m;
         }
-        glUniform4f(s.flags, m->shader == ShaderKind::Lit ? 1.0f : 0.0f, m->vertexColors ? 1.0f : 0.0f,
-                    d.receiveShadows ? 1.0f : 0.0f, std::clamp(m->glossiness, 0.0f, 1.0f));
         DrawRun(f, run);
     }
     glActiveTexture(GL_TEXTURE0);

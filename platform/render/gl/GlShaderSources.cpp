@@ -2,6 +2,10 @@
 
 namespace sky::gl {
 
+// The surface shader is compiled once per combination of the features a draw needs (LIT, TEXTURED,
+// VERTEX_COLORS, SHADOWS, SOFT_SHADOWS, GLOSSY, FOG defined or not): a software rasterizer runs both sides of
+// a branch for each block of pixels, so features switched off by uniforms would still cost their time, and
+// every value passed from the vertex stage is interpolated at every pixel.
 const char* const kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -11,93 +15,124 @@ layout(location = 4) in mat4 aModel;         // per instance: local to world
 layout(location = 8) in mat3 aNormalMatrix;  // per instance: inverse transpose of the model's 3x3
 uniform mat4 uViewProjection;
 uniform vec4 uTexST;  // tiling xy, offset zw
+#if defined(LIT) || defined(FOG)
 out vec3 vWorld;
+#endif
+#ifdef LIT
 out vec3 vNormal;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
+#ifdef VERTEX_COLORS
 out vec4 vColor;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
+#if defined(LIT) || defined(FOG)
     vWorld = world.xyz;
+#endif
+#ifdef LIT
     vNormal = aNormalMatrix * aNormal;
+#endif
+#ifdef TEXTURED
     // Texture rows are stored top-down; mesh uvs count v up from the bottom of the picture.
     vUv = vec2(aUv.x, 1.0 - aUv.y) * uTexST.xy + uTexST.zw;
+#endif
+#ifdef VERTEX_COLORS
     vColor = aColor;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kSurfaceFragment = R"(
+#if defined(LIT) || defined(FOG)
 in vec3 vWorld;
+#endif
+#ifdef LIT
 in vec3 vNormal;
+#endif
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
+#ifdef VERTEX_COLORS
 in vec4 vColor;
+#endif
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uMainTex;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform vec4 uFlags;          // lit, vertex colours, receives shadows, glossiness
+uniform float uGlossiness;    // 0..1
 uniform vec3 uSunDirection;   // the way the light travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
-uniform mat4 uShadowMatrix;   // world to shadow-map texture space
-uniform vec4 uShadowParams;   // strength, world units per texel, normal bias (texels), soft
-uniform vec4 uShadowSphere;   // centre and radius of the shadowed region; radius 0 without shadows
+uniform mat4 uShadowMatrix;   // world to shadow-map texture space (an orthographic light: w stays 1)
+uniform vec4 uShadowParams;   // strength, world units per texel, normal bias (texels), unused
+uniform vec4 uShadowSphere;   // centre and radius of the shadowed region
 uniform float uShadowDepthBias;
 uniform vec3 uCameraPosition;
-uniform vec4 uFog;            // start, end, on, unused
+uniform vec4 uFog;            // start, end, unused, unused
 uniform vec3 uFogColor;
 
+#ifdef SHADOWS
 float SunVisibility(vec3 world, vec3 n) {
-    vec3 p = world + n * (uShadowParams.y * uShadowParams.z);
-    vec4 s = uShadowMatrix * vec4(p, 1.0);
-    vec3 c = s.xyz / s.w;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    vec3 c = (uShadowMatrix * vec4(world + n * (uShadowParams.y * uShadowParams.z), 1.0)).xyz;
+    // Outside the map nothing is known to shade.
+    bool outside = c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0;
     c.z -= uShadowDepthBias;
-    float lit;
-    if (uShadowParams.w > 0.5) {
-        // Two taps of the hardware-filtered comparison, half a texel apart on the diagonal: each already
-        // blends four texels, so edges ramp smoothly over about two texels. (Each tap is a large part of the
-        // shader's cost on software renderers.)
-        vec2 texel = 0.5 / vec2(textureSize(uShadowMap, 0));
-        lit = 0.5 * (texture(uShadowMap, vec3(c.xy - texel, c.z)) + texture(uShadowMap, vec3(c.xy + texel, c.z)));
-    } else {
-        lit = texture(uShadowMap, c);
-    }
+#ifdef SOFT_SHADOWS
+    // Two taps of the hardware-filtered comparison, half a texel apart on the diagonal: each already
+    // blends four texels, so edges ramp smoothly over about two texels. (Each tap is a large part of the
+    // shader's cost on software renderers.)
+    vec2 texel = 0.5 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.5 * (texture(uShadowMap, vec3(c.xy - texel, c.z)) + texture(uShadowMap, vec3(c.xy + texel, c.z)));
+#else
+    float lit = texture(uShadowMap, c);
+#endif
     // Fade out at the rim of the shadowed region instead of ending at a hard line.
     float rim = length(world - uShadowSphere.xyz) / uShadowSphere.w;
-    return mix(lit, 1.0, smoothstep(0.75, 1.0, rim));
+    return outside ? 1.0 : mix(lit, 1.0, smoothstep(0.75, 1.0, rim));
 }
+#endif
 
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uMainTex, vUv) * uColor;
-    if (uFlags.y > 0.5) base *= vColor;
+#else
+    vec4 base = uColor;
+#endif
+#ifdef VERTEX_COLORS
+    base *= vColor;
+#endif
     vec3 color = base.rgb;
-    if (uFlags.x > 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 ambient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
-                                  : mix(uAmbientEquator, uAmbientGround, -n.y);
-        vec3 toSun = -uSunDirection;
-        float ndl = max(dot(n, toSun), 0.0);
-        float visible = 1.0;
-        if (ndl > 0.0 && uFlags.z > 0.5 && uShadowSphere.w > 0.0) visible = SunVisibility(vWorld, n);
-        float direct = ndl * (1.0 - uShadowParams.x * (1.0 - visible));
-        color = base.rgb * (ambient + uSunColor * direct);
-        if (uFlags.w > 0.0) {
-            vec3 toEye = normalize(uCameraPosition - vWorld);
-            float highlight = pow(max(dot(n, normalize(toSun + toEye)), 0.0), mix(8.0, 160.0, uFlags.w));
-            color += uSunColor * (highlight * uFlags.w * direct);
-        }
-    }
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 ambient = mix(uAmbientEquator, n.y >= 0.0 ? uAmbientSky : uAmbientGround, abs(n.y));
+    vec3 toSun = -uSunDirection;
+    float ndl = max(dot(n, toSun), 0.0);
+#ifdef SHADOWS
+    float direct = ndl * (1.0 - uShadowParams.x * (1.0 - SunVisibility(vWorld, n)));
+#else
+    float direct = ndl;
+#endif
+    color = base.rgb * (ambient + uSunColor * direct);
+#ifdef GLOSSY
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    float highlight = pow(max(dot(n, normalize(toSun + toEye)), 0.0), mix(8.0, 160.0, uGlossiness));
+    color += uSunColor * (highlight * uGlossiness * direct);
+#endif
+#endif
     color += uEmission;
-    if (uFog.z > 0.5) {
-        float d = length(vWorld - uCameraPosition);
-        float keep = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        color = mix(uFogColor, color, keep);
-    }
+#ifdef FOG
+    float d = length(vWorld - uCameraPosition);
+    float keep = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    color = mix(uFogColor, color, keep);
+#endif
     fragColor = vec4(color, base.a);
 }
 )";
