@@ -1,7 +1,8 @@
 // The frame rate players get: the shipped game (every module, the project's scene list) from its first scene
 // into the Game scene, drawn offscreen and finished on the GPU each frame, at the portrait phone screen and at
 // 720p. Quality defaults to the windowed game's on this machine (no multisampling, no anisotropic filtering
-// on a software rasterizer); SKY_BENCH_MSAA and SKY_BENCH_ANISO override it as in render_bench.
+// on a software rasterizer); SKY_BENCH_MSAA, SKY_BENCH_ANISO, SKY_BENCH_SHADOWS and SKY_BENCH_SHADOW_MAP
+// override it as in render_bench.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -21,7 +22,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
 #include "platform/input/InputState.h"
+#include "platform/render/Light.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/RenderSettings.h"
 
 namespace sky {
 namespace {
@@ -55,6 +58,9 @@ void BM_GameFrame(benchmark::State& state) {
         engine.LoadSceneNow(0);
         // The first scene hands over to the Game scene; let it, and let uploads and glyphs settle.
         for (int i = 0; i < 120; ++i) engine.Frame(1.0 / 60);
+        if (const char* res = std::getenv("SKY_BENCH_SHADOW_MAP")) RenderSettings::Current().shadowResolution = std::atoi(res);
+        Light* sun = RenderSettings::Current().ActiveSun();
+        if (const char* sh = std::getenv("SKY_BENCH_SHADOWS"); sh && sun) sun->shadows = Light::Shadows(std::atoi(sh));
         for (auto _ : state) {
             engine.Frame(1.0 / 60);
             glFinish();
