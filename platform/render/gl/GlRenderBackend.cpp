@@ -303,9 +303,17 @@ void GlRenderBackend::Draw(const FrameData& f) {
     glViewport(0, 0, f.width, f.height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
+    // A first camera that fills the frame and clears it leaves nothing of this clear: skip a full-screen pass.
+    const CameraView* first = f.cameraCount ? &f.cameras[0] : nullptr;
+    const bool firstClearsAll = first && first->x <= 0 && first->y <= 0 && first->x + first->width >= f.width &&
+                                first->y + first->height >= f.height &&
+                                (first->clearFlags == Camera::ClearFlags::Skybox ||
+                                 first->clearFlags == Camera::ClearFlags::SolidColor);
     glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!firstClearsAll) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     for (size_t c = 0; c < f.cameraCount; ++c) CameraPass(f, c);
 
     glDisable(GL_SCISSOR_TEST);
