@@ -149,20 +149,22 @@ void main() {}
 )";
 
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
 void main() {
-    // One triangle that covers the screen, at the far plane.
+    // One triangle that covers the screen, at the far plane. Points of the far plane are an affine function of
+    // the screen position, so the ray to each corner interpolates exactly and each pixel only normalises it.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCameraPosition;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
+in vec3 vRay;
 layout(location = 0) out vec4 fragColor;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
 uniform vec3 uGroundColor;
@@ -176,8 +178,7 @@ uniform vec4 uFog;            // start, end, on, unused
 uniform vec3 uFogColor;
 const float PI = 3.14159265;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    vec3 dir = normalize(vRay);
     float h = dir.y;
     vec3 color;
     if (uUseTexture > 0.5) {
