@@ -1,6 +1,6 @@
 #include "levels/LevelsCycle.h"
 
-#include "persistence/JsonFields.h"
+#include "platform/core/Register.h"
 
 namespace Olvex {
 
@@ -10,18 +10,7 @@ SKY_REGISTER(LevelsCycle) {
     t.Field("levelNumbers", &LevelsCycle::levelNumbers);
 }
 
-void to_json(sky::Json& j, const LevelsCycle& c) {
-    j = sky::Json::object();
-    j["cycleName"] = c.cycleName;
-    j["cycleIndex"] = c.cycleIndex;
-    j["levelNumbers"] = c.levelNumbers;
-}
-
-void from_json(const sky::Json& j, LevelsCycle& c) {
-    JsonFields in(j, "currentLevelsCycleData");
-    in.Read("cycleName", c.cycleName);
-    in.Read("cycleIndex", c.cycleIndex);
-    in.Read("levelNumbers", c.levelNumbers);
-}
+void to_json(sky::Json& j, const LevelsCycle& c) { j = sky::SaveRecord(c); }
+void from_json(const sky::Json& j, LevelsCycle& c) { sky::LoadRecord(j, c, "currentLevelsCycleData"); }
 
 }  // namespace Olvex

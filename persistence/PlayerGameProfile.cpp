@@ -1,6 +1,6 @@
 #include "persistence/PlayerGameProfile.h"
 
-#include "persistence/JsonFields.h"
+#include "platform/core/Register.h"
 
 SKY_REGISTER(PlayerGameProfile) {
     t.Field("currentGameId", &PlayerGameProfile::currentGameId);
@@ -18,36 +18,6 @@ SKY_REGISTER(PlayerGameProfile) {
     t.Field("progressToReward", &PlayerGameProfile::progressToReward);
 }
 
-void to_json(sky::Json& j, const PlayerGameProfile& p) {
-    j = sky::Json::object();
-    j["currentGameId"] = p.currentGameId;
-    j["currentLevel"] = p.currentLevel;
-    j["bestScore"] = p.bestScore;
-    j["coins"] = p.coins;
-    j["currentAdCycle"] = p.currentAdCycle;
-    j["unlockedShopItemsType_1"] = p.unlockedShopItemsType_1;
-    j["unlockedShopItemsType_2"] = p.unlockedShopItemsType_2;
-    j["activeShopItemIndex"] = p.activeShopItemIndex;
-    j["activeShopItemType_1_Index"] = p.activeShopItemType_1_Index;
-    j["activeShopItemType_2_Index"] = p.activeShopItemType_2_Index;
-    j["activeThemeIndex"] = p.activeThemeIndex;
-    j["currentLevelsCycleData"] = p.currentLevelsCycleData;
-    j["progressToReward"] = p.progressToReward;
-}
-
-void from_json(const sky::Json& j, PlayerGameProfile& p) {
-    JsonFields in(j, "PlayerGameProfile");
-    in.Read("currentGameId", p.currentGameId);
-    in.Read("currentLevel", p.currentLevel);
-    in.Read("bestScore", p.bestScore);
-    in.Read("coins", p.coins);
-    in.Read("currentAdCycle", p.currentAdCycle);
-    in.Read("unlockedShopItemsType_1", p.unlockedShopItemsType_1);
-    in.Read("unlockedShopItemsType_2", p.unlockedShopItemsType_2);
-    in.Read("activeShopItemIndex", p.activeShopItemIndex);
-    in.Read("activeShopItemType_1_Index", p.activeShopItemType_1_Index);
-    in.Read("activeShopItemType_2_Index", p.activeShopItemType_2_Index);
-    in.Read("activeThemeIndex", p.activeThemeIndex);
-    in.ReadRecord("currentLevelsCycleData", p.currentLevelsCycleData);
-    in.Read("progressToReward", p.progressToReward);
-}
+// The file form is the registered field list: the keys in declaration order.
+void to_json(sky::Json& j, const PlayerGameProfile& p) { j = sky::SaveRecord(p); }
+void from_json(const sky::Json& j, PlayerGameProfile& p) { sky::LoadRecord(j, p, "PlayerGameProfile"); }

@@ -57,13 +57,13 @@ void FieldCodec<std::vector<bool>>::Read(const Json& j, std::vector<bool>& out, 
     }
 }
 
-void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, ReadContext& ctx, bool allowMissing) {
-    (void)allowMissing;  // fields absent from the data keep their constructor defaults
+void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, ReadContext& ctx) {
     if (!j.is_object()) ctx.Fail("expected an object of " + type.name + " fields");
     const std::string outer = ctx.field;
     for (auto& [key, value] : j.items()) {
-        ctx.field = outer + "." + key;
+        ctx.field = outer.empty() ? key : outer + "." + key;
         const FieldInfo* f = type.FindField(key);
+        if (!f && ctx.lenient) continue;
         if (!f) ctx.Fail("unknown field of " + type.name);
         f->read(self, value, ctx);
     }

@@ -4,6 +4,7 @@
 //   static void Read(const Json& j, T& out, ReadContext& ctx);   // ctx.Fail() on a wrong value
 //   static Json Write(const T& v, WriteContext& ctx);
 #include <concepts>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,12 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& out, ReadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expected a whole number");
+        // A number that does not fit the field is refused, never wrapped.
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max())
+                              : j.get<int64_t>() >= int64_t(std::numeric_limits<T>::min()) &&
+                                    (std::is_unsigned_v<T> || j.get<int64_t>() <= int64_t(std::numeric_limits<T>::max()));
+        if (!fits) ctx.Fail("the number does not fit the field");
         out = j.get<T>();
     }
     static Json Write(T v, WriteContext&) { return v; }
@@ -212,16 +219,33 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
 template <class T>
 concept RegisteredRecord = requires { T::StaticType(); } && !std::is_base_of_v<Component, T>;
 
-void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, ReadContext& ctx, bool allowMissing);
+// Fields absent from the data keep their current values (the constructor defaults).
+void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, ReadContext& ctx);
 Json WriteRecordFields(const TypeInfo& type, const void* self, WriteContext& ctx);
 
 template <RegisteredRecord T>
 struct FieldCodec<T> {
     static void Read(const Json& j, T& out, ReadContext& ctx) {
-        ReadRecordFields(T::StaticType(), &out, j, ctx, true);
+        if (ctx.lenient && j.is_null()) return;
+        ReadRecordFields(T::StaticType(), &out, j, ctx);
     }
     static Json Write(const T& v, WriteContext& ctx) { return WriteRecordFields(T::StaticType(), &v, ctx); }
 };
+
+// A saved record as JSON, its keys in declaration order, and back (leniently; throws DataError on a value
+// of the wrong kind, naming `what` and the key).
+template <RegisteredRecord T>
+Json SaveRecord(const T& record) {
+    WriteContext ctx;
+    return FieldCodec<T>::Write(record, ctx);
+}
+template <RegisteredRecord T>
+void LoadRecord(const Json& j, T& record, const std::string& what) {
+    ReadContext ctx;
+    ctx.file = what;
+    ctx.lenient = true;
+    ReadRecordFields(T::StaticType(), &record, j, ctx);
+}
 
 // Optional records held by pointer (a record that may be "none").
 template <RegisteredRecord T>

@@ -19,6 +19,9 @@ public:
     std::function<GameObject*(const std::string&)> resolve;
     // Work that must wait until all objects exist (references); run by RunDeferred().
     std::vector<std::function<void()>> deferred;
+    // Saved records (the player's files) are read leniently: keys this build does not know are skipped and
+    // a null record keeps its current value, so older and newer files both load. Authored data is strict.
+    bool lenient = false;
 
     [[noreturn]] void Fail(const std::string& message) const;
     void Defer(std::function<void()> fn) { deferred.push_back(std::move(fn)); }

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown object key", R"({"objects":[{"name":"A","positon":[0,0,0]}]})", "field 'positon'"},
         BadCase{"bad vector", R"({"objects":[{"name":"A","position":[0,0]}]})", "array of 3 numbers"},
         BadCase{"unknown section", R"({"objects":[],"weather":{}})", "unknown scene section"},
+        BadCase{"number too large", R"({"objects":[{"name":"A","components":[{"type":"Probe","counter":3000000000}]}]})",
+                "field 'Probe.counter': the number does not fit the field"},
         BadCase{"array element", R"({"objects":[{"name":"A","components":[{"type":"Probe","numbers":[1,"x"]}]}]})",
                 "Probe.numbers[1]"}),
     [](const auto& info) {
