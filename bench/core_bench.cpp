@@ -12,8 +12,8 @@ namespace sky::bench {
 class Spinner : public Component {
     SKY_TYPE(Spinner)
 public:
-    float speed = 90;   // degrees per second
-    float angle = 0;    // degrees
+    float speed = 90;  // degrees per second
+    float angle = 0;   // degrees
     Ref<GameObject> target;
     void Update() override { angle += speed * 0.016f; }
 };
@@ -25,17 +25,20 @@ SKY_REGISTER(Spinner) {
 }
 
 Coroutine Sleeper(float seconds) {
-    for (;;) co_await WaitForSeconds(seconds);
+    for (;;)
+        co_await WaitForSeconds(seconds);
 }
 
 void BM_FrameDispatch10k(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < 1000; ++i) {
         GameObject* o = engine.CreateObject("O" + std::to_string(i));
-        for (int k = 0; k < 10; ++k) o->AddComponent<Spinner>();
+        for (int k = 0; k < 10; ++k)
+            o->AddComponent<Spinner>();
     }
     engine.Frame(1.0 / 60);
-    for (auto _ : state) engine.Frame(1.0 / 60);
+    for (auto _ : state)
+        engine.Frame(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_FrameDispatch10k)->Unit(benchmark::kMicrosecond);
@@ -43,9 +46,11 @@ BENCHMARK(BM_FrameDispatch10k)->Unit(benchmark::kMicrosecond);
 void BM_PendingSequences1k(benchmark::State& state) {
     Engine engine;
     auto* owner = engine.CreateObject("Owner")->AddComponent<Spinner>();
-    for (int i = 0; i < 1000; ++i) owner->StartCoroutine(Sleeper(0.05f + 0.001f * float(i % 100)));
+    for (int i = 0; i < 1000; ++i)
+        owner->StartCoroutine(Sleeper(0.05f + 0.001f * float(i % 100)));
     engine.Frame(1.0 / 60);
-    for (auto _ : state) engine.Frame(1.0 / 60);
+    for (auto _ : state)
+        engine.Frame(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_PendingSequences1k)->Unit(benchmark::kMicrosecond);
@@ -55,7 +60,8 @@ Json Tree(int& remaining, int depth) {
               {"components", Json::array({{{"type", "Spinner"}, {"speed", 10}, {"target", "."}}})}};
     --remaining;
     Json kids = Json::array();
-    for (int i = 0; i < 4 && remaining > 0 && depth < 3; ++i) kids.push_back(Tree(remaining, depth + 1));
+    for (int i = 0; i < 4 && remaining > 0 && depth < 3; ++i)
+        kids.push_back(Tree(remaining, depth + 1));
     if (!kids.empty()) o["children"] = kids;
     return o;
 }
@@ -64,7 +70,8 @@ void BM_InstantiateDestroy50(benchmark::State& state) {
     Engine engine;
     int n = 50;
     Json root = Tree(n, 0);
-    while (n > 0) root["children"].push_back(Tree(n, 3));
+    while (n > 0)
+        root["children"].push_back(Tree(n, 3));
     TemplateRef t = Template::FromJson(root, "templates/Bench.json");
     engine.Frame(1.0 / 60);
     for (auto _ : state) {
@@ -89,7 +96,8 @@ void BM_LoadScene2000(benchmark::State& state) {
         objects.push_back(group);
     }
     const Json scene = {{"name", "Big"}, {"objects", objects}};
-    for (auto _ : state) engine.LoadSceneFromJson(scene, "scenes/Big.json");
+    for (auto _ : state)
+        engine.LoadSceneFromJson(scene, "scenes/Big.json");
     state.counters["objects"] = double(engine.objectCount());
 }
 BENCHMARK(BM_LoadScene2000)->Unit(benchmark::kMillisecond);

@@ -51,14 +51,16 @@ PlayerGameProfile SampleProfile() {
 void ProfileSave(benchmark::State& state) {
     ScratchData data;
     const PlayerGameProfile p = SampleProfile();
-    for (auto _ : state) Olvex::DataManager::PlayerGameProfileData(p);
+    for (auto _ : state)
+        Olvex::DataManager::PlayerGameProfileData(p);
 }
 BENCHMARK(ProfileSave)->Unit(benchmark::kMicrosecond);
 
 void ProfileLoad(benchmark::State& state) {
     ScratchData data;
     Olvex::DataManager::PlayerGameProfileData(SampleProfile());
-    for (auto _ : state) benchmark::DoNotOptimize(Olvex::DataManager::PlayerGameProfileData());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Olvex::DataManager::PlayerGameProfileData());
 }
 BENCHMARK(ProfileLoad)->Unit(benchmark::kMicrosecond);
 

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     auto cars = track.SpawnGrid(args.cars, true, std::min(3.1f, (track.options.roadWidth - 6) / float(args.cars)));
     std::vector<double> finishTime(cars.size(), -1);
     std::vector<sky::Vexa_AIController*> drivers;
-    for (auto* c : cars) drivers.push_back(c->GetComponent<sky::Vexa_AIController>());
+    for (auto* c : cars)
+        drivers.push_back(c->GetComponent<sky::Vexa_AIController>());
     int64_t frames = 0;
     std::vector<float> widest(cars.size(), 0);
 

@@ -71,7 +71,8 @@ void BuildBusyScene(Engine& engine) {
 }
 
 void RunFrames(benchmark::State& state, Engine& engine, bool finish) {
-    for (int i = 0; i < 10; ++i) engine.Frame(1.0 / 60);  // warm: uploads, glyphs, capacities
+    for (int i = 0; i < 10; ++i)
+        engine.Frame(1.0 / 60);  // warm: uploads, glyphs, capacities
     for (auto _ : state) {
         engine.Frame(1.0 / 60);
         if (finish) glFinish();
@@ -101,7 +102,8 @@ std::unique_ptr<SdlFrontEnd> Offscreen(Engine& engine, int w, int h, benchmark::
     options.width = w;
     options.height = h;
     if (const char* msaa = std::getenv("SKY_BENCH_MSAA")) options.extra.insert(options.extra.end(), {"--msaa", msaa});
-    if (const char* aniso = std::getenv("SKY_BENCH_ANISO")) options.extra.insert(options.extra.end(), {"--aniso", aniso});
+    if (const char* aniso = std::getenv("SKY_BENCH_ANISO"))
+        options.extra.insert(options.extra.end(), {"--aniso", aniso});
     std::string error;
     auto fe = SdlFrontEnd::Create(engine, options, true, error);
     if (!fe) state.SkipWithError(error.c_str());
@@ -131,7 +133,8 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     if (!fe) return;
     const auto text = Files::Read(Paths::Asset("scenes/Showcase.json"));
     engine.LoadSceneFromJson(Json::parse(*text), "scenes/Showcase.json");
-    if (const char* res = std::getenv("SKY_BENCH_SHADOW_MAP")) RenderSettings::Current().shadowResolution = std::atoi(res);
+    if (const char* res = std::getenv("SKY_BENCH_SHADOW_MAP"))
+        RenderSettings::Current().shadowResolution = std::atoi(res);
     if (const char* sh = std::getenv("SKY_BENCH_SHADOWS"))
         GameObject::Find("Sun")->GetComponent<Light>()->shadows = Light::Shadows(std::atoi(sh));
     RunFrames(state, engine, true);

@@ -43,8 +43,8 @@ void BM_GameFrame(benchmark::State& state) {
     AppOptions options;
     options.width = w;
     options.height = h;
-    options.extra = {"--msaa", std::getenv("SKY_BENCH_MSAA") ? std::getenv("SKY_BENCH_MSAA") : "1",
-                     "--aniso", std::getenv("SKY_BENCH_ANISO") ? std::getenv("SKY_BENCH_ANISO") : "1"};
+    options.extra = {"--msaa", std::getenv("SKY_BENCH_MSAA") ? std::getenv("SKY_BENCH_MSAA") : "1", "--aniso",
+                     std::getenv("SKY_BENCH_ANISO") ? std::getenv("SKY_BENCH_ANISO") : "1"};
     {
         Engine engine;
         engine.SetBuildScenes(Project::scenes());
@@ -57,8 +57,10 @@ void BM_GameFrame(benchmark::State& state) {
         }
         engine.LoadSceneNow(0);
         // The first scene hands over to the Game scene; let it, and let uploads and glyphs settle.
-        for (int i = 0; i < 120; ++i) engine.Frame(1.0 / 60);
-        if (const char* res = std::getenv("SKY_BENCH_SHADOW_MAP")) RenderSettings::Current().shadowResolution = std::atoi(res);
+        for (int i = 0; i < 120; ++i)
+            engine.Frame(1.0 / 60);
+        if (const char* res = std::getenv("SKY_BENCH_SHADOW_MAP"))
+            RenderSettings::Current().shadowResolution = std::atoi(res);
         Light* sun = RenderSettings::Current().ActiveSun();
         if (const char* sh = std::getenv("SKY_BENCH_SHADOWS"); sh && sun) sun->shadows = Light::Shadows(std::atoi(sh));
         for (auto _ : state) {

@@ -14,7 +14,9 @@
 #include "platform/core/Template.h"
 
 class TurboGaugeTapper;
-namespace sky { class Image; }
+namespace sky {
+class Image;
+}  // namespace sky
 
 namespace Olvex {
 
@@ -61,28 +63,28 @@ public:
     bool CanBuy(int32_t amount) const;
     void WinGameAtCurrentLevel();
 
-    sky::Ref<AudioManager> am;                   // sound player, found at creation
-    sky::Ref<LevelManager> lm;                   // level order and current level, found at creation
-    sky::Ref<MenuManager> mm;                    // views and labels, found at creation
-    sky::Ref<ShopManager> sm;                    // shop item lists, found at creation
-    float adCooldown = 0;                        // interstitial cooldown of this session, seconds
-    bool inGame = false;                         // the race runs: from "GO!" to the win or fail
-    bool levelFinished = false;                  // the player's car reached the finish
-    std::string saveKey = "_gameKey_";           // prefix of other components' settings keys
-    float general_ShowNewAdCooldown = 0;         // interstitial cooldown after the first session, seconds
-    float firstSession_ShowNewAdCooldown = 0;    // interstitial cooldown of the first session, seconds
-    sky::Ref<TurboGaugeTapper> turboTapper;      // the start-turbo gauge
-    sky::Ref<sky::GameObject> playerObject;      // the player's car
-    sky::Ref<sky::Image> swerveSteeringWheel;    // on-screen steering wheel picture, may be empty
-    sky::TemplateRef windEffectPrefab;           // wind streaks the race camera puts under itself
-    bool isFirstSession = true;                  // first launch on this device; set at start-up
-    PlayerGameProfile activeProfile;             // the one live profile; replaced at creation
-    int32_t levelScore = 0;                      // score of the level being played
-    int32_t levelBonusScore = 0;                 // bonus points of the level
-    int32_t bestScore = 0;                       // best score, copied from the profile at start-up
-    std::vector<int32_t> previousLevelScores;    // totals of the levels won since the last fail
-    int32_t enemiesFinished = 0;                 // AI cars that finished while the player had not
-    int32_t enemiesFinishAllowed = 2;            // AI cars that may finish first without failing the level
+    sky::Ref<AudioManager> am;                 // sound player, found at creation
+    sky::Ref<LevelManager> lm;                 // level order and current level, found at creation
+    sky::Ref<MenuManager> mm;                  // views and labels, found at creation
+    sky::Ref<ShopManager> sm;                  // shop item lists, found at creation
+    float adCooldown = 0;                      // interstitial cooldown of this session, seconds
+    bool inGame = false;                       // the race runs: from "GO!" to the win or fail
+    bool levelFinished = false;                // the player's car reached the finish
+    std::string saveKey = "_gameKey_";         // prefix of other components' settings keys
+    float general_ShowNewAdCooldown = 0;       // interstitial cooldown after the first session, seconds
+    float firstSession_ShowNewAdCooldown = 0;  // interstitial cooldown of the first session, seconds
+    sky::Ref<TurboGaugeTapper> turboTapper;    // the start-turbo gauge
+    sky::Ref<sky::GameObject> playerObject;    // the player's car
+    sky::Ref<sky::Image> swerveSteeringWheel;  // on-screen steering wheel picture, may be empty
+    sky::TemplateRef windEffectPrefab;         // wind streaks the race camera puts under itself
+    bool isFirstSession = true;                // first launch on this device; set at start-up
+    PlayerGameProfile activeProfile;           // the one live profile; replaced at creation
+    int32_t levelScore = 0;                    // score of the level being played
+    int32_t levelBonusScore = 0;               // bonus points of the level
+    int32_t bestScore = 0;                     // best score, copied from the profile at start-up
+    std::vector<int32_t> previousLevelScores;  // totals of the levels won since the last fail
+    int32_t enemiesFinished = 0;               // AI cars that finished while the player had not
+    int32_t enemiesFinishAllowed = 2;          // AI cars that may finish first without failing the level
 
 private:
     void FindManagers();

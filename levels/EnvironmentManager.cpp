@@ -32,6 +32,6 @@ int32_t EnvironmentManager::ThemeIndexForLevel(int32_t currentLevel, int32_t the
 
 void EnvironmentManager::Init() {
     if (themes.empty()) return;
-    themeIndex = ThemeIndexForLevel(Olvex::GameManager::Instance()->lm->currentLevel, int32_t(themes.size()),
-                                    themeCycleLenght);
+    themeIndex =
+        ThemeIndexForLevel(Olvex::GameManager::Instance()->lm->currentLevel, int32_t(themes.size()), themeCycleLenght);
 }

@@ -55,11 +55,12 @@ void LevelManager::ValidateAuthoredData() const {
     };
     if (!levelDataParent) fail("levelDataParent", "the level manager needs the parent of the level objects");
     const int32_t count = int32_t(levels.size());
-    if (count == 0) fail("levelDataParent", "the level parent " + levelDataParent->gameObject()->Path() + " has no level objects");
+    if (count == 0)
+        fail("levelDataParent", "the level parent " + levelDataParent->gameObject()->Path() + " has no level objects");
     for (int32_t i = 0; i < count; ++i)
         if (!levels[size_t(i)])
-            fail("levelDataParent", "level object " + levelDataParent->GetChild(i)->gameObject()->Path() +
-                                        " (level " + std::to_string(i + 1) + ") has no LevelConfig");
+            fail("levelDataParent", "level object " + levelDataParent->GetChild(i)->gameObject()->Path() + " (level " +
+                                        std::to_string(i + 1) + ") has no LevelConfig");
     if (cycleLength < 1) fail("cycleLength", "cycleLength must be at least 1, not " + std::to_string(cycleLength));
     if (cycleLength > count)
         fail("cycleLength", "cycleLength " + std::to_string(cycleLength) + " is larger than the number of levels (" +
@@ -69,15 +70,17 @@ void LevelManager::ValidateAuthoredData() const {
         const std::string field = "levelCycleData[" + std::to_string(c) + "]";
         if (cycle.cycleIndex != int32_t(c))
             fail(field + ".cycleIndex", "cycle \"" + cycle.cycleName + "\" has cycleIndex " +
-                                            std::to_string(cycle.cycleIndex) + " but is at position " + std::to_string(c));
+                                            std::to_string(cycle.cycleIndex) + " but is at position " +
+                                            std::to_string(c));
         if (int32_t(cycle.levelNumbers.size()) < cycleLength)
             fail(field + ".levelNumbers", "cycle \"" + cycle.cycleName + "\" holds " +
                                               std::to_string(cycle.levelNumbers.size()) +
                                               " level numbers, fewer than cycleLength " + std::to_string(cycleLength));
         for (size_t k = 0; k < cycle.levelNumbers.size(); ++k)
             if (cycle.levelNumbers[k] < 1 || cycle.levelNumbers[k] > count)
-                fail(field + ".levelNumbers[" + std::to_string(k) + "]",
-                     "level number " + std::to_string(cycle.levelNumbers[k]) + " is outside 1.." + std::to_string(count));
+                fail(field + ".levelNumbers[" + std::to_string(k) + "]", "level number " +
+                                                                             std::to_string(cycle.levelNumbers[k]) +
+                                                                             " is outside 1.." + std::to_string(count));
     }
 }
 
@@ -131,7 +134,8 @@ int32_t LevelManager::GetRealCurrentLevelIndexFromCycle() const {
 LevelConfig* LevelManager::Current() {
     const int32_t n = GetRealCurrentLevelIndexFromCycle();
     if (n < 1 || size_t(n) > levels.size())
-        throw std::out_of_range("level number " + std::to_string(n) + " is outside 1.." + std::to_string(levels.size()));
+        throw std::out_of_range("level number " + std::to_string(n) + " is outside 1.." +
+                                std::to_string(levels.size()));
     current = levels[size_t(n - 1)];
     return current.get();
 }

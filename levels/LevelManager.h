@@ -33,15 +33,15 @@ public:
     void Awake() override;
     void Start() override;
 
-    int32_t currentLevel = 0;                       // running level counter, 1-based, copied from the profile
-    sky::Ref<sky::Transform> levelDataParent;       // its direct children are the level objects
-    sky::Ref<LevelConfig> current;                  // the level being played
-    std::vector<sky::Ref<LevelConfig>> levels;      // the levels in child order; level number n is element n-1
-    int32_t cycleLength = 1;                        // levels per cycle
-    int32_t currentLevelInCycle = 1;                // 1-based position of the current level in the active cycle
-    int32_t gameCycleIndex = 0;                     // index of the active cycle
-    std::vector<LevelsCycle> levelCycleData;        // the authored cycles, in cycle order
-    LevelsCycle activeLevelCycle;                   // the cycle being played, as the profile stored it
+    int32_t currentLevel = 0;                   // running level counter, 1-based, copied from the profile
+    sky::Ref<sky::Transform> levelDataParent;   // its direct children are the level objects
+    sky::Ref<LevelConfig> current;              // the level being played
+    std::vector<sky::Ref<LevelConfig>> levels;  // the levels in child order; level number n is element n-1
+    int32_t cycleLength = 1;                    // levels per cycle
+    int32_t currentLevelInCycle = 1;            // 1-based position of the current level in the active cycle
+    int32_t gameCycleIndex = 0;                 // index of the active cycle
+    std::vector<LevelsCycle> levelCycleData;    // the authored cycles, in cycle order
+    LevelsCycle activeLevelCycle;               // the cycle being played, as the profile stored it
 
 private:
     void CollectLevels();

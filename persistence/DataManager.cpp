@@ -1,7 +1,7 @@
 #include "persistence/DataManager.h"
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +35,7 @@ int64_t CreationTime(const fs::path& p) {
 
 std::string UtcStamp() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm {};
+    std::tm tm{};
     gmtime_r(&now, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
@@ -62,9 +62,7 @@ std::string DataManager::ProfileFileName() {
     return std::to_string(id) + "_playerGameProfile.json";
 }
 
-std::string DataManager::ProfileFilePath() {
-    return sky::Files::Join(GetFullPath(saveDirectory), ProfileFileName());
-}
+std::string DataManager::ProfileFilePath() { return sky::Files::Join(GetFullPath(saveDirectory), ProfileFileName()); }
 
 std::string DataManager::ToJsonText(const PlayerGameProfile& profile) {
     sky::Json j = profile;
@@ -99,7 +97,8 @@ void DataManager::PlayerGameProfileData(const PlayerGameProfile& profile) {
 
 void DataManager::SetAside(const std::string& path, const std::string& reason) {
     std::string aside = path + ".corrupt-" + UtcStamp();
-    for (int n = 2; sky::Files::Exists(aside); ++n) aside = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
+    for (int n = 2; sky::Files::Exists(aside); ++n)
+        aside = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
     std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {
@@ -203,7 +202,8 @@ std::vector<fs::path> DataManager::GetAllFilesContent(const std::string& directo
     std::sort(found.begin(), found.end());
     std::vector<fs::path> files;
     files.reserve(found.size());
-    for (auto& f : found) files.push_back(std::move(f.second));
+    for (auto& f : found)
+        files.push_back(std::move(f.second));
     return files;
 }
 

@@ -11,19 +11,19 @@
 struct PlayerGameProfile {
     SKY_RECORD(PlayerGameProfile)
 
-    int32_t currentGameId = 999;                         // selects the profile file's name
-    int32_t currentLevel = 1;                            // level the player is on, counted from 1
-    int32_t bestScore = 0;                               // best level score reached
-    int32_t coins = 0;                                   // coin balance, the shop's currency
-    int32_t currentAdCycle = 1;                          // advert counter of the interstitial cooldown rule
-    std::vector<int32_t> unlockedShopItemsType_1{0};     // item ids of the cars owned; the first car is free
-    std::vector<int32_t> unlockedShopItemsType_2{0};     // item ids of the steering wheels owned
-    int32_t activeShopItemIndex = 0;                     // kept in the file; nothing reads it
-    int32_t activeShopItemType_1_Index = 0;              // selected car: its item id, also its list position
-    int32_t activeShopItemType_2_Index = 0;              // selected steering wheel, likewise
-    int32_t activeThemeIndex = 0;                        // kept in the file; the theme follows the level
-    Olvex::LevelsCycle currentLevelsCycleData;           // the level cycle in progress, held whole
-    int32_t progressToReward = 0;                        // kept in the file; exposed as RewardProgress
+    int32_t currentGameId = 999;                      // selects the profile file's name
+    int32_t currentLevel = 1;                         // level the player is on, counted from 1
+    int32_t bestScore = 0;                            // best level score reached
+    int32_t coins = 0;                                // coin balance, the shop's currency
+    int32_t currentAdCycle = 1;                       // advert counter of the interstitial cooldown rule
+    std::vector<int32_t> unlockedShopItemsType_1{0};  // item ids of the cars owned; the first car is free
+    std::vector<int32_t> unlockedShopItemsType_2{0};  // item ids of the steering wheels owned
+    int32_t activeShopItemIndex = 0;                  // kept in the file; nothing reads it
+    int32_t activeShopItemType_1_Index = 0;           // selected car: its item id, also its list position
+    int32_t activeShopItemType_2_Index = 0;           // selected steering wheel, likewise
+    int32_t activeThemeIndex = 0;                     // kept in the file; the theme follows the level
+    Olvex::LevelsCycle currentLevelsCycleData;        // the level cycle in progress, held whole
+    int32_t progressToReward = 0;                     // kept in the file; exposed as RewardProgress
 
     int32_t RewardProgress() const { return progressToReward; }
     void SetRewardProgress(int32_t value) { progressToReward = value; }

@@ -55,7 +55,8 @@ void ServicesManager::ReloadRewarded() { sky::Log::Info("ReloadRewarded"); }
 void ServicesManager::ShowRewardedVideo(AdCallBack callback, const std::string& placementName) {
     adCallBack = std::move(callback);
     if (!RewardedVideoAvailable()) {
-        sky::Log::Info("ServicesManager: no rewarded video available in the advertising service (" + placementName + ")");
+        sky::Log::Info("ServicesManager: no rewarded video available in the advertising service (" + placementName +
+                       ")");
         return;
     }
     StartCoroutine(StartReward());

@@ -30,10 +30,10 @@ public:
     void ShowRewardedVideo(AdCallBack callback, const std::string& placementName);
     void AnalyticsProgressionEvent(ProgressionStatus status, const std::string& progValue);
 
-    AdCallBack adCallBack;       // reward of the rewarded video requested last
-    bool sdkInitialized = false; // the start-up step has initialised the services
-    bool isFirstSession = true;  // first launch of this installation
-    bool completed = false;      // reward guard of the completion handlers
+    AdCallBack adCallBack;        // reward of the rewarded video requested last
+    bool sdkInitialized = false;  // the start-up step has initialised the services
+    bool isFirstSession = true;   // first launch of this installation
+    bool completed = false;       // reward guard of the completion handlers
 
 private:
     sky::Coroutine StartReward();

@@ -64,7 +64,8 @@ void MenuManager::Awake() {
     for (const auto& [field, present] : required) {
         if (present) continue;
         const sky::Scene* scene = gameObject()->scene();
-        throw sky::DataError(scene ? scene->path : "", gameObject()->Path(), field, "the menu needs this view or label");
+        throw sky::DataError(scene ? scene->path : "", gameObject()->Path(), field,
+                             "the menu needs this view or label");
     }
 }
 

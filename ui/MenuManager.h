@@ -32,28 +32,28 @@ public:
     // Every view and label but the shop view is required; a missing one is reported at load.
     void Awake() override;
 
-    sky::Ref<sky::GameObject> mainView;          // main menu panel
-    sky::Ref<sky::GameObject> gameView;          // in-race panel
-    sky::Ref<sky::GameObject> winView;           // win panel with the results
-    sky::Ref<sky::GameObject> failView;          // fail panel
-    sky::Ref<sky::GameObject> persistentView;    // always present; never shown or hidden here
-    sky::Ref<sky::GameObject> settingsView;      // settings panel
-    sky::Ref<sky::GameObject> shopView;          // shop panel, may be absent
-    sky::Ref<sky::GameObject> loadingScreen;     // shown while the level scene reloads
-    sky::Ref<sky::Text> currentLevelProgLabel;   // level number at the left end of the progress bar
-    sky::Ref<sky::Text> nextLevelProgLabel;      // level number + 1 at the right end
-    sky::Ref<sky::Text> currentLevelLabel;       // "Level " and the number
-    sky::Ref<sky::Text> racePositionLabel;       // the player's race position
-    sky::Ref<sky::Text> bestScoreLabel;          // "BEST: " and the best score, main menu
-    sky::Ref<sky::Text> currentScoreLabel;       // "SCORE: " and the run score
-    sky::Ref<sky::Slider> levelProgressLabel;    // level progress, 0 to the level's target score
-    sky::Ref<sky::Text> GameStartTimerLabel;     // countdown text
-    sky::Ref<sky::Text> GameplayFeedbackLabel;   // in-race message
-    sky::Ref<sky::Text> CurrencyLabel;           // coin balance; its parent blinks
-    sky::Ref<sky::Text> winGemsAmount;           // "+" and the coins won, win panel
-    sky::Ref<sky::GameObject> turboUIGroup;      // start-turbo gauge UI, shown while the race is prepared
-    sky::Ref<sky::GameObject> tutorial;          // pre-race hint, hidden when the countdown ends
-    sky::Ref<sky::Image> SwerveSteerWheel;       // on-screen steering wheel
+    sky::Ref<sky::GameObject> mainView;         // main menu panel
+    sky::Ref<sky::GameObject> gameView;         // in-race panel
+    sky::Ref<sky::GameObject> winView;          // win panel with the results
+    sky::Ref<sky::GameObject> failView;         // fail panel
+    sky::Ref<sky::GameObject> persistentView;   // always present; never shown or hidden here
+    sky::Ref<sky::GameObject> settingsView;     // settings panel
+    sky::Ref<sky::GameObject> shopView;         // shop panel, may be absent
+    sky::Ref<sky::GameObject> loadingScreen;    // shown while the level scene reloads
+    sky::Ref<sky::Text> currentLevelProgLabel;  // level number at the left end of the progress bar
+    sky::Ref<sky::Text> nextLevelProgLabel;     // level number + 1 at the right end
+    sky::Ref<sky::Text> currentLevelLabel;      // "Level " and the number
+    sky::Ref<sky::Text> racePositionLabel;      // the player's race position
+    sky::Ref<sky::Text> bestScoreLabel;         // "BEST: " and the best score, main menu
+    sky::Ref<sky::Text> currentScoreLabel;      // "SCORE: " and the run score
+    sky::Ref<sky::Slider> levelProgressLabel;   // level progress, 0 to the level's target score
+    sky::Ref<sky::Text> GameStartTimerLabel;    // countdown text
+    sky::Ref<sky::Text> GameplayFeedbackLabel;  // in-race message
+    sky::Ref<sky::Text> CurrencyLabel;          // coin balance; its parent blinks
+    sky::Ref<sky::Text> winGemsAmount;          // "+" and the coins won, win panel
+    sky::Ref<sky::GameObject> turboUIGroup;     // start-turbo gauge UI, shown while the race is prepared
+    sky::Ref<sky::GameObject> tutorial;         // pre-race hint, hidden when the countdown ends
+    sky::Ref<sky::Image> SwerveSteerWheel;      // on-screen steering wheel
 
 private:
     static void SetActive(const sky::Ref<sky::GameObject>& view, bool on);

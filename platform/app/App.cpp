@@ -29,8 +29,8 @@ bool PrepareDataDirectory(const AppOptions& o) {
     std::error_code ec;
     std::filesystem::create_directories(Paths::PersistentDataPath(), ec);
     if (ec) {
-        std::cerr << "error: cannot create the data directory " << Paths::PersistentDataPath() << ": "
-                  << ec.message() << "\n";
+        std::cerr << "error: cannot create the data directory " << Paths::PersistentDataPath() << ": " << ec.message()
+                  << "\n";
         return false;
     }
     Log::OpenFile(Paths::PersistentDataPath() + "/sky-derby.log");
@@ -111,7 +111,8 @@ int Run(const AppOptions& o) {
     if (o.validate) {
         // Loading wakes the scenes, and the game's start-up writes its profile: keep that out of the
         // player's data.
-        const auto scratch = std::filesystem::temp_directory_path() / ("sky-derby-validate-" + std::to_string(::getpid()));
+        const auto scratch =
+            std::filesystem::temp_directory_path() / ("sky-derby-validate-" + std::to_string(::getpid()));
         Paths::SetPersistentDataPath(scratch.string());
         Settings::Load();
     }
@@ -137,8 +138,8 @@ int Run(const AppOptions& o) {
         std::string error;
         run.frontEnd = factory(engine, o, error);
         if (!run.frontEnd) {
-            std::cerr << "error: cannot open the " << (o.headless ? "offscreen renderer" : "window") << ": "
-                      << error << "\n";
+            std::cerr << "error: cannot open the " << (o.headless ? "offscreen renderer" : "window") << ": " << error
+                      << "\n";
             return 1;
         }
         AppHooks::SetActiveFrontEnd(run.frontEnd.get());

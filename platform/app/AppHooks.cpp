@@ -34,7 +34,8 @@ bool AppHooks::AddModule(ModuleInstaller installer) {
 void AppHooks::InstallModules(Engine& engine, const AppOptions& options) {
     auto list = Installers();
     std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });
-    for (auto& i : list) i.install(engine, options);
+    for (auto& i : list)
+        i.install(engine, options);
 }
 
 bool AppHooks::SetWindowedFrontEnd(FrontEndFactory factory) {

@@ -38,7 +38,8 @@ Json Automation::Execute(Engine& engine, const Json& command) {
     try {
         Json result = it->second(engine, command);
         if (result.is_object())
-            for (auto& [k, v] : result.items()) answer[k] = v;
+            for (auto& [k, v] : result.items())
+                answer[k] = v;
     } catch (const std::exception& e) {
         answer["ok"] = false;
         answer["error"] = e.what();
@@ -51,14 +52,14 @@ bool Automation::BeforeFrame(Engine& engine) {
     if (finished_) return false;
     if (waitFrames_ > 0) {
         if (--waitFrames_ > 0) return true;
-        Answer({{"cmd", "wait"}, {"ok", true}, {"frame", engine.time().frameCount},
-                {"time", engine.time().unscaledTime}});
+        Answer(
+            {{"cmd", "wait"}, {"ok", true}, {"frame", engine.time().frameCount}, {"time", engine.time().unscaledTime}});
     }
     if (waitUntil_ >= 0) {
         if (engine.time().unscaledTime + 1e-9 < waitUntil_) return true;
         waitUntil_ = -1;
-        Answer({{"cmd", "wait"}, {"ok", true}, {"frame", engine.time().frameCount},
-                {"time", engine.time().unscaledTime}});
+        Answer(
+            {{"cmd", "wait"}, {"ok", true}, {"frame", engine.time().frameCount}, {"time", engine.time().unscaledTime}});
     }
     std::string line;
     while (std::getline(in_, line)) {

@@ -55,9 +55,13 @@ Json Find(Engine& engine, const Json& cmd) {
     GameObject* o = FindAny(engine, Text(cmd, "path"));
     if (!o) return {{"found", false}};
     Json comps = Json::array();
-    for (auto& c : o->components()) comps.push_back(c->Type().name);
-    return {{"found", true}, {"active", o->activeInHierarchy()}, {"activeSelf", o->activeSelf()},
-            {"tag", o->tag}, {"components", comps}};
+    for (auto& c : o->components())
+        comps.push_back(c->Type().name);
+    return {{"found", true},
+            {"active", o->activeInHierarchy()},
+            {"activeSelf", o->activeSelf()},
+            {"tag", o->tag},
+            {"components", comps}};
 }
 
 Json Get(Engine& engine, const Json& cmd) {
@@ -113,21 +117,22 @@ Json TimeScale(Engine& engine, const Json& cmd) {
         if (!cmd["value"].is_number()) throw std::runtime_error("value is a number");
         engine.time().timeScale = std::max(0.0f, cmd["value"].get<float>());
     }
-    return {{"value", engine.time().timeScale}, {"time", engine.time().time},
-            {"unscaledTime", engine.time().unscaledTime}};
+    return {
+        {"value", engine.time().timeScale}, {"time", engine.time().time}, {"unscaledTime", engine.time().unscaledTime}};
 }
 
 Json SceneInfo(Engine& engine, const Json&) {
     auto& s = engine.activeScene();
-    return {{"name", s.name}, {"buildIndex", s.buildIndex}, {"loads", engine.sceneLoadCount()},
+    return {{"name", s.name},
+            {"buildIndex", s.buildIndex},
+            {"loads", engine.sceneLoadCount()},
             {"objects", engine.objectCount()}};
 }
 
-[[maybe_unused]] const bool registered = Automation::AddCommand("find", Find) && Automation::AddCommand("get", Get) &&
-                                         Automation::AddCommand("set", Set) && Automation::AddCommand("call", Call) &&
-                                         Automation::AddCommand("setActive", SetActive) &&
-                                         Automation::AddCommand("timeScale", TimeScale) &&
-                                         Automation::AddCommand("scene", SceneInfo);
+[[maybe_unused]] const bool registered =
+    Automation::AddCommand("find", Find) && Automation::AddCommand("get", Get) && Automation::AddCommand("set", Set) &&
+    Automation::AddCommand("call", Call) && Automation::AddCommand("setActive", SetActive) &&
+    Automation::AddCommand("timeScale", TimeScale) && Automation::AddCommand("scene", SceneInfo);
 
 }  // namespace
 }  // namespace sky

@@ -50,14 +50,11 @@ bool DevPanel::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-        return io.WantCaptureMouse;
+    case SDL_MOUSEWHEEL: return io.WantCaptureMouse;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-        return io.WantCaptureKeyboard;
-    default:
-        return false;
+    case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
+    default: return false;
     }
 }
 
@@ -109,7 +106,8 @@ void DevPanel::DrawPanel(Engine& engine, const std::string& rendererName) {
     ImGui::TextWrapped("%s", rendererName.c_str());
     // The ring in time order, oldest first.
     float ordered[240];
-    for (size_t i = 0; i < frameMs_.size(); ++i) ordered[i] = frameMs_[(next_ + i) % frameMs_.size()];
+    for (size_t i = 0; i < frameMs_.size(); ++i)
+        ordered[i] = frameMs_[(next_ + i) % frameMs_.size()];
     ImGui::PlotLines("frame ms", ordered, int(frameMs_.size()), 0, nullptr, 0.0f, 40.0f, {0, 60});
     ImGui::Text("frame %lld  objects %zu", static_cast<long long>(Time::frameCount()), engine.objectCount());
     ImGui::Text("draws %d  visible %d  particles %d  ui commands %d", s.drawCalls, s.visibleItems, s.particles,

@@ -256,9 +256,10 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as finger events too
-        const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                           : e.button.button == SDL_BUTTON_MIDDLE                                   ? 2
-                                                                                                    : -1;
+        const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                           : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                           : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                  : -1;
         if (button >= 0)
             InputState::MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
                                     ToPixels(float(e.button.x), float(e.button.y)));
@@ -281,9 +282,7 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e) {
             if (k != KeyCode::None) InputState::Key(k, e.type == SDL_KEYDOWN);
         }
         break;
-    case SDL_CONTROLLERDEVICEADDED:
-        OpenGamepad(e.cdevice.which);
-        break;
+    case SDL_CONTROLLERDEVICEADDED: OpenGamepad(e.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED:
         if (gamepad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad_)) == e.cdevice.which) {
             SDL_GameControllerClose(gamepad_);
@@ -302,8 +301,7 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e) {
         if (ToButton(e.cbutton.button, b)) InputState::GamepadButtonState(b, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

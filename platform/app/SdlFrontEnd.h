@@ -23,7 +23,7 @@ struct AppOptions;
 
 namespace gl {
 class GlRenderBackend;
-}
+}  // namespace gl
 
 class SdlFrontEnd final : public FrontEnd {
 public:
@@ -63,7 +63,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     SDL_GameController* gamepad_ = nullptr;
-    gl::GlRenderBackend* backend_ = nullptr;  // owned by the render module when attached
+    gl::GlRenderBackend* backend_ = nullptr;           // owned by the render module when attached
     std::unique_ptr<gl::GlRenderBackend> ownBackend_;  // when detached
     std::unique_ptr<DevPanel> tools_;
     std::string rendererName_;

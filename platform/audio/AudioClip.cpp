@@ -35,8 +35,7 @@ std::shared_ptr<AudioClip> DecodeWav(const std::string& bytes, const std::string
     if (!SDL_LoadWAV_RW(rw, 1, &wav, &data, &length))
         throw std::runtime_error(name + ": not a readable WAV file (" + SDL_GetError() + ")");
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels,
-                                        wav.freq);
+    const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels, wav.freq);
     if (built < 0) {
         SDL_FreeWAV(data);
         throw std::runtime_error(name + ": unsupported WAV format (" + SDL_GetError() + ")");
@@ -60,8 +59,8 @@ std::shared_ptr<AudioClip> DecodeWav(const std::string& bytes, const std::string
 std::shared_ptr<AudioClip> DecodeOgg(const std::string& bytes, const std::string& name) {
     int channels = 0, rate = 0;
     short* out = nullptr;
-    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                int(bytes.size()), &channels, &rate, &out);
+    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
+                                                &channels, &rate, &out);
     if (frames < 0 || !out) throw std::runtime_error(name + ": not a readable OGG Vorbis file");
     std::vector<int16_t> samples(out, out + size_t(frames) * size_t(channels));
     std::free(out);

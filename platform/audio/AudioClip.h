@@ -19,8 +19,8 @@ public:
     // Decodes file bytes; the name's extension (.wav or .ogg) picks the decoder.
     static std::shared_ptr<AudioClip> Decode(const std::string& bytes, const std::string& name);
 
-    int channels() const { return channels_; }    // 1 mono, 2 stereo
-    int frequency() const { return frequency_; }  // samples per second per channel
+    int channels() const { return channels_; }                        // 1 mono, 2 stereo
+    int frequency() const { return frequency_; }                      // samples per second per channel
     const std::vector<int16_t>& samples() const { return samples_; }  // interleaved
     int64_t frames() const { return channels_ ? int64_t(samples_.size()) / channels_ : 0; }
     float length() const { return frequency_ ? float(frames()) / float(frequency_) : 0; }  // seconds

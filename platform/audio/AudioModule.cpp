@@ -30,7 +30,8 @@ void AudioModule::Add(AudioSource* source) {
 void AudioModule::Remove(AudioSource* source) { std::erase(sources_, source); }
 
 void AudioModule::AfterLateUpdate() {
-    for (AudioSource* s : sources_) s->Sync(*backend_);
+    for (AudioSource* s : sources_)
+        s->Sync(*backend_);
     backend_->Update(Engine::Current().time().unscaledDeltaTime);
 }
 

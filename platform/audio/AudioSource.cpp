@@ -30,7 +30,8 @@ void AudioSource::Stop() {
     AudioBackend* backend = Backend();
     if (!backend) return;
     if (main_) backend->Stop(main_);
-    for (VoiceId v : oneShots_) backend->Stop(v);
+    for (VoiceId v : oneShots_)
+        backend->Stop(v);
     main_ = 0;
     oneShots_.clear();
 }

@@ -20,8 +20,10 @@ OpenAlBackend::~OpenAlBackend() {
         alSourceStop(v.source);
         idleSources_.push_back(v.source);
     }
-    for (ALuint s : idleSources_) alDeleteSources(1, &s);
-    for (auto& [id, b] : buffers_) alDeleteBuffers(1, &b);
+    for (ALuint s : idleSources_)
+        alDeleteSources(1, &s);
+    for (auto& [id, b] : buffers_)
+        alDeleteBuffers(1, &b);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context_));
     alcCloseDevice(static_cast<ALCdevice*>(device_));

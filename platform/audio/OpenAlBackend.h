@@ -46,10 +46,10 @@ private:
     uint32_t BufferFor(const AudioClip& clip);
     uint32_t FreeSource();
 
-    bool tried_ = false;      // opening was attempted
-    bool open_ = false;       // a device and context are current
-    void* device_ = nullptr;  // ALCdevice*
-    void* context_ = nullptr; // ALCcontext*
+    bool tried_ = false;                    // opening was attempted
+    bool open_ = false;                     // a device and context are current
+    void* device_ = nullptr;                // ALCdevice*
+    void* context_ = nullptr;               // ALCcontext*
     std::map<uint64_t, uint32_t> buffers_;  // clip id -> ALuint buffer
     std::vector<uint32_t> idleSources_;
     std::vector<Voice> voices_;

@@ -13,8 +13,8 @@ namespace sky {
 
 class GameObject;
 class Transform;
-class Collider;   // physics: the other collider of a trigger contact
-struct Collision; // physics: a collision contact
+class Collider;    // physics: the other collider of a trigger contact
+struct Collision;  // physics: a collision contact
 
 class Component : public Object {
 public:
@@ -32,8 +32,10 @@ public:
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
 
     // Timed sequences owned by this component. They stop when it is destroyed or its object deactivated.
     CoroutineId StartCoroutine(Coroutine c);
@@ -78,8 +80,8 @@ private:
 };
 
 // Declares the run-time type of a component or record in its class body.
-#define SKY_TYPE(T)                          \
-public:                                      \
+#define SKY_TYPE(T)                             \
+public:                                         \
     static const ::sky::TypeInfo& StaticType(); \
     const ::sky::TypeInfo& Type() const override { return StaticType(); }
 
@@ -92,8 +94,12 @@ public:               \
 #include "platform/core/GameObject.h"
 
 namespace sky {
-template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner_->GetComponentInChildren<T>(includeInactive);
 }
 }  // namespace sky

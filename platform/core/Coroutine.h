@@ -12,24 +12,22 @@ namespace sky {
 struct CoroutineEntry;
 
 enum class WaitKind : int32_t {
-    None,          // running or about to run
-    NextFrame,     // the next frame's coroutine step
-    Seconds,       // scaled game time; stands still while the time scale is 0
-    RealSeconds,   // unscaled time
-    EndOfFrame,    // after rendering, in this frame
-    FixedStep,     // after the next physics step
+    None,         // running or about to run
+    NextFrame,    // the next frame's coroutine step
+    Seconds,      // scaled game time; stands still while the time scale is 0
+    RealSeconds,  // unscaled time
+    EndOfFrame,   // after rendering, in this frame
+    FixedStep,    // after the next physics step
 };
 
 class Coroutine {
 public:
     struct promise_type {
-        CoroutineEntry* entry = nullptr;            // the scheduler's record of the outermost sequence
-        std::coroutine_handle<> continuation;       // who awaits this one when it is nested
+        CoroutineEntry* entry = nullptr;       // the scheduler's record of the outermost sequence
+        std::coroutine_handle<> continuation;  // who awaits this one when it is nested
         std::exception_ptr error;
 
-        Coroutine get_return_object() {
-            return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }

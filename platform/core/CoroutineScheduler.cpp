@@ -10,7 +10,7 @@
 namespace sky {
 namespace {
 constexpr double kTimeTolerance = 1e-7;  // seconds; absorbs the drift of summed frame times
-}
+}  // namespace
 
 CoroutineScheduler::~CoroutineScheduler() { Clear(); }
 
@@ -55,9 +55,7 @@ void CoroutineScheduler::Resume(CoroutineEntry& e) {
             std::rethrow_exception(err);
         } catch (const std::exception& ex) {
             Log::Error(std::string("timed sequence failed: ") + ex.what());
-        } catch (...) {
-            Log::Error("timed sequence failed");
-        }
+        } catch (...) { Log::Error("timed sequence failed"); }
     }
     if (e.done) needsSweep_ = true;
 }
@@ -77,17 +75,12 @@ void CoroutineScheduler::Suspend(CoroutineEntry& e, WaitKind kind, double second
 bool CoroutineScheduler::Ready(const CoroutineEntry& e, WaitKind phase) const {
     if (e.done || e.wait != phase) return false;
     switch (phase) {
-        case WaitKind::NextFrame:
-            return time_.frameCount > e.fromFrame;
-        case WaitKind::Seconds:
-            return time_.frameCount > e.fromFrame && time_.time + kTimeTolerance >= e.due;
-        case WaitKind::RealSeconds:
-            return time_.frameCount > e.fromFrame && time_.unscaledTime + kTimeTolerance >= e.due;
-        case WaitKind::EndOfFrame:
-        case WaitKind::FixedStep:
-            return true;
-        case WaitKind::None:
-            return false;
+    case WaitKind::NextFrame: return time_.frameCount > e.fromFrame;
+    case WaitKind::Seconds: return time_.frameCount > e.fromFrame && time_.time + kTimeTolerance >= e.due;
+    case WaitKind::RealSeconds: return time_.frameCount > e.fromFrame && time_.unscaledTime + kTimeTolerance >= e.due;
+    case WaitKind::EndOfFrame:
+    case WaitKind::FixedStep: return true;
+    case WaitKind::None: return false;
     }
     return false;
 }
@@ -112,7 +105,9 @@ void CoroutineScheduler::ResumeWhere(WaitKind a, WaitKind b, WaitKind c) {
 }
 
 void CoroutineScheduler::ResumeFrame() { ResumeWhere(WaitKind::NextFrame, WaitKind::Seconds, WaitKind::RealSeconds); }
-void CoroutineScheduler::ResumeFixedStep() { ResumeWhere(WaitKind::FixedStep, WaitKind::FixedStep, WaitKind::FixedStep); }
+void CoroutineScheduler::ResumeFixedStep() {
+    ResumeWhere(WaitKind::FixedStep, WaitKind::FixedStep, WaitKind::FixedStep);
+}
 void CoroutineScheduler::ResumeEndOfFrame() {
     ResumeWhere(WaitKind::EndOfFrame, WaitKind::EndOfFrame, WaitKind::EndOfFrame);
 }
@@ -139,7 +134,8 @@ void CoroutineScheduler::Sweep() {
     needsSweep_ = false;
     std::vector<std::unique_ptr<CoroutineEntry>> dead;
     auto it = std::stable_partition(entries_.begin(), entries_.end(), [](auto& e) { return !e->done; });
-    for (auto d = it; d != entries_.end(); ++d) dead.push_back(std::move(*d));
+    for (auto d = it; d != entries_.end(); ++d)
+        dead.push_back(std::move(*d));
     entries_.erase(it, entries_.end());
     // Destroying a frame runs destructors that may stop other sequences; the list is already consistent.
     for (auto& e : dead)
@@ -147,7 +143,8 @@ void CoroutineScheduler::Sweep() {
 }
 
 void CoroutineScheduler::Clear() {
-    for (auto& e : entries_) e->done = true;
+    for (auto& e : entries_)
+        e->done = true;
     if (depth_ == 0) Sweep();
 }
 

@@ -20,9 +20,9 @@ struct CoroutineEntry {
     std::coroutine_handle<> root;
     std::coroutine_handle<> current;  // the innermost nested sequence, which a resume continues
     WaitKind wait = WaitKind::None;
-    double due = 0;           // clock value at which a timed wait is over
-    int64_t fromFrame = 0;    // frame the wait began in; a wait never ends in that same frame
-    bool resuming = false;    // a timed wait made while resuming chains from the previous due time
+    double due = 0;         // clock value at which a timed wait is over
+    int64_t fromFrame = 0;  // frame the wait began in; a wait never ends in that same frame
+    bool resuming = false;  // a timed wait made while resuming chains from the previous due time
     double lastDue = 0;
     WaitKind lastClock = WaitKind::None;
     bool done = false;
@@ -39,7 +39,7 @@ public:
     void Clear();
 
     // Resumes the sequences whose waits of these kinds are over, in the order they were started.
-    void ResumeFrame();        // next-frame, scaled and real waits
+    void ResumeFrame();  // next-frame, scaled and real waits
     void ResumeFixedStep();
     void ResumeEndOfFrame();
 

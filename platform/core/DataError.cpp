@@ -26,7 +26,8 @@ void ReadContext::RunDeferred() {
     while (!deferred.empty()) {
         auto batch = std::move(deferred);
         deferred.clear();
-        for (auto& fn : batch) fn();
+        for (auto& fn : batch)
+            fn();
     }
 }
 

@@ -46,22 +46,27 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 
 void Engine::Frame(double realDelta) {
     AdvanceTime(realDelta);
-    for (auto& m : modules_) m.module->BeginFrame();
+    for (auto& m : modules_)
+        m.module->BeginFrame();
     RunPendingStarts();
     FixedSteps();
     RunPendingStarts();
     Dispatch(&Component::Update);
     invoker_.RunDue();
     coroutines_.ResumeFrame();
-    for (auto& m : modules_) m.module->AfterUpdate(time_.deltaTime);
+    for (auto& m : modules_)
+        m.module->AfterUpdate(time_.deltaTime);
     Dispatch(&Component::LateUpdate);
-    for (auto& m : modules_) m.module->AfterLateUpdate();
-    for (auto& m : modules_) m.module->Render();
+    for (auto& m : modules_)
+        m.module->AfterLateUpdate();
+    for (auto& m : modules_)
+        m.module->Render();
     coroutines_.ResumeEndOfFrame();
     while (!endOfFrame_.empty()) {
         auto calls = std::move(endOfFrame_);
         endOfFrame_.clear();
-        for (auto& fn : calls) fn();
+        for (auto& fn : calls)
+            fn();
     }
     ProcessDestroys();
     if (pendingScene_) {
@@ -72,12 +77,14 @@ void Engine::Frame(double realDelta) {
 }
 
 void Engine::RunFrames(int frames, double realDelta) {
-    for (int i = 0; i < frames && !quitRequested_; ++i) Frame(realDelta);
+    for (int i = 0; i < frames && !quitRequested_; ++i)
+        Frame(realDelta);
 }
 
 void Engine::RunSeconds(double seconds, double realDelta) {
     const double end = time_.unscaledTime + seconds - 1e-9;
-    while (time_.unscaledTime < end && !quitRequested_) Frame(realDelta);
+    while (time_.unscaledTime < end && !quitRequested_)
+        Frame(realDelta);
 }
 
 void Engine::AdvanceTime(double realDelta) {
@@ -100,7 +107,8 @@ void Engine::FixedSteps() {
         time_.inFixedStep = true;
         RunPendingStarts();
         Dispatch(&Component::FixedUpdate);
-        for (auto& m : modules_) m.module->PhysicsStep(float(step));
+        for (auto& m : modules_)
+            m.module->PhysicsStep(float(step));
         coroutines_.ResumeFixedStep();
         time_.fixedTime += step;
         time_.inFixedStep = false;
@@ -122,15 +130,15 @@ void Engine::MergePendingComponents() {
     std::vector<Component*> add = std::move(pendingDispatch_);
     pendingDispatch_.clear();
     std::stable_sort(add.begin(), add.end(), DispatchBefore);
-    for (Component* c : add) c->listed_ = true;
+    for (Component* c : add)
+        c->listed_ = true;
     if (dispatch_.empty() || !DispatchBefore(add.front(), dispatch_.back())) {
         dispatch_.insert(dispatch_.end(), add.begin(), add.end());
         return;
     }
     std::vector<Component*> merged;
     merged.reserve(dispatch_.size() + add.size());
-    std::merge(dispatch_.begin(), dispatch_.end(), add.begin(), add.end(), std::back_inserter(merged),
-               DispatchBefore);
+    std::merge(dispatch_.begin(), dispatch_.end(), add.begin(), add.end(), std::back_inserter(merged), DispatchBefore);
     dispatch_ = std::move(merged);
 }
 
@@ -167,7 +175,8 @@ void Engine::Wake(const std::vector<Component*>& batch) {
     {
         std::vector<Component*> sorted = batch;
         std::stable_sort(sorted.begin(), sorted.end(), DispatchBefore);
-        for (Component* c : sorted) order.emplace_back(c);
+        for (Component* c : sorted)
+            order.emplace_back(c);
     }
     for (auto& r : order) {
         Component* c = r.get();
@@ -196,7 +205,8 @@ void Engine::ActivationChanged(const std::vector<GameObject*>& changed, bool now
             if (!dynamic_cast<Transform*>(c.get())) comps.push_back(c.get());
     if (nowActive) {
         std::vector<Component*> fresh, again;
-        for (Component* c : comps) (c->awoken_ ? again : fresh).push_back(c);
+        for (Component* c : comps)
+            (c->awoken_ ? again : fresh).push_back(c);
         Wake(fresh);
         for (Component* c : again)
             if (c->enabled_ && c->owner_->activeInHierarchy_) EnableComponent(c);
@@ -278,7 +288,8 @@ void Engine::ForEachObject(const std::function<bool(GameObject&)>& visit, bool i
                 if (!includeInactive && !o->activeInHierarchy_) continue;
                 if (!visit(*o)) return;
                 auto& kids = o->transform_->children_;
-                for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+                for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+                    stack.push_back((*it)->gameObject());
             }
         }
     }

@@ -74,8 +74,10 @@ public:
 
     // Scene-order walk over the active scene, then the surviving objects.
     void ForEachObject(const std::function<bool(GameObject&)>& visit, bool includeInactive = false) const;
-    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
 
     // Runs `fn` at the end of this frame, after rendering and the end-of-frame sequences.
     void AtEndOfFrame(std::function<void()> fn);
@@ -84,8 +86,10 @@ public:
     CoroutineScheduler& coroutines() { return coroutines_; }
     Invoker& invoker() { return invoker_; }
 
-    template <class M> M* AddModule(std::unique_ptr<M> module);
-    template <class M> M* GetModule() const;
+    template <class M>
+    M* AddModule(std::unique_ptr<M> module);
+    template <class M>
+    M* GetModule() const;
 
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -124,8 +128,8 @@ private:
     void DisableComponent(Component* c);
     void UnloadActiveScene();
     std::vector<Component*> BuildBatch(const std::string& file, const std::function<void(ObjectBuilder&)>& build);
-    GameObject* InstantiateJson(const Json& object, const std::string& file, Transform* parent,
-                                const Vec3* position, const Quat* rotation);
+    GameObject* InstantiateJson(const Json& object, const std::string& file, Transform* parent, const Vec3* position,
+                                const Quat* rotation);
 
     TimeState time_;
     CoroutineScheduler coroutines_;
@@ -150,7 +154,8 @@ private:
     Engine* previous_ = nullptr;
 };
 
-template <class T> T* Engine::FindObjectOfType(bool includeInactive) const {
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
     T* found = nullptr;
     ForEachObject(
         [&](GameObject& o) {
@@ -164,24 +169,28 @@ template <class T> T* Engine::FindObjectOfType(bool includeInactive) const {
     return found;
 }
 
-template <class T> std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     ForEachObject(
         [&](GameObject& o) {
-            for (auto* c : o.GetComponents<T>()) out.push_back(c);
+            for (auto* c : o.GetComponents<T>())
+                out.push_back(c);
             return true;
         },
         includeInactive);
     return out;
 }
 
-template <class M> M* Engine::AddModule(std::unique_ptr<M> module) {
+template <class M>
+M* Engine::AddModule(std::unique_ptr<M> module) {
     M* raw = module.get();
     modules_.push_back({std::type_index(typeid(M)), std::move(module)});
     return raw;
 }
 
-template <class M> M* Engine::GetModule() const {
+template <class M>
+M* Engine::GetModule() const {
     for (auto& slot : modules_)
         if (slot.type == std::type_index(typeid(M))) return static_cast<M*>(slot.module.get());
     for (auto& slot : modules_)
@@ -190,10 +199,12 @@ template <class M> M* Engine::GetModule() const {
 }
 
 // Free functions in the style the game's components use.
-template <class T> T* FindObjectOfType(bool includeInactive = false) {
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
     return Engine::Current().FindObjectOfType<T>(includeInactive);
 }
-template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return Engine::Current().FindObjectsOfType<T>(includeInactive);
 }
 inline void Destroy(Object* o, float delay = 0) { Engine::Current().Destroy(o, delay); }

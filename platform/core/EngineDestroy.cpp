@@ -4,10 +4,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineGuard.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "platform/core/EngineGuard.h"
 
 namespace sky {
 
@@ -22,7 +22,8 @@ void Engine::RunDestroyCallbacks(GameObject* o, std::vector<GameObject*>& doomed
         stack.pop_back();
         tree.push_back(g);
         auto& kids = g->transform_->children_;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back((*it)->gameObject());
     }
     for (GameObject* g : tree) {
         if (g->doomed_) continue;  // already in this batch (its parent was destroyed too)

@@ -16,9 +16,7 @@ template <class Fn>
 void Guarded(Component* c, Fn&& fn) {
     try {
         fn();
-    } catch (const DataError&) {
-        throw;
-    } catch (const std::exception& e) {
+    } catch (const DataError&) { throw; } catch (const std::exception& e) {
         Log::Error(c->Type().name + " on " + c->gameObject()->Path() + " failed: " + e.what());
     }
 }

@@ -4,13 +4,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineGuard.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Transform.h"
-#include "platform/core/EngineGuard.h"
 #include "platform/core/ObjectBuilder.h"
 #include "platform/core/ObjectWriter.h"
 #include "platform/core/SceneCache.h"
+#include "platform/core/Transform.h"
 
 namespace sky {
 
@@ -21,12 +21,14 @@ void Engine::SetBuildScenes(std::vector<std::string> paths) { buildScenes_ = std
 void Engine::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
 
 void Engine::UnloadActiveScene() {
-    for (auto& m : modules_) m.module->SceneUnloading(*activeScene_);
+    for (auto& m : modules_)
+        m.module->SceneUnloading(*activeScene_);
     // Destroy steps may make new objects in the scene being left; those go too.
     for (int round = 0; round < 8 && !activeScene_->roots.empty(); ++round) {
         std::vector<GameObject*> doomed;
         const std::vector<GameObject*> roots = activeScene_->roots;
-        for (GameObject* r : roots) RunDestroyCallbacks(r, doomed);
+        for (GameObject* r : roots)
+            RunDestroyCallbacks(r, doomed);
         Unlink();
         DeleteObjects(doomed);
     }
@@ -35,8 +37,7 @@ void Engine::UnloadActiveScene() {
 
 void Engine::LoadSceneNow(int buildIndex) {
     if (buildIndex < 0 || size_t(buildIndex) >= buildScenes_.size())
-        throw DataError("project.json", "", "scenes",
-                        "no scene at build index " + std::to_string(buildIndex));
+        throw DataError("project.json", "", "scenes", "no scene at build index " + std::to_string(buildIndex));
     const std::string& path = buildScenes_[size_t(buildIndex)];
     LoadSceneFromJson(*SceneCache::Get(path), path, buildIndex);
 }
@@ -50,7 +51,8 @@ void Engine::LoadSceneFromJson(const Json& doc, const std::string& path, int bui
     activeScene_ = std::move(scene);
     ++sceneLoads_;
     Wake(BuildBatch(path, [&](ObjectBuilder& b) { b.BuildScene(doc, *activeScene_); }));
-    for (auto& m : modules_) m.module->SceneLoaded(*activeScene_);
+    for (auto& m : modules_)
+        m.module->SceneLoaded(*activeScene_);
 }
 
 // ---- copies ------------------------------------------------------------------------------------------------
@@ -95,8 +97,7 @@ GameObject* Engine::Instantiate(const Template& source, Transform* parent) {
     return InstantiateJson(source.root, source.assetPath, parent, nullptr, nullptr);
 }
 
-GameObject* Engine::Instantiate(const Template& source, const Vec3& position, const Quat& rotation,
-                                Transform* parent) {
+GameObject* Engine::Instantiate(const Template& source, const Vec3& position, const Quat& rotation, Transform* parent) {
     return InstantiateJson(source.root, source.assetPath, parent, &position, &rotation);
 }
 

@@ -46,10 +46,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static void Read(const Json& j, T& out, ReadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expected a whole number");
         // A number that does not fit the field is refused, never wrapped.
-        const bool fits = j.is_number_unsigned()
-                              ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max())
-                              : j.get<int64_t>() >= int64_t(std::numeric_limits<T>::min()) &&
-                                    (std::is_unsigned_v<T> || j.get<int64_t>() <= int64_t(std::numeric_limits<T>::max()));
+        const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max())
+                                                 : j.get<int64_t>() >= int64_t(std::numeric_limits<T>::min()) &&
+                                                       (std::is_unsigned_v<T> ||
+                                                        j.get<int64_t>() <= int64_t(std::numeric_limits<T>::max()));
         if (!fits) ctx.Fail("the number does not fit the field");
         out = j.get<T>();
     }
@@ -143,7 +143,8 @@ struct FieldCodec<std::vector<T>> {
     }
     static Json Write(const std::vector<T>& v, WriteContext& ctx) {
         Json a = Json::array();
-        for (auto& e : v) a.push_back(FieldCodec<T>::Write(e, ctx));
+        for (auto& e : v)
+            a.push_back(FieldCodec<T>::Write(e, ctx));
         return a;
     }
 };
@@ -154,7 +155,8 @@ struct FieldCodec<std::vector<bool>> {
     static void Read(const Json& j, std::vector<bool>& out, ReadContext& ctx);
     static Json Write(const std::vector<bool>& v, WriteContext&) {
         Json a = Json::array();
-        for (bool b : v) a.push_back(b);
+        for (bool b : v)
+            a.push_back(b);
         return a;
     }
 };
@@ -203,9 +205,7 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
         if (!j.is_string()) ctx.Fail("expected an asset file name or null");
         try {
             out = Assets::Load<T>(j.get<std::string>());
-        } catch (const DataError&) {
-            throw;
-        } catch (const std::exception& e) {
+        } catch (const DataError&) { throw; } catch (const std::exception& e) {
             ctx.Fail("cannot load " + j.get<std::string>() + ": " + e.what());
         }
     }
@@ -217,7 +217,10 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
 
 // Plain records with a registered type (SKY_RECORD), held by value: a JSON object of their fields.
 template <class T>
-concept RegisteredRecord = requires { T::StaticType(); } && !std::is_base_of_v<Component, T>;
+concept RegisteredRecord = requires {
+    T::StaticType();
+}
+&&!std::is_base_of_v<Component, T>;
 
 // Fields absent from the data keep their current values (the constructor defaults).
 void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, ReadContext& ctx);

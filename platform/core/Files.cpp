@@ -72,8 +72,6 @@ bool Files::Exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-std::string Files::Join(const std::string& a, const std::string& b) {
-    return (std::filesystem::path(a) / b).string();
-}
+std::string Files::Join(const std::string& a, const std::string& b) { return (std::filesystem::path(a) / b).string(); }
 
 }  // namespace sky

@@ -10,7 +10,8 @@ namespace sky {
 
 GameObject::~GameObject() {
     // Components go in reverse order of creation; the Transform (first) last.
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty())
+        components_.pop_back();
 }
 
 Scene* GameObject::scene() const { return transform_->root()->gameObject()->scene_; }
@@ -29,7 +30,8 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive, std::vector<GameObj
     if (now == activeInHierarchy_) return;  // children depend only on this flag, so they are unchanged too
     activeInHierarchy_ = now;
     changed.push_back(this);
-    for (Transform* c : transform_->children()) c->gameObject()->RefreshActiveInHierarchy(now, changed);
+    for (Transform* c : transform_->children())
+        c->gameObject()->RefreshActiveInHierarchy(now, changed);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
@@ -58,7 +60,8 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
 
 std::string GameObject::Path() const {
     std::string p = name;
-    for (Transform* t = transform_->parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
+    for (Transform* t = transform_->parent(); t; t = t->parent())
+        p = t->gameObject()->name + "/" + p;
     return p;
 }
 

@@ -32,12 +32,18 @@ public:
     void SetActive(bool on);
     bool CompareTag(std::string_view t) const { return tag == t; }
 
-    template <class T> T* GetComponent() const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
-    template <class T> T* AddComponent();
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    T* AddComponent();
     Component* AddComponent(const TypeInfo& type);
     Component* GetComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -70,13 +76,15 @@ private:
     size_t storageIndex_ = 0;
 };
 
-template <class T> T* GameObject::GetComponent() const {
+template <class T>
+T* GameObject::GetComponent() const {
     for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
-template <class T> std::vector<T*> GameObject::GetComponents() const {
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);

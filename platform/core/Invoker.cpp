@@ -9,8 +9,8 @@
 namespace sky {
 
 void Invoker::Schedule(Component* target, std::string method, float delay) {
-    calls_.push_back({target, target, std::move(method), time_.time + (delay > 0 ? delay : 0), time_.frameCount,
-                      nextOrder_++});
+    calls_.push_back(
+        {target, target, std::move(method), time_.time + (delay > 0 ? delay : 0), time_.frameCount, nextOrder_++});
 }
 
 void Invoker::Cancel(const Component* target) {

@@ -23,9 +23,7 @@ void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
     const char* prefix = level == LogLevel::Error ? "[error] " : "[info] ";
-    if (s.echo) {
-        std::cerr << prefix << message << '\n';
-    }
+    if (s.echo) { std::cerr << prefix << message << '\n'; }
     if (s.file.is_open()) {
         s.file << prefix << message << '\n';
         s.file.flush();

@@ -21,9 +21,9 @@ std::map<std::string, ObjectBuilder::SectionHandler>& Sections() {
     return sections;
 }
 
-const std::set<std::string, std::less<>> kObjectKeys = {
-    "name", "tag", "layer", "active", "position", "rotation", "quaternion", "scale",
-    "components", "children", "template", "overrides", "comment"};
+const std::set<std::string, std::less<>> kObjectKeys = {"name",     "tag",        "layer",  "active",     "position",
+                                                        "rotation", "quaternion", "scale",  "components", "children",
+                                                        "template", "overrides",  "comment"};
 
 std::string ChildPath(const std::string& parentPath, const std::string& name) {
     return parentPath.empty() ? name : parentPath + "/" + name;
@@ -45,9 +45,7 @@ GameObject* FollowIndices(GameObject* root, std::string_view path) {
         int index = -1;
         try {
             index = std::stoi(part);
-        } catch (...) {
-            return nullptr;
-        }
+        } catch (...) { return nullptr; }
         Transform* t = o->transform();
         if (index < 0 || index >= t->childCount()) return nullptr;
         o = t->GetChild(index)->gameObject();
@@ -78,7 +76,8 @@ void ObjectBuilder::BuildScene(const Json& doc, Scene& scene) {
     const Json& objects = doc["objects"];
     if (!objects.is_array()) throw DataError(file_, "", "objects", "expected an array of objects");
     Scope scope{&scene, nullptr};
-    for (const Json& o : objects) Build(o, nullptr, scope, false, file_);
+    for (const Json& o : objects)
+        Build(o, nullptr, scope, false, file_);
 }
 
 GameObject* ObjectBuilder::BuildObject(const Json& object, Transform* parent, Scene* scene) {
@@ -103,9 +102,7 @@ GameObject* ObjectBuilder::Build(const Json& object, Transform* parent, const Sc
         std::shared_ptr<Template> t;
         try {
             t = Assets::Load<Template>(name.get<std::string>());
-        } catch (const DataError&) {
-            throw;
-        } catch (const std::exception& e) {
+        } catch (const DataError&) { throw; } catch (const std::exception& e) {
             throw DataError(file, parentPath, "template", e.what());
         }
         // The template's own references are relative to its root; this instance's keys are read in the
@@ -192,18 +189,21 @@ void ObjectBuilder::ApplyObjectKeys(GameObject* o, const Json& object, const Sco
     if (object.contains("components")) {
         const Json& list = object["components"];
         if (!list.is_array()) throw DataError(file, path, "components", "expected an array of components");
-        for (const Json& c : list) ReadComponent(o, c, scope, file);
+        for (const Json& c : list)
+            ReadComponent(o, c, scope, file);
     }
     if (object.contains("children")) {
         const Json& list = object["children"];
         if (!list.is_array()) throw DataError(file, path, "children", "expected an array of objects");
-        for (const Json& c : list) Build(c, t, scope, false, file);
+        for (const Json& c : list)
+            Build(c, t, scope, false, file);
     }
     if (object.contains("overrides")) {
         if (!isInstance) throw DataError(file, path, "overrides", "only a template instance has overrides");
         const Json& list = object["overrides"];
         if (!list.is_array()) throw DataError(file, path, "overrides", "expected an array of overrides");
-        for (const Json& ov : list) ApplyOverride(o, ov, scope, file);
+        for (const Json& ov : list)
+            ApplyOverride(o, ov, scope, file);
     }
 }
 
@@ -215,8 +215,9 @@ void ObjectBuilder::ReadComponent(GameObject* o, const Json& component, const Sc
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) throw DataError(file, path, "type", "unknown component type '" + typeName + "'");
     if (!type->create || type == &Transform::StaticType())
-        throw DataError(file, path, "type", "'" + typeName + "' cannot be added from data" +
-                                                (type == &Transform::StaticType() ? " (use position, rotation, scale)" : ""));
+        throw DataError(file, path, "type",
+                        "'" + typeName + "' cannot be added from data" +
+                            (type == &Transform::StaticType() ? " (use position, rotation, scale)" : ""));
     std::unique_ptr<Component> c = type->create();
     Component* raw = c.get();
     o->Attach(std::move(c));
@@ -243,7 +244,8 @@ void ObjectBuilder::ReadFields(Component* c, const Json& fields, const Scope& sc
         if (!f) ctx.Fail("unknown field of " + type.name);
         f->read(owner->fromComponent(c), value, ctx);
     }
-    for (auto& fn : ctx.deferred) deferred_.push_back(std::move(fn));
+    for (auto& fn : ctx.deferred)
+        deferred_.push_back(std::move(fn));
 }
 
 void ObjectBuilder::ApplyOverride(GameObject* root, const Json& ov, const Scope& scope, const std::string& file) {
@@ -287,9 +289,11 @@ void ObjectBuilder::Finish() {
     while (!deferred_.empty()) {
         auto batch = std::move(deferred_);
         deferred_.clear();
-        for (auto& fn : batch) fn();
+        for (auto& fn : batch)
+            fn();
     }
-    for (auto& [handler, section] : sections_) (*handler)(*section, file_);
+    for (auto& [handler, section] : sections_)
+        (*handler)(*section, file_);
     sections_.clear();
 }
 

@@ -30,7 +30,8 @@ Json WriteTree(const GameObject& o, WriteContext& ctx) {
     if (!comps.empty()) j["components"] = std::move(comps);
     if (t->childCount() > 0) {
         Json kids = Json::array();
-        for (Transform* c : t->children()) kids.push_back(WriteTree(*c->gameObject(), ctx));
+        for (Transform* c : t->children())
+            kids.push_back(WriteTree(*c->gameObject(), ctx));
         j["children"] = std::move(kids);
     }
     return j;
@@ -43,9 +44,8 @@ Json ObjectWriter::WriteComponent(const Component& c, WriteContext& ctx) {
     j["type"] = type.name;
     j["enabled"] = c.enabled();
     auto* self = const_cast<Component*>(&c);
-    type.ForEachField([&](const TypeInfo& owner, const FieldInfo& f) {
-        j[f.name] = f.write(owner.fromComponent(self), ctx);
-    });
+    type.ForEachField(
+        [&](const TypeInfo& owner, const FieldInfo& f) { j[f.name] = f.write(owner.fromComponent(self), ctx); });
     return j;
 }
 

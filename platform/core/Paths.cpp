@@ -25,7 +25,8 @@ const std::string& Paths::PersistentDataPath() { return DataPath(); }
 
 void Paths::SetPersistentDataPath(const std::string& dir) {
     DataPath() = std::filesystem::absolute(dir).lexically_normal().string();
-    while (DataPath().size() > 1 && DataPath().back() == '/') DataPath().pop_back();
+    while (DataPath().size() > 1 && DataPath().back() == '/')
+        DataPath().pop_back();
 }
 
 const std::string& Paths::AssetsPath() { return AssetsRoot(); }

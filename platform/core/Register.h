@@ -39,14 +39,13 @@ public:
 
     template <class M>
     TypeBuilder& Field(const char* name, M T::*member) {
-        info_.fields.push_back(
-            {name,
-             [member](void* self, const Json& j, ReadContext& ctx) {
-                 FieldCodec<M>::Read(j, static_cast<T*>(self)->*member, ctx);
-             },
-             [member](const void* self, WriteContext& ctx) -> Json {
-                 return FieldCodec<M>::Write(static_cast<const T*>(self)->*member, ctx);
-             }});
+        info_.fields.push_back({name,
+                                [member](void* self, const Json& j, ReadContext& ctx) {
+                                    FieldCodec<M>::Read(j, static_cast<T*>(self)->*member, ctx);
+                                },
+                                [member](const void* self, WriteContext& ctx) -> Json {
+                                    return FieldCodec<M>::Write(static_cast<const T*>(self)->*member, ctx);
+                                }});
         return *this;
     }
 
@@ -80,8 +79,7 @@ public:
 
 private:
     template <class R, class... A, size_t... I>
-    static Json CallWithJson(T* self, R (T::*fn)(A...), const Json& args, ReadContext& ctx,
-                             std::index_sequence<I...>) {
+    static Json CallWithJson(T* self, R (T::*fn)(A...), const Json& args, ReadContext& ctx, std::index_sequence<I...>) {
         if (!args.is_array() || args.size() != sizeof...(A))
             ctx.Fail("expects " + std::to_string(sizeof...(A)) + " argument(s)");
         std::tuple<std::decay_t<A>...> values;
@@ -117,11 +115,11 @@ TypeInfo* DefineType(const char* name, void (*describe)(TypeBuilder<T>&)) {
 
 }  // namespace sky
 
-#define SKY_REGISTER(T)                                                                        \
-    static void SkyDescribe_##T(::sky::TypeBuilder<T>& t);                                     \
-    const ::sky::TypeInfo& T::StaticType() {                                                   \
-        static const ::sky::TypeInfo* info = ::sky::DefineType<T>(#T, &SkyDescribe_##T);      \
-        return *info;                                                                          \
-    }                                                                                          \
-    [[maybe_unused]] static const bool skyRegistered_##T = (T::StaticType(), true);           \
+#define SKY_REGISTER(T)                                                                  \
+    static void SkyDescribe_##T(::sky::TypeBuilder<T>& t);                               \
+    const ::sky::TypeInfo& T::StaticType() {                                             \
+        static const ::sky::TypeInfo* info = ::sky::DefineType<T>(#T, &SkyDescribe_##T); \
+        return *info;                                                                    \
+    }                                                                                    \
+    [[maybe_unused]] static const bool skyRegistered_##T = (T::StaticType(), true);      \
     static void SkyDescribe_##T([[maybe_unused]] ::sky::TypeBuilder<T>& t)

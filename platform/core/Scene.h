@@ -10,8 +10,8 @@ class GameObject;
 
 struct Scene {
     std::string name;
-    std::string path;    // file under assets/, empty for a scene built in code
-    int buildIndex = -1; // position in the build's scene list, -1 if not from it
+    std::string path;     // file under assets/, empty for a scene built in code
+    int buildIndex = -1;  // position in the build's scene list, -1 if not from it
     std::vector<GameObject*> roots;
 };
 

@@ -20,9 +20,7 @@ std::shared_ptr<const Json> SceneCache::Get(const std::string& relativePath) {
     std::optional<std::string> text;
     try {
         text = Files::Read(Paths::Asset(relativePath));
-    } catch (const std::exception& e) {
-        throw DataError(relativePath, "", "", e.what());
-    }
+    } catch (const std::exception& e) { throw DataError(relativePath, "", "", e.what()); }
     if (!text) throw DataError(relativePath, "", "", "file not found under " + Paths::AssetsPath());
     std::shared_ptr<const Json> doc;
     try {

@@ -21,7 +21,8 @@ Store& Raw() {
 
 void Save(const Store& s) {
     Json j = Json::object();
-    for (auto& [k, v] : s.values) j[k] = v;
+    for (auto& [k, v] : s.values)
+        j[k] = v;
     std::error_code ec;
     std::filesystem::create_directories(Paths::PersistentDataPath(), ec);
     std::string error;

@@ -6,14 +6,14 @@
 namespace sky {
 
 struct TimeState {
-    double time = 0;                 // scaled seconds since start
-    double unscaledTime = 0;         // real seconds since start
-    double fixedTime = 0;            // scaled seconds of physics steps taken
-    float deltaTime = 0;             // scaled seconds of this frame
-    float unscaledDeltaTime = 0;     // real seconds of this frame
+    double time = 0;                    // scaled seconds since start
+    double unscaledTime = 0;            // real seconds since start
+    double fixedTime = 0;               // scaled seconds of physics steps taken
+    float deltaTime = 0;                // scaled seconds of this frame
+    float unscaledDeltaTime = 0;        // real seconds of this frame
     float smoothDeltaTime = 1.0f / 60;  // a smoothed deltaTime
-    float fixedDeltaTime = 0.02f;    // physics step, seconds
-    float timeScale = 1;             // 0 stops scaled time
+    float fixedDeltaTime = 0.02f;       // physics step, seconds
+    float timeScale = 1;                // 0 stops scaled time
     float maximumDeltaTime = 1.0f / 3;  // cap on scaled time fed to physics in one frame
     int64_t frameCount = 0;
     bool inFixedStep = false;

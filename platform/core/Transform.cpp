@@ -20,7 +20,8 @@ void Transform::MarkDirty() {
     // Children inherit the change; a subtree already dirty stays so until read, but its version still grows.
     dirty_ = true;
     ++version_;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_)
+        c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -63,7 +64,8 @@ Quat Transform::rotation() const {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        s *= p->localScale_;
     return s;
 }
 
@@ -89,9 +91,7 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const { return Vec3(localToWorldMatrix() * Vec4(local, 1)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(worldToLocalMatrix() * Vec4(world, 1));
-}
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const { return Vec3(worldToLocalMatrix() * Vec4(world, 1)); }
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
     const Vec3 dir = worldTarget - position();
@@ -101,7 +101,8 @@ void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return const_cast<Transform*>(t);
 }
 

@@ -89,7 +89,8 @@ private:
 // GameObject lookups that walk the hierarchy need the complete Transform.
 namespace sky {
 
-template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->children())
@@ -97,21 +98,28 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
     return nullptr;
 }
 
-template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_) return out;
-    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (auto* t : GetComponents<T>())
+        out.push_back(t);
     for (Transform* child : transform_->children())
-        for (auto* t : child->gameObject()->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (auto* t : child->gameObject()->GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 
-template <class T> T* GameObject::GetComponentInParent() const {
+template <class T>
+T* GameObject::GetComponentInParent() const {
     for (const Transform* t = transform_; t; t = t->parent())
         if (auto* c = t->gameObject()->GetComponent<T>()) return c;
     return nullptr;
 }
 
-template <class T> T* GameObject::AddComponent() { return static_cast<T*>(AddComponent(T::StaticType())); }
+template <class T>
+T* GameObject::AddComponent() {
+    return static_cast<T*>(AddComponent(T::StaticType()));
+}
 
 }  // namespace sky

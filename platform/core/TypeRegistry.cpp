@@ -32,7 +32,8 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view methodName, const TypeIn
 
 void TypeInfo::ForEachField(const std::function<void(const TypeInfo&, const FieldInfo&)>& fn) const {
     if (base) base->ForEachField(fn);
-    for (const FieldInfo& f : fields) fn(*this, f);
+    for (const FieldInfo& f : fields)
+        fn(*this, f);
 }
 
 bool TypeInfo::IsA(const TypeInfo& other) const {
@@ -51,7 +52,8 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
-    for (auto& [name, t] : Types()) out.push_back(t);
+    for (auto& [name, t] : Types())
+        out.push_back(t);
     return out;
 }
 

@@ -13,9 +13,9 @@ constexpr int kKeys = int(KeyCode::Count);
 
 // What the feed functions have collected since the last BeginFrame.
 struct Pending {
-    std::array<bool, InputState::kMouseButtons> held{};      // current physical state
-    std::array<int, InputState::kMouseButtons> downs{};      // presses since the last frame
-    std::array<int, InputState::kMouseButtons> ups{};        // releases since the last frame
+    std::array<bool, InputState::kMouseButtons> held{};  // current physical state
+    std::array<int, InputState::kMouseButtons> downs{};  // presses since the last frame
+    std::array<int, InputState::kMouseButtons> ups{};    // releases since the last frame
     std::array<bool, kKeys> keyHeld{};
     std::array<int, kKeys> keyDowns{};
     Vec2 position{0, 0};

@@ -12,8 +12,21 @@ namespace sky {
 
 enum class KeyCode : int32_t {
     None = 0,
-    Left, Right, Up, Down, Space, Escape, Return, LeftShift,
-    A, D, S, W, F1, R, P,
+    Left,
+    Right,
+    Up,
+    Down,
+    Space,
+    Escape,
+    Return,
+    LeftShift,
+    A,
+    D,
+    S,
+    W,
+    F1,
+    R,
+    P,
     Count
 };
 

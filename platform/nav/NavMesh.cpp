@@ -60,12 +60,14 @@ bool NavMesh::Build(const std::vector<Vec3>& vertices, const std::vector<uint32_
     if (vertices.empty() || ntris == 0) return Fail(error, "no triangles");
 
     std::vector<float> verts(vertices.size() * 3);
-    for (size_t i = 0; i < vertices.size(); ++i) std::memcpy(&verts[i * 3], &vertices[i].x, sizeof(float) * 3);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        std::memcpy(&verts[i * 3], &vertices[i].x, sizeof(float) * 3);
     // Recast takes triangles whose normal points up; flip the ones authored the other way.
     std::vector<int> tris(size_t(ntris) * 3);
     for (int t = 0; t < ntris; ++t) {
         const uint32_t a = indices[size_t(t) * 3], b = indices[size_t(t) * 3 + 1], c = indices[size_t(t) * 3 + 2];
-        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) return Fail(error, "index out of range");
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size())
+            return Fail(error, "index out of range");
         const Vec3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
         tris[size_t(t) * 3] = int(a);
         tris[size_t(t) * 3 + 1] = int(n.y >= 0 ? b : c);
@@ -186,8 +188,8 @@ std::vector<NavMesh::PolyRef> NavMesh::FindPath(PolyRef start, const Vec3& from,
     if (!query_ || !start || !end) return out;
     dtPolyRef path[kMaxPathPolys];
     int count = 0;
-    const dtStatus st = query_->findPath(dtPolyRef(start), dtPolyRef(end), &from.x, &to.x, filter_.get(), path, &count,
-                                         kMaxPathPolys);
+    const dtStatus st =
+        query_->findPath(dtPolyRef(start), dtPolyRef(end), &from.x, &to.x, filter_.get(), path, &count, kMaxPathPolys);
     if (dtStatusFailed(st)) return out;
     out.assign(path, path + count);
     return out;

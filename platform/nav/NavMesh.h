@@ -33,8 +33,8 @@ public:
     uint32_t buildId() const { return buildId_; }  // differs after every build (agents notice a rebuild)
 
     struct Nearest {
-        PolyRef poly = 0;    // 0 when none was found
-        Vec3 point{0};       // the nearest point on that polygon
+        PolyRef poly = 0;       // 0 when none was found
+        Vec3 point{0};          // the nearest point on that polygon
         bool overPoly = false;  // the query point lies above or below the polygon (not beside it)
     };
     // Searches a box of halfExtents around p.

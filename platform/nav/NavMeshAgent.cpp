@@ -103,7 +103,8 @@ void NavMeshAgent::Refresh() const {
     unsigned char flags[kMaxCorners];
     dtPolyRef polys[kMaxCorners];
     const int n = corridor_->findCorners(verts, flags, polys, kMaxCorners, mesh_->query(), &mesh_->filter());
-    for (int i = 0; i < n; ++i) corners_.emplace_back(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
+    for (int i = 0; i < n; ++i)
+        corners_.emplace_back(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
     if (corners_.empty()) {
         const float* t = corridor_->getTarget();
         corners_.emplace_back(t[0], t[1], t[2]);
@@ -124,7 +125,8 @@ float NavMeshAgent::remainingDistance() const {
     Refresh();
     if (!hasPath_ || corners_.empty()) return std::numeric_limits<float>::infinity();
     float d = 0;
-    Vec3 from = corridor_->getPos() ? Vec3(corridor_->getPos()[0], corridor_->getPos()[1], corridor_->getPos()[2]) : position();
+    Vec3 from =
+        corridor_->getPos() ? Vec3(corridor_->getPos()[0], corridor_->getPos()[1], corridor_->getPos()[2]) : position();
     for (const Vec3& c : corners_) {
         d += glm::length(c - from);
         from = c;

@@ -24,11 +24,11 @@ public:
 
     void OnDisable() override;
 
-    float agentRadius = 2;     // distance kept from the road's edges, metres
-    float agentHeight = 2;     // clearance above the surface, metres
-    float maxClimb = 0.9f;     // highest step, metres
-    float maxSlope = 45;       // steepest walkable slope, degrees
-    float cellSize = 0;        // voxel size, metres (0: chosen from the size of the track)
+    float agentRadius = 2;  // distance kept from the road's edges, metres
+    float agentHeight = 2;  // clearance above the surface, metres
+    float maxClimb = 0.9f;  // highest step, metres
+    float maxSlope = 45;    // steepest walkable slope, degrees
+    float cellSize = 0;     // voxel size, metres (0: chosen from the size of the track)
 
 private:
     std::unique_ptr<NavMesh> mesh_;

@@ -24,9 +24,9 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vec3& scale
     // Bullet's height is the straight part between the caps.
     const float straight = std::max(0.0f, height * along - 2 * r);
     switch (axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(r, straight);
-        case 2: return std::make_unique<btCapsuleShapeZ>(r, straight);
-        default: return std::make_unique<btCapsuleShape>(r, straight);
+    case 0: return std::make_unique<btCapsuleShapeX>(r, straight);
+    case 2: return std::make_unique<btCapsuleShapeZ>(r, straight);
+    default: return std::make_unique<btCapsuleShape>(r, straight);
     }
 }
 

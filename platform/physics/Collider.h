@@ -48,15 +48,15 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    PhysicsWorld* world_ = nullptr;   // the world it is registered with, null when not in one
+    PhysicsWorld* world_ = nullptr;  // the world it is registered with, null when not in one
     // Set by the world while the collider is built:
-    Rigidbody* body_ = nullptr;       // the body whose compound holds this shape (solid colliders on a body)
+    Rigidbody* body_ = nullptr;  // the body whose compound holds this shape (solid colliders on a body)
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;  // own object: static colliders and triggers
-    int childIndex_ = -1;             // index in the body's compound
+    int childIndex_ = -1;                        // index in the body's compound
     ShapeKey builtKey_{};
     bool builtTrigger_ = false;
-    uint32_t syncedVersion_ = ~0u;    // transform version the own object was placed at
+    uint32_t syncedVersion_ = ~0u;  // transform version the own object was placed at
     Vec3 builtScale_{1, 1, 1};
 };
 

@@ -44,7 +44,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) c
     if (indices_.empty()) return std::make_unique<btEmptyShape>();
     auto n = std::make_shared<Native>();
     n->vertices.reserve(vertices_.size());
-    for (const Vec3& v : vertices_) n->vertices.push_back(ToBt(v * scale));
+    for (const Vec3& v : vertices_)
+        n->vertices.push_back(ToBt(v * scale));
     n->indices.assign(indices_.begin(), indices_.end());
     btIndexedMesh part;
     part.m_numTriangles = int(n->indices.size() / 3);

@@ -26,10 +26,10 @@ public:
     ShapeKey MakeShapeKey() const override;
 
 private:
-    struct Native;  // Bullet's mesh interface and edge info, alive as long as the shape
-    std::vector<Vec3> vertices_;      // local space, metres
-    std::vector<uint32_t> indices_;   // three per triangle
-    uint32_t meshVersion_ = 0;        // grows with every change
+    struct Native;                   // Bullet's mesh interface and edge info, alive as long as the shape
+    std::vector<Vec3> vertices_;     // local space, metres
+    std::vector<uint32_t> indices_;  // three per triangle
+    uint32_t meshVersion_ = 0;       // grows with every change
     mutable std::shared_ptr<Native> native_;
 };
 

@@ -4,8 +4,8 @@
 
 namespace sky {
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                      int32_t layerMask, QueryTriggerInteraction triggers) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int32_t layerMask,
+                      QueryTriggerInteraction triggers) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->Raycast(origin, direction, maxDistance, &hit, layerMask, triggers);
 }

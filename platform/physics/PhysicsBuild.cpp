@@ -8,9 +8,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsNative.h"
+#include "platform/physics/PhysicsPairs.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/PhysicsPairs.h"
 
 namespace sky {
 
@@ -31,7 +31,8 @@ void PhysicsWorld::SyncPending() {
     if (!pendingColliders_.empty()) {
         auto todo = std::move(pendingColliders_);
         pendingColliders_.clear();
-        for (Collider* c : todo) BuildCollider(c);
+        for (Collider* c : todo)
+            BuildCollider(c);
     }
     for (Rigidbody* b : bodies_)
         if (b->shapeDirty_) BuildBody(b);
@@ -174,8 +175,10 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody* b) {
     }
     if (b->appliedConstraints_ != b->constraints) {
         const int32_t f = b->constraints;
-        r->setLinearFactor(btVector3(f & kFreezePositionX ? 0 : 1, f & kFreezePositionY ? 0 : 1, f & kFreezePositionZ ? 0 : 1));
-        r->setAngularFactor(btVector3(f & kFreezeRotationX ? 0 : 1, f & kFreezeRotationY ? 0 : 1, f & kFreezeRotationZ ? 0 : 1));
+        r->setLinearFactor(
+            btVector3(f & kFreezePositionX ? 0 : 1, f & kFreezePositionY ? 0 : 1, f & kFreezePositionZ ? 0 : 1));
+        r->setAngularFactor(
+            btVector3(f & kFreezeRotationX ? 0 : 1, f & kFreezeRotationY ? 0 : 1, f & kFreezeRotationZ ? 0 : 1));
         b->appliedConstraints_ = f;
     }
     if (b->continuousCollision) {

@@ -8,9 +8,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsNative.h"
+#include "platform/physics/PhysicsPairs.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/PhysicsPairs.h"
 
 namespace sky {
 
@@ -110,7 +110,8 @@ void ForEachListener(Collider* c, Fn&& fn) {
         if (!o || !o->activeInHierarchy()) continue;
         // Copy: a listener may add components.
         std::vector<Ref<Component>> list;
-        for (auto& comp : o->components()) list.emplace_back(comp.get());
+        for (auto& comp : o->components())
+            list.emplace_back(comp.get());
         for (auto& r : list) {
             Component* comp = r.get();
             if (!comp || !comp->awoken() || !o->activeInHierarchy()) continue;
@@ -124,9 +125,9 @@ enum class TriggerEvent { Enter, Stay, Exit };
 void SendTrigger(TriggerEvent e, Collider* self, Collider* other) {
     ForEachListener(self, [&](Component& comp) {
         switch (e) {
-            case TriggerEvent::Enter: comp.OnTriggerEnter(*other); break;
-            case TriggerEvent::Stay: comp.OnTriggerStay(*other); break;
-            case TriggerEvent::Exit: comp.OnTriggerExit(*other); break;
+        case TriggerEvent::Enter: comp.OnTriggerEnter(*other); break;
+        case TriggerEvent::Stay: comp.OnTriggerStay(*other); break;
+        case TriggerEvent::Exit: comp.OnTriggerExit(*other); break;
         }
     });
 }
@@ -172,7 +173,8 @@ void PhysicsWorld::DeliverCollisions() {
     std::vector<ContactPair> enters;
     size_t i = 0;
     for (auto& c : newContacts_) {
-        while (i < contacts_.size() && contacts_[i] < c) ++i;
+        while (i < contacts_.size() && contacts_[i] < c)
+            ++i;
         if (i < contacts_.size() && contacts_[i].SameAs(c)) continue;
         enters.push_back(c);
     }

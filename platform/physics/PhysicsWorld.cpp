@@ -13,9 +13,9 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/PhysicsPairs.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsNative.h"
+#include "platform/physics/PhysicsPairs.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace sky {
@@ -68,8 +68,8 @@ struct InstallEdgeCallback {
     InstallEdgeCallback() { gContactAddedCallback = AdjustEdgeContacts; }
 } g_installEdgeCallback;
 
-const bool g_installed = AppHooks::AddModule(
-    {"physics", 10, [](Engine& engine, const AppOptions&) { PhysicsWorld::Ensure(engine); }});
+const bool g_installed =
+    AppHooks::AddModule({"physics", 10, [](Engine& engine, const AppOptions&) { PhysicsWorld::Ensure(engine); }});
 
 Collider* AsCollider(const btCollisionObject* o) {
     return o->getUserIndex() == kNativeCollider ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
@@ -79,7 +79,6 @@ Rigidbody* AsBody(const btCollisionObject* o) {
 }
 
 int LayerOf(const Component* c) { return c->gameObject()->layer & 31; }
-
 
 }  // namespace
 
@@ -103,7 +102,8 @@ PhysicsNative::~PhysicsNative() = default;
 // ---- the world ------------------------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld() : n_(std::make_unique<PhysicsNative>(*this)) {
-    for (auto& row : layerMatrix_) row = ~0u;
+    for (auto& row : layerMatrix_)
+        row = ~0u;
     n_->world->setGravity(ToBt(gravity_));
 }
 
@@ -148,7 +148,8 @@ btDiscreteDynamicsWorld* PhysicsWorld::native() { return n_->world.get(); }
 void PhysicsWorld::SetGravity(const Vec3& g) {
     gravity_ = g;
     n_->world->setGravity(ToBt(g));
-    for (Rigidbody* b : bodies_) b->appliedMass_ = -1;  // re-apply per-body gravity
+    for (Rigidbody* b : bodies_)
+        b->appliedMass_ = -1;  // re-apply per-body gravity
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -239,7 +240,8 @@ void PhysicsWorld::MarkBodyDirty(Rigidbody* b) {
     if (b->world_ != this) return;
     RemoveBodyFromWorld(b);
     if (b->native_) b->native_->setCollisionShape(&n_->emptyShape);
-    for (Collider* c : b->colliders_) c->childIndex_ = -1;
+    for (Collider* c : b->colliders_)
+        c->childIndex_ = -1;
     b->compound_.reset();
     b->shapeDirty_ = true;
 }

@@ -91,18 +91,18 @@ private:
     Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
 
     std::unique_ptr<PhysicsNative> n_;
-    std::vector<Collider*> colliders_;   // registered, in registration order
-    std::vector<Rigidbody*> bodies_;     // registered, in registration order
+    std::vector<Collider*> colliders_;         // registered, in registration order
+    std::vector<Rigidbody*> bodies_;           // registered, in registration order
     std::vector<Collider*> pendingColliders_;  // registered, not yet built
     bool bodiesDirty_ = true;
     Vec3 gravity_{0, -9.81f, 0};
     uint32_t layerMatrix_[32];  // bit j of row i: layers i and j collide
     int64_t steps_ = 0;
     bool stepping_ = false;
-    std::vector<OverlapPair> overlaps_;      // trigger overlaps of the last step, sorted
-    std::vector<ContactPair> contacts_;      // solid contacts of the last step, sorted
-    std::vector<OverlapPair> newOverlaps_;   // scratch
-    std::vector<ContactPair> newContacts_;   // scratch
+    std::vector<OverlapPair> overlaps_;     // trigger overlaps of the last step, sorted
+    std::vector<ContactPair> contacts_;     // solid contacts of the last step, sorted
+    std::vector<OverlapPair> newOverlaps_;  // scratch
+    std::vector<ContactPair> newContacts_;  // scratch
 };
 
 }  // namespace sky

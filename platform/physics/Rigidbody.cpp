@@ -70,10 +70,10 @@ struct Push {
 Push ToPush(const Vec3& f, ForceMode mode, float mass) {
     Push p;
     switch (mode) {
-        case ForceMode::Force: p.force = ToBt(f); break;
-        case ForceMode::Acceleration: p.force = ToBt(f * mass); break;
-        case ForceMode::Impulse: p.impulse = ToBt(f); break;
-        case ForceMode::VelocityChange: p.impulse = ToBt(f * mass); break;
+    case ForceMode::Force: p.force = ToBt(f); break;
+    case ForceMode::Acceleration: p.force = ToBt(f * mass); break;
+    case ForceMode::Impulse: p.impulse = ToBt(f); break;
+    case ForceMode::VelocityChange: p.impulse = ToBt(f * mass); break;
     }
     return p;
 }
@@ -104,17 +104,17 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (world_ && native_ && !isKinematic) world_->ApplyBodySettings(this);
     if (!native_ || isKinematic || native_->isKinematicObject()) return;
     switch (mode) {
-        case ForceMode::Force: native_->applyTorque(ToBt(torque)); break;
-        case ForceMode::Impulse: native_->applyTorqueImpulse(ToBt(torque)); break;
-        case ForceMode::Acceleration: {
-            // Angular acceleration: torque = I * a, in world space.
-            const btVector3 a = ToBt(torque);
-            native_->applyTorque(native_->getInvInertiaTensorWorld().inverse() * a);
-            break;
-        }
-        case ForceMode::VelocityChange:
-            native_->setAngularVelocity(native_->getAngularVelocity() + ToBt(torque) * native_->getAngularFactor());
-            break;
+    case ForceMode::Force: native_->applyTorque(ToBt(torque)); break;
+    case ForceMode::Impulse: native_->applyTorqueImpulse(ToBt(torque)); break;
+    case ForceMode::Acceleration: {
+        // Angular acceleration: torque = I * a, in world space.
+        const btVector3 a = ToBt(torque);
+        native_->applyTorque(native_->getInvInertiaTensorWorld().inverse() * a);
+        break;
+    }
+    case ForceMode::VelocityChange:
+        native_->setAngularVelocity(native_->getAngularVelocity() + ToBt(torque) * native_->getAngularFactor());
+        break;
     }
 }
 

@@ -25,9 +25,9 @@ class Rigidbody final : public Component {
 public:
     ~Rigidbody() override;
 
-    Vec3 velocity() const;                 // linear velocity, m/s, world
-    void SetVelocity(Vec3 v);              // ignored while kinematic
-    Vec3 angularVelocity() const;          // rad/s about world axes
+    Vec3 velocity() const;         // linear velocity, m/s, world
+    void SetVelocity(Vec3 v);      // ignored while kinematic
+    Vec3 angularVelocity() const;  // rad/s about world axes
     void SetAngularVelocity(Vec3 w);
     Vec3 worldCenterOfMass() const;
     // Velocity of the body's material at a world point, m/s.
@@ -49,20 +49,21 @@ public:
     // The solid collider at a child index of the body's shape, null if none (platform code: contact lookups).
     Collider* ColliderAt(int childIndex) const {
         if (colliders_.empty()) return nullptr;
-        return childIndex >= 0 && childIndex < int(colliders_.size()) ? colliders_[size_t(childIndex)] : colliders_.front();
+        return childIndex >= 0 && childIndex < int(colliders_.size()) ? colliders_[size_t(childIndex)]
+                                                                      : colliders_.front();
     }
     // Bullet's body, null until the world has built it (platform code only: the vehicle package).
     btRigidBody* nativeBody() const { return native_.get(); }
 
-    float mass = 1;                  // kg, > 0
-    float drag = 0;                  // linear damping: velocity shrinks by drag * dt each step, 1/s
-    float angularDrag = 0.05f;       // the same for spin, 1/s
-    bool useGravity = true;          // falls under the world's gravity
-    bool isKinematic = false;        // held by its transform, unaffected by forces and contacts
-    Vec3 centerOfMass{0, 0, 0};      // in the object's local space, metres
+    float mass = 1;                          // kg, > 0
+    float drag = 0;                          // linear damping: velocity shrinks by drag * dt each step, 1/s
+    float angularDrag = 0.05f;               // the same for spin, 1/s
+    bool useGravity = true;                  // falls under the world's gravity
+    bool isKinematic = false;                // held by its transform, unaffected by forces and contacts
+    Vec3 centerOfMass{0, 0, 0};              // in the object's local space, metres
     int32_t constraints = kConstraintsNone;  // RigidbodyConstraints bits; set kConstraintsNone to clear
-    float maxAngularVelocity = 50;   // spin is clamped to this, rad/s
-    bool continuousCollision = false;  // sweeps fast motion so thin geometry (road meshes) is not tunnelled
+    float maxAngularVelocity = 50;           // spin is clamped to this, rad/s
+    bool continuousCollision = false;        // sweeps fast motion so thin geometry (road meshes) is not tunnelled
 
 private:
     friend class PhysicsWorld;

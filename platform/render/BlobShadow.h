@@ -29,12 +29,12 @@ public:
     void OnDisable() override;
     ~BlobShadow() override;
 
-    Vec2 size{2, 3.6f};            // width (x) and length (y) of the spot, world units
-    float nearClip = 0.1f;         // projection starts this far along forward, world units
-    float farClip = 4;             // and ends here; the spot fades toward the end
-    float opacity = 0.65f;         // darkness at the centre, 0..1
+    Vec2 size{2, 3.6f};                // width (x) and length (y) of the spot, world units
+    float nearClip = 0.1f;             // projection starts this far along forward, world units
+    float farClip = 4;                 // and ends here; the spot fades toward the end
+    float opacity = 0.65f;             // darkness at the centre, 0..1
     std::shared_ptr<Texture> texture;  // null: the built-in soft round spot
-    int32_t ignoreLayers = 0;      // bit per layer of surfaces that never receive the spot (the car itself)
+    int32_t ignoreLayers = 0;          // bit per layer of surfaces that never receive the spot (the car itself)
 };
 
 }  // namespace sky

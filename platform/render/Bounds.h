@@ -17,9 +17,7 @@ struct Bounds {
     static Bounds FromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
 
     // Grows the box to hold p.
-    void Encapsulate(const Vec3& p) {
-        *this = FromMinMax(glm::min(min(), p), glm::max(max(), p));
-    }
+    void Encapsulate(const Vec3& p) { *this = FromMinMax(glm::min(min(), p), glm::max(max(), p)); }
     bool Contains(const Vec3& p) const {
         const Vec3 d = glm::abs(p - center);
         return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;

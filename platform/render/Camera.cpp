@@ -102,8 +102,8 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
     const Vec2 s = ScreenPixels();
-    return ViewportToWorldPoint({(screen.x - rect.x * s.x) / float(pixelWidth()),
-                                 (screen.y - rect.y * s.y) / float(pixelHeight()), screen.z});
+    return ViewportToWorldPoint(
+        {(screen.x - rect.x * s.x) / float(pixelWidth()), (screen.y - rect.y * s.y) / float(pixelHeight()), screen.z});
 }
 
 Vec3 Camera::ScreenPointToRayDirection(const Vec2& screen) const {

@@ -47,11 +47,11 @@ public:
     float farClipPlane = 1000;   // world units
     bool orthographic = false;   // parallel projection instead of perspective
     float orthographicSize = 5;  // half the view height in world units, when orthographic
-    ClearFlags clearFlags = ClearFlags::Skybox;  // what fills the pixels no surface covers
+    ClearFlags clearFlags = ClearFlags::Skybox;     // what fills the pixels no surface covers
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};  // the fill for SolidColor (and without a sky material)
-    float depth = 0;             // cameras draw in increasing depth order
-    Vec4 rect{0, 0, 1, 1};       // x, y, width, height on the screen, 0..1 from the bottom-left
-    int32_t cullingMask = -1;    // bit per layer: which layers this camera draws
+    float depth = 0;                                // cameras draw in increasing depth order
+    Vec4 rect{0, 0, 1, 1};                          // x, y, width, height on the screen, 0..1 from the bottom-left
+    int32_t cullingMask = -1;                       // bit per layer: which layers this camera draws
 };
 
 }  // namespace sky

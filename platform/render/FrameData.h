@@ -19,9 +19,9 @@ class UiDrawList;
 struct DrawItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
-    Mat4 model{1.0f};          // local to world
-    Bounds bounds;             // world box
-    int32_t layerBit = 1;      // 1 << the object's layer
+    Mat4 model{1.0f};      // local to world
+    Bounds bounds;         // world box
+    int32_t layerBit = 1;  // 1 << the object's layer
     bool castShadows = true;
     bool receiveShadows = true;
     bool shadowsOnly = false;  // casts a shadow but is not drawn
@@ -44,11 +44,11 @@ struct ShadowView {
     Vec3 center{0, 0, 0};            // middle of the shadowed region
     float radius = 1;                // its radius, world units
     float strength = 0.75f;
-    float bias = 0.05f;              // world units
-    float normalBias = 0.4f;         // shadow-map texels
+    float bias = 0.05f;       // world units
+    float normalBias = 0.4f;  // shadow-map texels
     bool soft = true;
-    int resolution = 2048;           // shadow-map texels per side (RenderSettings::shadowResolution)
-    std::vector<uint32_t> casters;   // indices into FrameData::items
+    int resolution = 2048;          // shadow-map texels per side (RenderSettings::shadowResolution)
+    std::vector<uint32_t> casters;  // indices into FrameData::items
 };
 
 struct SunLight {
@@ -66,8 +66,8 @@ struct BlobItem {
 };
 
 struct ParticleInstance {
-    Vec3 position;   // world units, or screen pixels for UI batches
-    float size;      // full width of the billboard
+    Vec3 position;  // world units, or screen pixels for UI batches
+    float size;     // full width of the billboard
     Color color;
     float rotation;  // degrees
     Vec3 velocity;   // units per second, in the same space as position (stretched billboards)
@@ -78,7 +78,7 @@ struct ParticleBatch {
     uint32_t first = 0, count = 0;       // into FrameData::particles
     bool ui = false;                     // screen pixels, drawn over the UI
     int32_t layerBit = 1;
-    float lengthScale = 0;               // > 0 or speedScale > 0: stretched along the motion
+    float lengthScale = 0;  // > 0 or speedScale > 0: stretched along the motion
     float speedScale = 0;
 };
 

@@ -14,7 +14,8 @@ struct Frustum {
         const Mat4 t = glm::transpose(viewProjection);  // rows of the matrix
         Frustum f;
         f.planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-        for (Vec4& p : f.planes) p /= glm::length(Vec3(p));
+        for (Vec4& p : f.planes)
+            p /= glm::length(Vec3(p));
         return f;
     }
     // Conservative: true when the box may overlap the volume.

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "platform/core/Files.h"
 #include "platform/core/FieldCodec.h"
+#include "platform/core/Files.h"
 #include "platform/core/Json.h"
 #include "platform/core/Paths.h"
 
@@ -86,7 +86,8 @@ E ReadEnum(const Json& j, ReadContext& ctx, std::initializer_list<std::pair<cons
         for (auto& [n, v] : names)
             if (j.get<std::string>() == n) return v;
     std::string all;
-    for (auto& entry : names) all += std::string(all.empty() ? "" : ", ") + entry.first;
+    for (auto& entry : names)
+        all += std::string(all.empty() ? "" : ", ") + entry.first;
     ctx.Fail("expected one of " + all);
 }
 
@@ -101,23 +102,23 @@ std::shared_ptr<Material> Material::LoadAsset(const std::string& relativePath) {
     Json doc;
     try {
         doc = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        ctx.Fail(std::string("not valid JSON: ") + e.what());
-    }
+    } catch (const Json::parse_error& e) { ctx.Fail(std::string("not valid JSON: ") + e.what()); }
     if (!doc.is_object()) ctx.Fail("a material file holds one JSON object");
 
     auto m = std::make_shared<Material>();
     for (auto& [key, value] : doc.items()) {
         ctx.field = key;
         if (key == "shader") {
-            m->shader = ReadEnum<ShaderKind>(value, ctx, {{"Lit", ShaderKind::Lit},
-                                                          {"Unlit", ShaderKind::Unlit},
-                                                          {"Sky", ShaderKind::Sky},
-                                                          {"Particle", ShaderKind::Particle}});
+            m->shader = ReadEnum<ShaderKind>(value, ctx,
+                                             {{"Lit", ShaderKind::Lit},
+                                              {"Unlit", ShaderKind::Unlit},
+                                              {"Sky", ShaderKind::Sky},
+                                              {"Particle", ShaderKind::Particle}});
         } else if (key == "blend") {
-            m->blend = ReadEnum<BlendMode>(value, ctx, {{"Opaque", BlendMode::Opaque},
-                                                        {"Transparent", BlendMode::Transparent},
-                                                        {"Additive", BlendMode::Additive}});
+            m->blend = ReadEnum<BlendMode>(value, ctx,
+                                           {{"Opaque", BlendMode::Opaque},
+                                            {"Transparent", BlendMode::Transparent},
+                                            {"Additive", BlendMode::Additive}});
         } else if (key == "color") {
             FieldCodec<Color>::Read(value, m->color, ctx);
         } else if (key == "mainTexture") {

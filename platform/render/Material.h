@@ -55,16 +55,16 @@ public:
 
     uint64_t id() const { return id_; }  // unique for the process' lifetime; draw order sorts by it
 
-    ShaderKind shader = ShaderKind::Lit;           // which program draws it
-    BlendMode blend = BlendMode::Opaque;           // how it is combined with what is behind
-    Color color;                                   // "_Color": tint, multiplied with the texture
-    std::shared_ptr<Texture> mainTexture;          // "_MainTex": null draws the colour alone
-    Vec2 mainTextureScale{1, 1};                   // uv tiling
-    Vec2 mainTextureOffset{0, 0};                  // uv offset, in texture widths
-    bool vertexColors = false;                     // multiply by the mesh's vertex colours
-    bool doubleSided = false;                      // draw back faces too
-    float glossiness = 0;                          // 0 matte .. 1 a tight, bright sun highlight
-    Color emission{0, 0, 0, 1};                    // light the surface gives off itself, added after lighting
+    ShaderKind shader = ShaderKind::Lit;                // which program draws it
+    BlendMode blend = BlendMode::Opaque;                // how it is combined with what is behind
+    Color color;                                        // "_Color": tint, multiplied with the texture
+    std::shared_ptr<Texture> mainTexture;               // "_MainTex": null draws the colour alone
+    Vec2 mainTextureScale{1, 1};                        // uv tiling
+    Vec2 mainTextureOffset{0, 0};                       // uv offset, in texture widths
+    bool vertexColors = false;                          // multiply by the mesh's vertex colours
+    bool doubleSided = false;                           // draw back faces too
+    float glossiness = 0;                               // 0 matte .. 1 a tight, bright sun highlight
+    Color emission{0, 0, 0, 1};                         // light the surface gives off itself, added after lighting
     std::vector<std::pair<std::string, Color>> colors;  // other named colours
     std::vector<std::pair<std::string, float>> floats;  // named numbers
 

@@ -40,7 +40,8 @@ void Mesh::RecalculateNormals() {
         normals[b] += n;
         normals[c] += n;
     }
-    for (Vec3& n : normals) n = glm::length(n) > 1e-12f ? glm::normalize(n) : kUp;
+    for (Vec3& n : normals)
+        n = glm::length(n) > 1e-12f ? glm::normalize(n) : kUp;
     MarkChanged();
 }
 

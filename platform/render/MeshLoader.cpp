@@ -54,7 +54,8 @@ std::shared_ptr<Mesh> MeshLoader::FromModelJson(const Json& doc, const std::stri
         if (!part.is_object()) ctx.Fail("a part is an object");
         std::shared_ptr<Mesh> piece = MakePart(part, ctx);
         const Color tint = ReadOr<Color>(part, "color", Color{}, ctx);
-        for (Color& c : piece->colors) c = tint;
+        for (Color& c : piece->colors)
+            c = tint;
         const Vec3 position = ReadOr<Vec3>(part, "position", {0, 0, 0}, ctx);
         const Quat rotation = ReadOr<Quat>(part, "rotation", Quat(1, 0, 0, 0), ctx);
         const Vec3 scale = ReadOr<Vec3>(part, "scale", {1, 1, 1}, ctx);
@@ -77,9 +78,7 @@ std::shared_ptr<Mesh> MeshLoader::Load(const std::string& relativePath) {
     Json doc;
     try {
         doc = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        throw std::runtime_error(relativePath + ": not valid JSON: " + e.what());
-    }
+    } catch (const Json::parse_error& e) { throw std::runtime_error(relativePath + ": not valid JSON: " + e.what()); }
     return FromModelJson(doc, relativePath);
 }
 

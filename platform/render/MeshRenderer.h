@@ -32,10 +32,10 @@ public:
     void OnDisable() override;
     ~MeshRenderer() override;
 
-    std::shared_ptr<Mesh> mesh;                  // what is drawn; nothing without one
-    std::shared_ptr<Material> sharedMaterial;    // how it looks; shared with every renderer naming it
+    std::shared_ptr<Mesh> mesh;                                   // what is drawn; nothing without one
+    std::shared_ptr<Material> sharedMaterial;                     // how it looks; shared with every renderer naming it
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;  // whether it casts the sun's shadow
-    bool receiveShadows = true;                  // whether shadows darken it
+    bool receiveShadows = true;                                   // whether shadows darken it
 
 private:
     std::shared_ptr<Material> ownMaterial_;  // the copy material() made, while sharedMaterial still is it

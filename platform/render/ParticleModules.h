@@ -11,17 +11,17 @@ namespace sky {
 // A number of particles emitted at once at a moment of the system's cycle.
 struct ParticleBurst {
     SKY_RECORD(ParticleBurst)
-    float time = 0;           // seconds after the start of the cycle
-    int32_t count = 10;       // particles emitted
-    int32_t cycles = 1;       // how many times it fires in a cycle
+    float time = 0;               // seconds after the start of the cycle
+    int32_t count = 10;           // particles emitted
+    int32_t cycles = 1;           // how many times it fires in a cycle
     float repeatInterval = 0.1f;  // seconds between those firings
 };
 
 // A point of a curve over a particle's life (t from 0 at birth to 1 at death).
 struct ParticleColorKey {
     SKY_RECORD(ParticleColorKey)
-    float t = 0;   // 0..1 of the lifetime
-    Color color;   // multiplied with the particle's start colour
+    float t = 0;  // 0..1 of the lifetime
+    Color color;  // multiplied with the particle's start colour
 };
 
 struct ParticleSizeKey {

@@ -109,11 +109,13 @@ void ParticleSystem::Stop() {
 }
 
 void ParticleSystem::Clear() {
-    for (ParticleSystem* s : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) s->particles_.clear();
+    for (ParticleSystem* s : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
+        s->particles_.clear();
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    for (int i = 0; i < count; ++i)
+        EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
@@ -135,9 +137,7 @@ void ParticleSystem::EmitOne() {
         pos = dir * (shapeRadius * std::cbrt(Rand01()));
         break;
     }
-    case ParticleShape::Box:
-        pos = (Vec3(Rand01(), Rand01(), Rand01()) - 0.5f) * shapeBox;
-        break;
+    case ParticleShape::Box: pos = (Vec3(Rand01(), Rand01(), Rand01()) - 0.5f) * shapeBox; break;
     }
     Particle p;
     const float speed = RandRange(startSpeed);
@@ -159,9 +159,9 @@ void ParticleSystem::EmitOne() {
     p.age = 0;
     p.lifetime = std::max(RandRange(startLifetime), 1e-3f);
     p.rotation = RandRange(startRotation);
-    p.color = startColors.empty() ? startColor
-                                  : startColors[std::min(size_t(Rand01() * float(startColors.size())),
-                                                         startColors.size() - 1)];
+    p.color = startColors.empty()
+                  ? startColor
+                  : startColors[std::min(size_t(Rand01() * float(startColors.size())), startColors.size() - 1)];
     particles_.push_back(p);
 }
 

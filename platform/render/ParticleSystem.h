@@ -45,7 +45,7 @@ public:
     void Clear();
     // Emits `count` particles now, playing or not.
     void Emit(int count);
-    bool isPlaying() const { return playing_; }   // playing and not stopped (a finished one-shot stops itself)
+    bool isPlaying() const { return playing_; }  // playing and not stopped (a finished one-shot stops itself)
     bool isEmitting() const { return emitting_; }
     int particleCount() const { return int(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
@@ -63,31 +63,31 @@ public:
     void OnDisable() override;
     ~ParticleSystem() override;
 
-    float duration = 5;            // seconds of one emission cycle
-    bool looping = true;           // cycles repeat until stopped
-    bool playOnAwake = true;       // starts playing when its object first becomes active
-    Vec2 startLifetime{2, 2};      // seconds, random between the two
-    Vec2 startSpeed{5, 5};         // units per second along the emission direction, random between the two
-    Vec2 startSize{1, 1};          // world units (pixels in UI space), random between the two
-    Vec2 startRotation{0, 0};      // degrees, random between the two
-    Color startColor;              // tint at birth
+    float duration = 5;              // seconds of one emission cycle
+    bool looping = true;             // cycles repeat until stopped
+    bool playOnAwake = true;         // starts playing when its object first becomes active
+    Vec2 startLifetime{2, 2};        // seconds, random between the two
+    Vec2 startSpeed{5, 5};           // units per second along the emission direction, random between the two
+    Vec2 startSize{1, 1};            // world units (pixels in UI space), random between the two
+    Vec2 startRotation{0, 0};        // degrees, random between the two
+    Color startColor;                // tint at birth
     std::vector<Color> startColors;  // when set, each particle takes one of these at random instead
-    float gravityModifier = 0;     // multiples of 9.81 m/s^2 pulling down
-    float drag = 0;                // fraction of speed lost per second
+    float gravityModifier = 0;       // multiples of 9.81 m/s^2 pulling down
+    float drag = 0;                  // fraction of speed lost per second
     ParticleSpace simulationSpace = ParticleSpace::Local;  // what the particles move with
-    bool uiSpace = false;          // drawn over the UI in screen pixels instead of in the 3D scene
-    bool useUnscaledTime = false;  // keeps running while the game's time is scaled (paused menus)
-    int32_t maxParticles = 1000;   // live particles at most; emission beyond it is dropped
-    float rateOverTime = 10;       // particles per second while emitting
-    std::vector<ParticleBurst> bursts;               // extra particles at moments of each cycle
-    ParticleShape shape = ParticleShape::Cone;       // where particles start and which way they go
-    float shapeAngle = 25;         // cone half-angle, degrees
-    float shapeRadius = 1;         // cone base or sphere radius, units
-    Vec3 shapeBox{1, 1, 1};        // box size, units
+    bool uiSpace = false;                             // drawn over the UI in screen pixels instead of in the 3D scene
+    bool useUnscaledTime = false;                     // keeps running while the game's time is scaled (paused menus)
+    int32_t maxParticles = 1000;                      // live particles at most; emission beyond it is dropped
+    float rateOverTime = 10;                          // particles per second while emitting
+    std::vector<ParticleBurst> bursts;                // extra particles at moments of each cycle
+    ParticleShape shape = ParticleShape::Cone;        // where particles start and which way they go
+    float shapeAngle = 25;                            // cone half-angle, degrees
+    float shapeRadius = 1;                            // cone base or sphere radius, units
+    Vec3 shapeBox{1, 1, 1};                           // box size, units
     std::vector<ParticleColorKey> colorOverLifetime;  // tint over life, multiplied with the start colour
     std::vector<ParticleSizeKey> sizeOverLifetime;    // size multiplier over life
-    float lengthScale = 0;         // stretched billboards (streaks): length = size x lengthScale + speed x
-    float speedScale = 0;          //   speedScale along the motion, width = size; both 0: camera-facing
+    float lengthScale = 0;               // stretched billboards (streaks): length = size x lengthScale + speed x
+    float speedScale = 0;                //   speedScale along the motion, width = size; both 0: camera-facing
     std::shared_ptr<Material> material;  // shader Particle; null: a soft white dot, alpha blended
 
 private:
@@ -97,12 +97,12 @@ private:
     float RandRange(const Vec2& range) { return range.x + (range.y - range.x) * Rand01(); }
 
     std::vector<Particle> particles_;
-    float cycleTime_ = 0;     // seconds into the current cycle
-    float emitCarry_ = 0;     // fractional particle owed by the emission rate
+    float cycleTime_ = 0;  // seconds into the current cycle
+    float emitCarry_ = 0;  // fractional particle owed by the emission rate
     bool playing_ = false;
     bool emitting_ = false;
     bool playedOnAwake_ = false;
-    float uiScale_ = 1;       // window pixels per emitter unit in UI space, as of the last emission
+    float uiScale_ = 1;           // window pixels per emitter unit in UI space, as of the last emission
     uint32_t rng_ = 0x9E3779B9u;  // own generator: effects never disturb the game's random draws
 };
 

@@ -26,19 +26,20 @@ void Primitives::AddQuad(Mesh& m, const Vec3& c, const Vec3& u, const Vec3& v) {
         m.uvs.push_back(uv[i]);
         m.colors.push_back(Color{});
     }
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+        m.indices.push_back(base + i);
 }
 
 std::shared_ptr<Mesh> Primitives::Box(const Vec3& size) {
     auto m = std::make_shared<Mesh>();
     const Vec3 h = size * 0.5f;
     const Vec3 x{h.x, 0, 0}, y{0, h.y, 0}, z{0, 0, h.z};
-    AddQuad(*m, y, z, x);    // top (+y): cross(z, x) = +y
-    AddQuad(*m, -y, x, z);   // bottom
-    AddQuad(*m, x, y, z);    // right (+x): cross(y, z) = +x
-    AddQuad(*m, -x, z, y);   // left
-    AddQuad(*m, z, x, y);    // front (+z): cross(x, y) = +z
-    AddQuad(*m, -z, y, x);   // back
+    AddQuad(*m, y, z, x);   // top (+y): cross(z, x) = +y
+    AddQuad(*m, -y, x, z);  // bottom
+    AddQuad(*m, x, y, z);   // right (+x): cross(y, z) = +x
+    AddQuad(*m, -x, z, y);  // left
+    AddQuad(*m, z, x, y);   // front (+z): cross(x, y) = +z
+    AddQuad(*m, -z, y, x);  // back
     Finish(*m);
     return m;
 }
@@ -134,7 +135,8 @@ std::shared_ptr<Mesh> Primitives::Quad(const Vec2& size) {
     auto m = std::make_shared<Mesh>();
     AddQuad(*m, {0, 0, 0}, {0, size.y * 0.5f, 0}, {size.x * 0.5f, 0, 0});  // cross(y, x) = -z
     // AddQuad's uvs follow (u, v) = (y, x) here; turn them so u runs along x and v along y.
-    for (auto& uv : m->uvs) uv = {uv.y, uv.x};
+    for (auto& uv : m->uvs)
+        uv = {uv.y, uv.x};
     Finish(*m);
     return m;
 }
@@ -148,7 +150,8 @@ std::shared_ptr<Mesh> Primitives::Extrude(const std::vector<Vec3>& path, const s
     const size_t rings = options.closed ? n + 1 : n;
 
     std::vector<float> across(profile.size(), 0);
-    for (size_t j = 1; j < profile.size(); ++j) across[j] = across[j - 1] + glm::length(profile[j] - profile[j - 1]);
+    for (size_t j = 1; j < profile.size(); ++j)
+        across[j] = across[j - 1] + glm::length(profile[j] - profile[j - 1]);
     const float acrossTotal = across.back() > 0 ? across.back() : 1;
 
     float along = 0;

@@ -10,8 +10,8 @@
 namespace sky {
 
 struct ExtrudeOptions {
-    bool closed = false;     // the path is a loop: its last point joins its first
-    float uvLength = 10;     // world units of path per repeat of the texture along it (v)
+    bool closed = false;            // the path is a loop: its last point joins its first
+    float uvLength = 10;            // world units of path per repeat of the texture along it (v)
     bool uvAcrossByLength = false;  // u follows the profile's length instead of running 0..1 across it
 };
 

@@ -24,8 +24,8 @@ namespace sky {
 
 namespace {
 
-[[maybe_unused]] const bool installed = AppHooks::AddModule(
-    {"render", 50, [](Engine& engine, const AppOptions&) { RenderModule::Of(engine); }});
+[[maybe_unused]] const bool installed =
+    AppHooks::AddModule({"render", 50, [](Engine& engine, const AppOptions&) { RenderModule::Of(engine); }});
 
 using Clock = std::chrono::steady_clock;
 double MillisecondsSince(Clock::time_point start) {
@@ -183,8 +183,7 @@ void RenderModule::CollectShadow() {
     frame_.sun.present = sun != nullptr;
     if (!sun) return;
     frame_.sun.direction = sun->direction();
-    frame_.sun.color = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                        sun->color.b * sun->intensity, 1};
+    frame_.sun.color = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
     const Camera* cam = Camera::main();
     if (sun->shadows == Light::Shadows::None || !cam) return;
 
@@ -205,12 +204,15 @@ void RenderModule::CollectShadow() {
             hx = hy * cam->aspect();
         }
         for (float sx : {-1.0f, 1.0f})
-            for (float sy : {-1.0f, 1.0f}) corners[k++] = ct->position() + ct->rotation() * Vec3(sx * hx, sy * hy, z);
+            for (float sy : {-1.0f, 1.0f})
+                corners[k++] = ct->position() + ct->rotation() * Vec3(sx * hx, sy * hy, z);
     }
     Vec3 center(0);
-    for (const Vec3& c : corners) center += c / 8.0f;
+    for (const Vec3& c : corners)
+        center += c / 8.0f;
     float radius = 0;
-    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+    for (const Vec3& c : corners)
+        radius = std::max(radius, glm::length(c - center));
     radius = std::ceil(radius);
 
     const Vec3 dir = frame_.sun.direction;

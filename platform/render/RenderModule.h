@@ -17,10 +17,10 @@ class Engine;
 class RenderModule final : public EngineModule {
 public:
     struct Stats {
-        double buildMs = 0;   // CPU time spent building the last frame's lists
-        double drawMs = 0;    // CPU time spent in the backend's Draw (GL submission)
-        int visibleItems = 0; // renderer draws over all cameras
-        int drawCalls = 0;    // as the backend counted them
+        double buildMs = 0;    // CPU time spent building the last frame's lists
+        double drawMs = 0;     // CPU time spent in the backend's Draw (GL submission)
+        int visibleItems = 0;  // renderer draws over all cameras
+        int drawCalls = 0;     // as the backend counted them
         int particles = 0;
         int uiCommands = 0;
     };

@@ -43,8 +43,7 @@ void RenderSettings::Apply(const Json& section, const std::string& file) {
         else if (key == "shadowResolution") {
             FieldCodec<int>::Read(value, s.shadowResolution, ctx);
             if (s.shadowResolution < 256 || s.shadowResolution > 4096) ctx.Fail("expected 256 to 4096 texels");
-        }
-        else if (key == "sun") {
+        } else if (key == "sun") {
             if (!value.is_string()) ctx.Fail("expected the path of the sun's object");
             GameObject* o = GameObject::Find(value.get<std::string>());
             if (!o) ctx.Fail("no object at " + value.get<std::string>());

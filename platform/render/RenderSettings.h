@@ -27,17 +27,17 @@ struct RenderSettings {
     // The light that shades the scene: `sun` if set and enabled, else the first enabled light; null if none.
     Light* ActiveSun() const;
 
-    bool fog = false;                              // linear fog on
-    Color fogColor{0.62f, 0.74f, 0.86f, 1};        // what distant surfaces fade into
-    float fogStartDistance = 30;                   // world units from the camera where fog begins
-    float fogEndDistance = 200;                    // world units where surfaces are fully fogged
-    std::shared_ptr<Material> skybox;              // the sky (shader Sky); null fills with the camera colour
+    bool fog = false;                                   // linear fog on
+    Color fogColor{0.62f, 0.74f, 0.86f, 1};             // what distant surfaces fade into
+    float fogStartDistance = 30;                        // world units from the camera where fog begins
+    float fogEndDistance = 200;                         // world units where surfaces are fully fogged
+    std::shared_ptr<Material> skybox;                   // the sky (shader Sky); null fills with the camera colour
     Color ambientSkyColor{0.55f, 0.62f, 0.75f, 1};      // ambient from above
     Color ambientEquatorColor{0.42f, 0.44f, 0.46f, 1};  // ambient from the horizon
     Color ambientGroundColor{0.22f, 0.20f, 0.18f, 1};   // ambient from below
-    Ref<Light> sun;                                // the sun, when the scene names one
-    float shadowDistance = 80;                     // world units in front of the camera that get sun shadows
-    int shadowResolution = 2048;                   // texels per side of the sun's shadow map, 256..4096
+    Ref<Light> sun;                                     // the sun, when the scene names one
+    float shadowDistance = 80;                          // world units in front of the camera that get sun shadows
+    int shadowResolution = 2048;                        // texels per side of the sun's shadow map, 256..4096
 };
 
 }  // namespace sky

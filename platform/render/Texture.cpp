@@ -43,8 +43,8 @@ Color Texture::GetPixel(int x, int y) const {
 
 std::shared_ptr<Texture> Texture::Decode(const std::string& bytes, const std::string& nameForErrors) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
-                                          &h, &channels, 4);
+    stbi_uc* data =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &channels, 4);
     if (!data) throw std::runtime_error(nameForErrors + ": not a picture (" + stbi_failure_reason() + ")");
     std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
     stbi_image_free(data);

@@ -38,8 +38,8 @@ public:
     // Tells the backend that pixels() were edited in place.
     void MarkChanged() { ++version_; }
 
-    uint64_t id() const { return id_; }           // unique for the process' lifetime, for backend caches
-    uint32_t version() const { return version_; } // grows with every change of the pixels
+    uint64_t id() const { return id_; }            // unique for the process' lifetime, for backend caches
+    uint32_t version() const { return version_; }  // grows with every change of the pixels
 
     Filter filter = Filter::Trilinear;  // sampling when drawn in the 3D scene
     Wrap wrap = Wrap::Repeat;           // how uvs outside 0..1 sample in the 3D scene (UI always clamps)

@@ -1,9 +1,9 @@
 #include "platform/tween/Tween.h"
 
+#include <tweeny/tweeny.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <tweeny/tweeny.h>
 
 namespace sky {
 
@@ -17,28 +17,28 @@ tweeny::tween<float> MakeCurve(Ease ease, uint16_t ticks) {
     auto t = tweeny::from(0.0f).to(1.0f).during(ticks);
     using E = tweeny::easing;
     switch (ease) {
-        case Ease::Linear: t.via(E::linear); break;
-        case Ease::InQuad: t.via(E::quadraticIn); break;
-        case Ease::OutQuad: t.via(E::quadraticOut); break;
-        case Ease::InOutQuad: t.via(E::quadraticInOut); break;
-        case Ease::InCubic: t.via(E::cubicIn); break;
-        case Ease::OutCubic: t.via(E::cubicOut); break;
-        case Ease::InOutCubic: t.via(E::cubicInOut); break;
-        case Ease::InSine: t.via(E::sinusoidalIn); break;
-        case Ease::OutSine: t.via(E::sinusoidalOut); break;
-        case Ease::InOutSine: t.via(E::sinusoidalInOut); break;
-        case Ease::InExpo: t.via(E::exponentialIn); break;
-        case Ease::OutExpo: t.via(E::exponentialOut); break;
-        case Ease::InOutExpo: t.via(E::exponentialInOut); break;
-        case Ease::InBack: t.via(E::backIn); break;
-        case Ease::OutBack: t.via(E::backOut); break;
-        case Ease::InOutBack: t.via(E::backInOut); break;
-        case Ease::InBounce: t.via(E::bounceIn); break;
-        case Ease::OutBounce: t.via(E::bounceOut); break;
-        case Ease::InOutBounce: t.via(E::bounceInOut); break;
-        case Ease::InElastic: t.via(E::elasticIn); break;
-        case Ease::OutElastic: t.via(E::elasticOut); break;
-        case Ease::InOutElastic: t.via(E::elasticInOut); break;
+    case Ease::Linear: t.via(E::linear); break;
+    case Ease::InQuad: t.via(E::quadraticIn); break;
+    case Ease::OutQuad: t.via(E::quadraticOut); break;
+    case Ease::InOutQuad: t.via(E::quadraticInOut); break;
+    case Ease::InCubic: t.via(E::cubicIn); break;
+    case Ease::OutCubic: t.via(E::cubicOut); break;
+    case Ease::InOutCubic: t.via(E::cubicInOut); break;
+    case Ease::InSine: t.via(E::sinusoidalIn); break;
+    case Ease::OutSine: t.via(E::sinusoidalOut); break;
+    case Ease::InOutSine: t.via(E::sinusoidalInOut); break;
+    case Ease::InExpo: t.via(E::exponentialIn); break;
+    case Ease::OutExpo: t.via(E::exponentialOut); break;
+    case Ease::InOutExpo: t.via(E::exponentialInOut); break;
+    case Ease::InBack: t.via(E::backIn); break;
+    case Ease::OutBack: t.via(E::backOut); break;
+    case Ease::InOutBack: t.via(E::backInOut); break;
+    case Ease::InBounce: t.via(E::bounceIn); break;
+    case Ease::OutBounce: t.via(E::bounceOut); break;
+    case Ease::InOutBounce: t.via(E::bounceInOut); break;
+    case Ease::InElastic: t.via(E::elasticIn); break;
+    case Ease::OutElastic: t.via(E::elasticOut); break;
+    case Ease::InOutElastic: t.via(E::elasticInOut); break;
     }
     return t;
 }

@@ -27,11 +27,11 @@ public:
     Tween(const Tween&) = delete;
     Tween& operator=(const Tween&) = delete;
 
-    Tween& SetDelay(float seconds);              // before it starts, seconds (default 0)
-    Tween& SetEase(Ease ease);                   // default Ease::OutQuad
-    Tween& SetUnscaled(bool unscaled = true);    // real time instead of game time
-    Tween& OnStart(std::function<void()> fn);    // when the delay has passed
-    Tween& OnComplete(std::function<void()> fn); // after the end value is applied
+    Tween& SetDelay(float seconds);               // before it starts, seconds (default 0)
+    Tween& SetEase(Ease ease);                    // default Ease::OutQuad
+    Tween& SetUnscaled(bool unscaled = true);     // real time instead of game time
+    Tween& OnStart(std::function<void()> fn);     // when the delay has passed
+    Tween& OnComplete(std::function<void()> fn);  // after the end value is applied
 
     // Stops it where it is; with complete, first jumps to the end value and runs the completion callback.
     void Kill(bool complete = false);
@@ -55,8 +55,8 @@ private:
 
     float Advance(int64_t elapsedMs);
 
-    float duration_;        // seconds
-    float delay_ = 0;       // seconds
+    float duration_;   // seconds
+    float delay_ = 0;  // seconds
     Ease ease_ = Ease::OutQuad;
     bool unscaled_ = false;
     Begin begin_;
@@ -65,13 +65,13 @@ private:
     std::function<void()> onComplete_;
     ObjectHandle target_;
 
-    double clock_ = 0;      // seconds since the tween was made, delay included
-    int64_t elapsedMs_ = 0; // milliseconds of the running part taken so far
+    double clock_ = 0;       // seconds since the tween was made, delay included
+    int64_t elapsedMs_ = 0;  // milliseconds of the running part taken so far
     bool started_ = false;
     bool finished_ = false;
     std::unique_ptr<Curve> curve_;
-    int64_t tickMs_ = 1;     // milliseconds per curve step (tweeny counts durations in 16 bits)
-    int64_t ticks_ = 0;      // curve position, in steps
+    int64_t tickMs_ = 1;  // milliseconds per curve step (tweeny counts durations in 16 bits)
+    int64_t ticks_ = 0;   // curve position, in steps
 };
 
 }  // namespace sky

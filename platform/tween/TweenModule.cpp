@@ -32,14 +32,17 @@ int TweenModule::KillTweensOf(ObjectHandle target, bool complete) {
 }
 
 void TweenModule::KillAll() {
-    for (auto& t : tweens_) t->Kill();
-    for (auto& t : added_) t->Kill();
+    for (auto& t : tweens_)
+        t->Kill();
+    for (auto& t : added_)
+        t->Kill();
 }
 
 int TweenModule::count() const {
     int n = 0;
     for (auto* list : {&tweens_, &added_})
-        for (auto& t : *list) n += t->finished() ? 0 : 1;
+        for (auto& t : *list)
+            n += t->finished() ? 0 : 1;
     return n;
 }
 
@@ -55,7 +58,8 @@ void TweenModule::AfterUpdate(float dt) {
     }
     stepping_ = false;
     std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return t->finished(); });
-    for (auto& t : added_) tweens_.push_back(std::move(t));
+    for (auto& t : added_)
+        tweens_.push_back(std::move(t));
     added_.clear();
 }
 

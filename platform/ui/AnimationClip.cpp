@@ -20,10 +20,14 @@ using P = AnimationClip::Property;
 
 const std::map<std::string, std::pair<P, int>>& Properties() {
     static const std::map<std::string, std::pair<P, int>> m = {
-        {"localPosition", {P::LocalPosition, 3}},   {"anchoredPosition", {P::AnchoredPosition, 2}},
-        {"localScale", {P::LocalScale, 3}},         {"localEulerAngles", {P::LocalEulerAngles, 3}},
-        {"sizeDelta", {P::SizeDelta, 2}},           {"color", {P::Color, 4}},
-        {"alpha", {P::Alpha, 1}},                   {"active", {P::Active, 1}},
+        {"localPosition", {P::LocalPosition, 3}},
+        {"anchoredPosition", {P::AnchoredPosition, 2}},
+        {"localScale", {P::LocalScale, 3}},
+        {"localEulerAngles", {P::LocalEulerAngles, 3}},
+        {"sizeDelta", {P::SizeDelta, 2}},
+        {"color", {P::Color, 4}},
+        {"alpha", {P::Alpha, 1}},
+        {"active", {P::Active, 1}},
     };
     return m;
 }
@@ -31,22 +35,22 @@ const std::map<std::string, std::pair<P, int>>& Properties() {
 void Apply(GameObject& o, P property, const float* v) {
     Transform* t = o.transform();
     switch (property) {
-        case P::LocalPosition: t->SetLocalPosition({v[0], v[1], v[2]}); break;
-        case P::AnchoredPosition: t->SetLocalPosition({v[0], v[1], t->localPosition().z}); break;
-        case P::LocalScale: t->SetLocalScale({v[0], v[1], v[2]}); break;
-        case P::LocalEulerAngles: t->SetLocalEulerAngles({v[0], v[1], v[2]}); break;
-        case P::SizeDelta:
-            if (auto* rt = o.GetComponent<RectTransform>()) rt->sizeDelta = {v[0], v[1]};
-            break;
-        case P::Color:
-            if (auto* g = o.GetComponent<Graphic>()) g->color = {v[0], v[1], v[2], v[3]};
-            break;
-        case P::Alpha:
-            if (auto* g = o.GetComponent<Graphic>()) g->color.a = v[0];
-            break;
-        case P::Active:
-            if (o.activeSelf() != (v[0] > 0.5f)) o.SetActive(v[0] > 0.5f);
-            break;
+    case P::LocalPosition: t->SetLocalPosition({v[0], v[1], v[2]}); break;
+    case P::AnchoredPosition: t->SetLocalPosition({v[0], v[1], t->localPosition().z}); break;
+    case P::LocalScale: t->SetLocalScale({v[0], v[1], v[2]}); break;
+    case P::LocalEulerAngles: t->SetLocalEulerAngles({v[0], v[1], v[2]}); break;
+    case P::SizeDelta:
+        if (auto* rt = o.GetComponent<RectTransform>()) rt->sizeDelta = {v[0], v[1]};
+        break;
+    case P::Color:
+        if (auto* g = o.GetComponent<Graphic>()) g->color = {v[0], v[1], v[2], v[3]};
+        break;
+    case P::Alpha:
+        if (auto* g = o.GetComponent<Graphic>()) g->color.a = v[0];
+        break;
+    case P::Active:
+        if (o.activeSelf() != (v[0] > 0.5f)) o.SetActive(v[0] > 0.5f);
+        break;
     }
 }
 
@@ -117,7 +121,8 @@ void AnimationClip::Sample(GameObject& root, float time) const {
             const Key& b = *next;
             const float span = b.time - a.time;
             const float f = span > 0 ? (time - a.time) / span : 1;
-            for (int n = 0; n < 4; ++n) v[n] = a.values[n] + (b.values[n] - a.values[n]) * f;
+            for (int n = 0; n < 4; ++n)
+                v[n] = a.values[n] + (b.values[n] - a.values[n]) * f;
         }
         Apply(*o, c.property, v);
     }

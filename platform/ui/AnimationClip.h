@@ -20,7 +20,14 @@ class GameObject;
 class AnimationClip final : public Asset {
 public:
     enum class Property : int32_t {
-        LocalPosition, AnchoredPosition, LocalScale, LocalEulerAngles, SizeDelta, Color, Alpha, Active
+        LocalPosition,
+        AnchoredPosition,
+        LocalScale,
+        LocalEulerAngles,
+        SizeDelta,
+        Color,
+        Alpha,
+        Active
     };
     struct Key {
         float time;
@@ -29,7 +36,7 @@ public:
     struct Curve {
         std::string path;  // child below the animated object, "" for the object itself
         Property property;
-        int width;         // values per key
+        int width;              // values per key
         std::vector<Key> keys;  // in time order
     };
 

@@ -15,7 +15,8 @@ void Animator::EnsureParameters() {
     if (!controller || controller.get() == started_) return;
     started_ = controller.get();
     values_.clear();
-    for (auto& p : controller->parameters) values_.push_back(!p.trigger && p.defaultValue);
+    for (auto& p : controller->parameters)
+        values_.push_back(!p.trigger && p.defaultValue);
     Enter(controller->defaultState);
 }
 
@@ -74,7 +75,8 @@ bool Animator::Holds(const AnimatorController::Transition& t) const {
     // the state every frame.
     if (t.from < 0 && t.to == state_) {
         bool triggered = false;
-        for (const auto& c : t.conditions) triggered |= controller->parameters[size_t(c.parameter)].trigger;
+        for (const auto& c : t.conditions)
+            triggered |= controller->parameters[size_t(c.parameter)].trigger;
         if (!triggered) return false;
     }
     for (const auto& c : t.conditions)

@@ -37,7 +37,7 @@ private:
 
     int state_ = -1;
     float time_ = 0;
-    std::vector<bool> values_;  // per parameter: a trigger is set / a boolean is true
+    std::vector<bool> values_;                     // per parameter: a trigger is set / a boolean is true
     const AnimatorController* started_ = nullptr;  // the controller the state and values belong to
 };
 

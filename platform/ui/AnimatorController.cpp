@@ -38,7 +38,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
         if (type != "trigger" && type != "bool") fail("parameter types are \"trigger\" or \"bool\"");
         ac->parameters.push_back({p["name"].get<std::string>(), type == "trigger", p.value("default", false)});
     }
-    if (!j.contains("states") || !j["states"].is_array() || j["states"].empty()) fail("\"states\" lists at least one state");
+    if (!j.contains("states") || !j["states"].is_array() || j["states"].empty())
+        fail("\"states\" lists at least one state");
     for (const Json& s : j["states"]) {
         if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) fail("each state needs a \"name\"");
         State state{s["name"].get<std::string>(), nullptr, s.value("speed", 1.0f)};
@@ -55,7 +56,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
     for (const Json& t : j.value("transitions", Json::array())) {
         if (!t.is_object() || !t.contains("from") || !t.contains("to")) fail("each transition has \"from\" and \"to\"");
         const std::string from = t["from"].get<std::string>();
-        Transition tr{from == "Any" ? -1 : ac->FindState(from), ac->FindState(t["to"].get<std::string>()), {},
+        Transition tr{from == "Any" ? -1 : ac->FindState(from),
+                      ac->FindState(t["to"].get<std::string>()),
+                      {},
                       t.value("exitTime", -1.0f)};
         if ((from != "Any" && tr.from < 0) || tr.to < 0) fail("a transition names a missing state");
         for (const Json& c : t.value("conditions", Json::array())) {

@@ -23,7 +23,7 @@ class AnimatorController final : public Asset {
 public:
     struct Parameter {
         std::string name;
-        bool trigger;        // false: a boolean
+        bool trigger;  // false: a boolean
         bool defaultValue;
     };
     struct State {

@@ -25,8 +25,10 @@ void Button::Press() {
     // Copies: a listener may change the lists (a shop cell rewiring its own button).
     const std::vector<UiCall> calls = onClick;
     const std::vector<std::function<void()>> listeners = listeners_;
-    for (const UiCall& call : calls) call.Invoke();
-    for (const auto& listener : listeners) listener();
+    for (const UiCall& call : calls)
+        call.Invoke();
+    for (const auto& listener : listeners)
+        listener();
 }
 
 SKY_REGISTER(Button) {

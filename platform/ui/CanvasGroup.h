@@ -9,9 +9,9 @@ namespace sky {
 class CanvasGroup final : public Component {
     SKY_TYPE(CanvasGroup)
 public:
-    float alpha = 1;            // 0..1, multiplies the colours of every graphic below
-    bool interactable = true;   // false: buttons and sliders below ignore the pointer
-    bool blocksRaycasts = true; // false: the pointer passes through everything below
+    float alpha = 1;             // 0..1, multiplies the colours of every graphic below
+    bool interactable = true;    // false: buttons and sliders below ignore the pointer
+    bool blocksRaycasts = true;  // false: the pointer passes through everything below
 
     // Whether the groups at and above an object let its widgets take the pointer.
     static bool AllowsInteraction(const Component& widget);

@@ -18,7 +18,7 @@ struct Font::Info {
 namespace {
 constexpr int kFirstAtlasSize = 512;
 constexpr int kLargestAtlas = 1024;  // 4 MB of RGBA: room for a screenful of text at several sizes
-constexpr int kPadding = 1;  // empty texels around each glyph so bilinear sampling never bleeds
+constexpr int kPadding = 1;          // empty texels around each glyph so bilinear sampling never bleeds
 }  // namespace
 
 Font::~Font() = default;
@@ -147,7 +147,8 @@ void Font::Grow() {
         std::copy_n(&atlas_->pixels()[size_t(row) * size_t(old) * 4], size_t(old) * 4,
                     &pixels[size_t(row) * size_t(size) * 4]);
     atlas_->SetPixels(size, size, std::move(pixels));
-    for (auto& [key, g] : glyphs_) g.uv *= 0.5f;
+    for (auto& [key, g] : glyphs_)
+        g.uv *= 0.5f;
     // The shelves continue to the right of and below the old area: start a new shelf below everything.
     shelfY_ += shelfHeight_;
     shelfX_ = 0;

@@ -17,11 +17,11 @@ namespace sky {
 class Font final : public Asset {
 public:
     struct Glyph {
-        Vec4 uv;          // u0, v0 (top-left), u1, v1 in the atlas
-        Vec2 offset;      // bitmap's top-left from the pen on the baseline, pixels, y up
-        Vec2 size;        // bitmap size, pixels
-        float advance;    // pen advance, pixels
-        bool empty;       // nothing to draw (a space)
+        Vec4 uv;        // u0, v0 (top-left), u1, v1 in the atlas
+        Vec2 offset;    // bitmap's top-left from the pen on the baseline, pixels, y up
+        Vec2 size;      // bitmap size, pixels
+        float advance;  // pen advance, pixels
+        bool empty;     // nothing to draw (a space)
     };
 
     ~Font() override;
@@ -33,8 +33,8 @@ public:
 
     // Vertical metrics at a pixel size (the em size), pixels.
     float Ascent(int pixelSize) const;
-    float Descent(int pixelSize) const;    // negative: below the baseline
-    float LineHeight(int pixelSize) const; // ascent - descent + line gap
+    float Descent(int pixelSize) const;     // negative: below the baseline
+    float LineHeight(int pixelSize) const;  // ascent - descent + line gap
     float Kerning(int pixelSize, uint32_t left, uint32_t right) const;
     // A code point's pen advance at a pixel size, without rasterising it.
     float Advance(uint32_t codepoint, int pixelSize) const;

@@ -13,8 +13,8 @@ class RectTransform;
 class Graphic : public Component {
     SKY_TYPE(Graphic)
 public:
-    Color color;               // tint, straight alpha
-    bool raycastTarget = true; // the pointer can hit it
+    Color color;                // tint, straight alpha
+    bool raycastTarget = true;  // the pointer can hit it
 
     // The rectangle the graphic fills (added on creation if the object has none).
     RectTransform* rectTransform() const;

@@ -25,9 +25,9 @@ void Image::Draw(UiDrawList& list, float alpha) {
         return;
     }
     switch (imageType) {
-        case ImageType::Simple: DrawSimple(list, *rt, c); break;
-        case ImageType::Sliced: sprite->hasBorder() ? DrawSliced(list, *rt, c) : DrawSimple(list, *rt, c); break;
-        case ImageType::Filled: DrawFilled(list, *rt, c); break;
+    case ImageType::Simple: DrawSimple(list, *rt, c); break;
+    case ImageType::Sliced: sprite->hasBorder() ? DrawSliced(list, *rt, c) : DrawSimple(list, *rt, c); break;
+    case ImageType::Filled: DrawFilled(list, *rt, c); break;
     }
 }
 

@@ -16,11 +16,11 @@ public:
 
     std::shared_ptr<Sprite> sprite;  // none: a plain rectangle of the colour
     ImageType imageType = ImageType::Simple;
-    bool preserveAspect = false;     // Simple: fit the sprite inside the rectangle, keeping its shape
-    bool fillCenter = true;          // Sliced: draw the middle piece
+    bool preserveAspect = false;  // Simple: fit the sprite inside the rectangle, keeping its shape
+    bool fillCenter = true;       // Sliced: draw the middle piece
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;              // Filled: 0 from the left / bottom, 1 from the right / top
-    float fillAmount = 1;            // Filled: part shown, 0..1
+    int fillOrigin = 0;    // Filled: 0 from the left / bottom, 1 from the right / top
+    float fillAmount = 1;  // Filled: part shown, 0..1
 
     // Sizes the rectangle to the sprite's pixel size (1 pixel = 1 canvas unit).
     void SetNativeSize();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
@@ -64,7 +64,8 @@ void RectTransform::Layout(const UiRect& parent, const Mat4& parentToScreen, con
     toScreen_ = parentToScreen * local;
 
     const Vec2 local4[4] = {rect_.min(), {rect_.x + size.x, rect_.y}, rect_.max(), {rect_.x, rect_.y + size.y}};
-    for (int i = 0; i < 4; ++i) corners_[i] = LocalToScreen(local4[i]);
+    for (int i = 0; i < 4; ++i)
+        corners_[i] = LocalToScreen(local4[i]);
     clip_ = clip;
     canvas_ = canvas;
     laidOut_ = true;

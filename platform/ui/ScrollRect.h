@@ -18,7 +18,7 @@ public:
     bool horizontal = false;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;       // seconds to spring back, roughly
+    float elasticity = 0.1f;  // seconds to spring back, roughly
     bool inertia = true;
     float decelerationRate = 0.135f;  // share of the speed left after one second
 

@@ -11,12 +11,12 @@ namespace sky {
 class Selectable : public Component, public UiPointerHandler {
     SKY_TYPE(Selectable)
 public:
-    bool interactable = true;             // false: ignores the pointer and shows disabledColor
-    Ref<Graphic> targetGraphic;           // tinted by the state; none: the graphic on this object
+    bool interactable = true;    // false: ignores the pointer and shows disabledColor
+    Ref<Graphic> targetGraphic;  // tinted by the state; none: the graphic on this object
     Color normalColor{1, 1, 1, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-    float pressedScale = 1;               // local scale factor of the target while pressed (0.95: a squeeze)
+    float pressedScale = 1;  // local scale factor of the target while pressed (0.95: a squeeze)
 
     // Interactable itself, enabled, and not turned off by a canvas group above it.
     bool IsInteractable() const;

@@ -22,7 +22,8 @@ void Slider::SetValue(float v) {
     value_ = Clamped(v);
     if (value_ == before) return;
     const auto listeners = listeners_;
-    for (auto& l : listeners) l(value_);
+    for (auto& l : listeners)
+        l(value_);
 }
 
 float Slider::normalizedValue() const {

@@ -75,9 +75,8 @@ Vec2 Text::BreakLines(Font& f, int size, std::vector<Line>& lines) const {
                     next.pens.push_back({line->pens[i].first, line->pens[i].second - start});
                 next.width = pen - start;
                 line->pens.resize(lastSpace);  // the space itself goes
-                line->width = line->pens.empty()
-                                  ? 0
-                                  : line->pens.back().second + f.Advance(line->pens.back().first, px) * k;
+                line->width =
+                    line->pens.empty() ? 0 : line->pens.back().second + f.Advance(line->pens.back().first, px) * k;
             }
             lines.push_back(std::move(next));
             line = &lines.back();
@@ -90,8 +89,10 @@ Vec2 Text::BreakLines(Font& f, int size, std::vector<Line>& lines) const {
         prev = cp;
     }
     float widest = 0;
-    for (auto& l : lines) widest = std::max(widest, l.width);
-    const float height = (f.Ascent(px) - f.Descent(px)) * k + f.LineHeight(px) * k * lineSpacing * float(lines.size() - 1);
+    for (auto& l : lines)
+        widest = std::max(widest, l.width);
+    const float height =
+        (f.Ascent(px) - f.Descent(px)) * k + f.LineHeight(px) * k * lineSpacing * float(lines.size() - 1);
     return {widest, height};
 }
 
@@ -176,8 +177,8 @@ void Text::Draw(UiDrawList& list, float alpha) {
         const Color oc = Modulated(outlineColor, alpha);
         const float w = outlineWidth;
         const float d = w * 0.7071f;
-        for (Vec2 o : {Vec2(w, 0), Vec2(-w, 0), Vec2(0, w), Vec2(0, -w), Vec2(d, d), Vec2(-d, d), Vec2(d, -d),
-                       Vec2(-d, -d)})
+        for (Vec2 o :
+             {Vec2(w, 0), Vec2(-w, 0), Vec2(0, w), Vec2(0, -w), Vec2(d, d), Vec2(-d, d), Vec2(d, -d), Vec2(-d, -d)})
             DrawGlyphs(list, f, o, oc);
     }
     DrawGlyphs(list, f, {0, 0}, Modulated(color, alpha));

@@ -13,26 +13,32 @@
 namespace sky {
 
 enum class TextAnchor : int32_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class Text final : public Graphic {
     SKY_TYPE(Text)
 public:
-    std::string text;                   // UTF-8; "\n" breaks lines
-    std::shared_ptr<Font> font;         // none: the default font
-    int fontSize = 48;                  // em size, canvas units
+    std::string text;            // UTF-8; "\n" breaks lines
+    std::shared_ptr<Font> font;  // none: the default font
+    int fontSize = 48;           // em size, canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
-    float lineSpacing = 1;              // multiple of the font's line height
-    bool wrap = true;                   // break lines that are wider than the rectangle
+    float lineSpacing = 1;  // multiple of the font's line height
+    bool wrap = true;       // break lines that are wider than the rectangle
     Color outlineColor{0, 0, 0, 1};
-    float outlineWidth = 0;             // canvas units; 0 draws no outline
+    float outlineWidth = 0;  // canvas units; 0 draws no outline
     Color shadowColor{0, 0, 0, 0.5f};
-    Vec2 shadowOffset{0, 0};            // canvas units, y up; (0, 0) draws no shadow
-    bool bestFit = false;               // shrink below fontSize (not under minSize) until the text fits
-    int minSize = 10;                   // smallest size best fit goes to, canvas units
+    Vec2 shadowOffset{0, 0};  // canvas units, y up; (0, 0) draws no shadow
+    bool bestFit = false;     // shrink below fontSize (not under minSize) until the text fits
+    int minSize = 10;         // smallest size best fit goes to, canvas units
 
     // The size the text is drawn at: fontSize, or less with bestFit (after the last draw or Measure).
     int drawnSize() const { return laidDrawnSize_; }

@@ -24,14 +24,13 @@ void UiCall::Check(const std::string& file, const std::string& objectPath, const
     Component* c = FindComponent(&type);
     if (!type) throw DataError(file, objectPath, where + ".component", "unknown component type '" + component + "'");
     if (!c)
-        throw DataError(file, objectPath, where + ".component",
-                        "object '" + target->Path() + "' has no " + component);
+        throw DataError(file, objectPath, where + ".component", "object '" + target->Path() + "' has no " + component);
     const MethodInfo* m = type->FindMethod(method);
     if (!m) throw DataError(file, objectPath, where + ".method", component + " has no operation '" + method + "'");
     if (m->arity != args.values.size())
         throw DataError(file, objectPath, where + ".args",
-                        component + "." + method + " takes " + std::to_string(m->arity) + " argument(s), the binding gives " +
-                            std::to_string(args.values.size()));
+                        component + "." + method + " takes " + std::to_string(m->arity) +
+                            " argument(s), the binding gives " + std::to_string(args.values.size()));
 }
 
 bool UiCall::Invoke() const {

@@ -31,9 +31,9 @@ struct UiVertex {
 };
 
 struct UiClipRect {
-    float x = 0, y = 0;            // bottom-left corner, window pixels
-    float width = 0, height = 0;   // pixels
-    bool enabled = false;          // false: no clipping
+    float x = 0, y = 0;           // bottom-left corner, window pixels
+    float width = 0, height = 0;  // pixels
+    bool enabled = false;         // false: no clipping
     bool operator==(const UiClipRect&) const = default;
 };
 
@@ -46,7 +46,7 @@ struct UiDrawCommand {
 
 class UiDrawList {
 public:
-    int screenWidth = 0;   // pixels the list was laid out for
+    int screenWidth = 0;  // pixels the list was laid out for
     int screenHeight = 0;
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
@@ -65,9 +65,11 @@ public:
     void AddQuad(const Texture* texture, const UiClipRect& clip, const Vec2 (&corners)[4], const Vec2 (&uvs)[4],
                  const Color& color) {
         const uint32_t base = uint32_t(vertices.size());
-        for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
+        for (int i = 0; i < 4; ++i)
+            vertices.push_back({corners[i], uvs[i], color});
         Command(texture, clip);
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(base + i);
         commands.back().indexCount += 6;
     }
 
@@ -101,13 +103,15 @@ private:
             // An untextured quad after textured ones: draw it with their white texel.
             if (!texture) {
                 if (const Vec2* white = WhiteTexel(last.texture)) {
-                    for (size_t i = vertices.size() - 4; i < vertices.size(); ++i) vertices[i].uv = *white;
+                    for (size_t i = vertices.size() - 4; i < vertices.size(); ++i)
+                        vertices[i].uv = *white;
                     return;
                 }
             } else if (!last.texture) {
                 // Textured quads after untextured ones: those take the texture's white texel.
                 if (const Vec2* white = WhiteTexel(texture)) {
-                    for (size_t i = lastFirstVertex_; i < vertices.size() - 4; ++i) vertices[i].uv = *white;
+                    for (size_t i = lastFirstVertex_; i < vertices.size() - 4; ++i)
+                        vertices[i].uv = *white;
                     last.texture = texture;
                     return;
                 }

@@ -10,8 +10,8 @@ namespace sky {
 class Texture;
 
 // An axis-aligned local rectangle lo..hi with the uvs of its bottom-left and top-right corners.
-inline void AddLocalQuad(UiDrawList& list, const RectTransform& rt, const Texture* texture, Vec2 lo, Vec2 hi,
-                         Vec2 uvLo, Vec2 uvHi, const Color& color) {
+inline void AddLocalQuad(UiDrawList& list, const RectTransform& rt, const Texture* texture, Vec2 lo, Vec2 hi, Vec2 uvLo,
+                         Vec2 uvHi, const Color& color) {
     if (hi.x <= lo.x || hi.y <= lo.y || color.a <= 0) return;
     const Vec2 corners[4] = {rt.LocalToScreen(lo), rt.LocalToScreen({hi.x, lo.y}), rt.LocalToScreen(hi),
                              rt.LocalToScreen({lo.x, hi.y})};

@@ -28,8 +28,8 @@ struct LayoutScope {
     UiClipRect clip;
     Canvas* canvas = nullptr;
     std::vector<const RectTransform*>* viewports = nullptr;  // scroll views' viewports met so far
-    float alpha = 1;       // canvas groups' alpha product
-    bool hittable = true;  // no canvas group above turns hits off
+    float alpha = 1;                                         // canvas groups' alpha product
+    bool hittable = true;                                    // no canvas group above turns hits off
 };
 
 namespace {
@@ -81,7 +81,8 @@ void UiModule::Layout() {
         // A canvas inside another is part of it, not a root of its own.
         const Transform* up = c->transform()->parent();
         bool nested = false;
-        for (; up && !nested; up = up->parent()) nested = up->gameObject()->GetComponent<Canvas>() != nullptr;
+        for (; up && !nested; up = up->parent())
+            nested = up->gameObject()->GetComponent<Canvas>() != nullptr;
         if (!nested) canvases.push_back(c);
     }
     // By sorting order, then in the order they were made (scene order, for a loaded scene).
@@ -123,8 +124,10 @@ void UiModule::LayoutTree(GameObject& o, const LayoutScope& scope) {
         else if (&t == &LayoutGroup::StaticType()) group = c->enabled() ? static_cast<LayoutGroup*>(c.get()) : nullptr;
         else if (&t == &ScrollRect::StaticType()) scroll = static_cast<ScrollRect*>(c.get());
         else if (&t == &RectMask::StaticType()) mask = mask || c->enabled();
-        else if (&t == &CanvasGroup::StaticType()) canvasGroup = c->enabled() ? static_cast<CanvasGroup*>(c.get()) : canvasGroup;
-        else if (t.IsA(Graphic::StaticType()) && c->enabled()) drawn_.push_back({nullptr, static_cast<Graphic*>(c.get())});
+        else if (&t == &CanvasGroup::StaticType())
+            canvasGroup = c->enabled() ? static_cast<CanvasGroup*>(c.get()) : canvasGroup;
+        else if (t.IsA(Graphic::StaticType()) && c->enabled())
+            drawn_.push_back({nullptr, static_cast<Graphic*>(c.get())});
     }
     if (!rt) drawn_.resize(firstGraphic);  // graphics add their rectangle when they wake; until then not drawn
     LayoutScope inner = scope;
@@ -152,7 +155,8 @@ void UiModule::LayoutTree(GameObject& o, const LayoutScope& scope) {
         inner.parentToScreen = rt->localToScreen();
     }
     // Objects without a rectangle pass their parent's through (a plain grouping object).
-    for (Transform* child : o.transform()->children()) LayoutTree(*child->gameObject(), inner);
+    for (Transform* child : o.transform()->children())
+        LayoutTree(*child->gameObject(), inner);
 }
 
 Graphic* UiModule::Raycast(Vec2 screen) const {

@@ -63,10 +63,10 @@ private:
     UiPointerHandler* FindHandler(Graphic* hit, bool press) const;
 
     UiDrawList list_;
-    std::vector<Node> drawn_;  // graphics in draw order, from the last layout
+    std::vector<Node> drawn_;        // graphics in draw order, from the last layout
     std::vector<Canvas*> canvases_;  // enabled canvases
     // The press in progress.
-    Ref<Object> pressOwner_;      // the component that took the press
+    Ref<Object> pressOwner_;  // the component that took the press
     UiPointerHandler* press_ = nullptr;
     Ref<Object> dragOwner_;
     UiPointerHandler* drag_ = nullptr;

@@ -32,7 +32,8 @@ TrackRoad::TrackRoad(const std::vector<Vec3>& centre, float width, int samples, 
     for (size_t i = 0; i + 1 < n; ++i) {
         const Vec3 p0 = i > 0 ? centre[i - 1] : centre[0] - (centre[1] - centre[0]);
         const Vec3 p3 = i + 2 < n ? centre[i + 2] : centre[n - 1] + (centre[n - 1] - centre[n - 2]);
-        for (int s = 0; s < samples; ++s) line_.push_back(CatmullRom(p0, centre[i], centre[i + 1], p3, float(s) / float(samples)));
+        for (int s = 0; s < samples; ++s)
+            line_.push_back(CatmullRom(p0, centre[i], centre[i + 1], p3, float(s) / float(samples)));
     }
     line_.push_back(centre[n - 1]);
     if (apron > 0) line_.push_back(centre[n - 1] + endDir * apron);

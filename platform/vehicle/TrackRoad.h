@@ -17,7 +17,7 @@ public:
     // samplesPerSegment: curve points between two centre points; apron: straight length at each end, metres.
     TrackRoad(const std::vector<Vec3>& centre, float width, int samplesPerSegment = 8, float apron = 40);
 
-    const std::vector<Vec3>& vertices() const { return vertices_; }  // left and right edge, pairwise
+    const std::vector<Vec3>& vertices() const { return vertices_; }    // left and right edge, pairwise
     const std::vector<uint32_t>& indices() const { return indices_; }  // triangles facing up
     const std::vector<Vec3>& centreLine() const { return line_; }      // the sampled curve
     float width() const { return width_; }

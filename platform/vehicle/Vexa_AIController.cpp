@@ -256,8 +256,7 @@ float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
     if (nearest < 6) obstacleHold_ = 0.5f;
     // Away from the corner that sees it first; dead ahead, toward the side of the road the car keeps to. The
     // side, once chosen, is kept while the obstacle is in view, so near-equal rays do not make it dither.
-    if (obstacleSide_ == 0)
-        obstacleSide_ = nearestSide != 0 ? (nearestSide > 0 ? -1 : 1) : (laneOffset >= 0 ? 1 : -1);
+    if (obstacleSide_ == 0) obstacleSide_ = nearestSide != 0 ? (nearestSide > 0 ? -1 : 1) : (laneOffset >= 0 ? 1 : -1);
     // Close up, getting round it matters more than the path (which does not know about it).
     obstacleSteer_ = nearest < 8 ? float(obstacleSide_) * 2 : float(obstacleSide_) * (0.4f + 0.6f * closeness);
     throttleScale = std::min(throttleScale, obstacleHold_);
@@ -304,8 +303,9 @@ void Vexa_AIController::DriveStep(float stepDt) {
     const Vec3 local = transform()->InverseTransformPoint(aim);
     // Heading error to the aim point; a point behind reads as a full turn toward its side.
     const float heading = glm::degrees(std::atan2(local.x, std::max(0.1f, local.z)));
-    const float lockNow = std::max(1.0f, c->maxSteerAngle + (c->highSpeedSteerAngle - c->maxSteerAngle) *
-                                              std::clamp(std::abs(c->forwardSpeed) / c->highSpeedSteerSpeed, 0.0f, 1.0f));
+    const float lockNow = std::max(
+        1.0f, c->maxSteerAngle + (c->highSpeedSteerAngle - c->maxSteerAngle) *
+                                     std::clamp(std::abs(c->forwardSpeed) / c->highSpeedSteerSpeed, 0.0f, 1.0f));
     float throttleScale = 1;
     float steer = std::clamp(heading * steeringSensitivity / lockNow, -1.0f, 1.0f);
     steer = std::clamp(steer + AvoidCars(throttleScale) + AvoidObstacles(speedKmh, throttleScale), -1.0f, 1.0f);

@@ -56,11 +56,11 @@ public:
     int32_t thinkSteps = 2;            // physics steps per driving decision (inputs are held in between)
 
     // ---- live state ----
-    int32_t currentWaypointIndex = 0;  // list index of the waypoint being driven to
+    int32_t currentWaypointIndex = 0;     // list index of the waypoint being driven to
     Ref<Vexa_TrackPoint> targetWaypoint;  // the waypoint being driven to
-    float brakeZoneSpeed = 0;          // speed cap of the brake zone the car is in, km/h; 0 = none
-    bool finished = false;             // the last waypoint has been passed
-    float laneOffset = 0;              // lateral offset from the centre line held, metres (+ right)
+    float brakeZoneSpeed = 0;             // speed cap of the brake zone the car is in, km/h; 0 = none
+    bool finished = false;                // the last waypoint has been passed
+    float laneOffset = 0;                 // lateral offset from the centre line held, metres (+ right)
 
 protected:
     // Frame and physics-step gate: false and the driver does nothing (its car keeps its last inputs).
@@ -86,9 +86,9 @@ private:
     bool laneChosen_ = false;
     int thinkCount_ = 1 << 20;  // decides on the first step
     float thinkDt_ = 0;         // time since the last decision, seconds
-    float obstacleSteer_ = 0;  // the last look's steering away
-    float obstacleHold_ = 1;   // the last look's throttle limit
-    int obstacleSide_ = 0;     // the side an obstacle in view is being passed on: +1 right, -1 left, 0 none
+    float obstacleSteer_ = 0;   // the last look's steering away
+    float obstacleHold_ = 1;    // the last look's throttle limit
+    int obstacleSide_ = 0;      // the side an obstacle in view is being passed on: +1 right, -1 left, 0 none
 };
 
 }  // namespace sky

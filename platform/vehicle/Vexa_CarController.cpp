@@ -15,11 +15,11 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/VehicleRegistry.h"
 #include "platform/vehicle/Vexa_AIController.h"
 #include "platform/vehicle/Vexa_ChaseCamera.h"
 #include "platform/vehicle/Vexa_InputManager.h"
 #include "platform/vehicle/Vexa_Wheel.h"
-#include "platform/vehicle/VehicleRegistry.h"
 
 namespace sky {
 
@@ -152,7 +152,8 @@ void Vexa_CarController::SetInput(float throttle, float brake, float steer, floa
 
 int Vexa_CarController::GroundedWheelCount() const {
     int n = 0;
-    for (auto* w : wheels_) n += w->grounded ? 1 : 0;
+    for (auto* w : wheels_)
+        n += w->grounded ? 1 : 0;
     return n;
 }
 
@@ -201,7 +202,8 @@ bool Vexa_CarController::EnsureVehicle() {
     for (size_t i = 0; i < wheels_.size(); ++i) {
         Vexa_Wheel* w = wheels_[i];
         // Mount point in the body's frame, which Bullet centres on the centre of mass.
-        const Vec3 local = car->InverseTransformPoint(w->transform()->position()) / car->lossyScale() - body->centerOfMass;
+        const Vec3 local =
+            car->InverseTransformPoint(w->transform()->position()) / car->lossyScale() - body->centerOfMass;
         tuning.m_suspensionStiffness = w->suspensionStiffness;
         tuning.m_suspensionCompression = w->dampingCompression;
         tuning.m_suspensionDamping = w->dampingRelaxation;
@@ -224,7 +226,8 @@ void Vexa_CarController::DropVehicle() {
     vehicle_.reset();
     raycaster_.reset();
     world_ = nullptr;
-    for (auto* w : wheels_) w->grounded = false;
+    for (auto* w : wheels_)
+        w->grounded = false;
 }
 
 void Vexa_CarController::FixedUpdate() {
@@ -232,7 +235,8 @@ void Vexa_CarController::FixedUpdate() {
     // The vehicle exists even while the gate is shut: a held car still feels the road under its wheels.
     if (!EnsureVehicle()) return;
     if (!PhysicsGate()) {
-        for (auto* w : wheels_) vehicle_->applyEngineForce(0, w->index);
+        for (auto* w : wheels_)
+            vehicle_->applyEngineForce(0, w->index);
         return;
     }
     const float dt = Time::fixedDeltaTime();
@@ -328,7 +332,8 @@ void Vexa_CarController::HoldStill() {
     Rigidbody* body = rigid.get();
     if (body->isKinematic) return;
     Vec3 n(0);
-    for (auto* w : wheels_) n += w->groundNormal;
+    for (auto* w : wheels_)
+        n += w->groundNormal;
     if (glm::length(n) < 1e-3f) return;
     n = glm::normalize(n);
     const Vec3 g = Physics::gravity();
@@ -384,8 +389,10 @@ void Vexa_CarController::ReadWheels() {
         w->grounded = info.m_raycastInfo.m_isInContact;
         w->suspensionLength = info.m_raycastInfo.m_suspensionLength;
         const float travel = std::max(1e-3f, w->maxSuspensionTravel);
-        w->compression = w->grounded ? std::clamp((w->suspensionDistance - w->suspensionLength) / travel, 0.0f, 1.0f) : 0;
-        w->extension = w->grounded ? std::clamp((w->suspensionLength - (w->suspensionDistance - travel)) / (2 * travel), 0.0f, 1.0f)
+        w->compression =
+            w->grounded ? std::clamp((w->suspensionDistance - w->suspensionLength) / travel, 0.0f, 1.0f) : 0;
+        w->extension = w->grounded ? std::clamp((w->suspensionLength - (w->suspensionDistance - travel)) / (2 * travel),
+                                                0.0f, 1.0f)
                                    : 1.0f;
         if (w->grounded) {
             w->groundPoint = FromBt(info.m_raycastInfo.m_contactPointWS);

@@ -58,53 +58,53 @@ public:
 
     // ---- tuning (from the car's template) ----
     // Engine
-    float maxEngineForce = 9000;     // drive force at a standstill, all driven wheels together, N
-    float maxSpeed = 150;            // top speed, km/h
-    float reverseForce = 4500;       // drive force backwards, N
-    float maxReverseSpeed = 30;      // km/h
+    float maxEngineForce = 9000;  // drive force at a standstill, all driven wheels together, N
+    float maxSpeed = 150;         // top speed, km/h
+    float reverseForce = 4500;    // drive force backwards, N
+    float maxReverseSpeed = 30;   // km/h
     // Brakes
-    float brakeForce = 15000;        // full braking force, all wheels together, N
-    float handbrakeForce = 9000;     // full handbrake force on the handbrake wheels, N
-    float handbrakeGrip = 0.45f;     // grip of the handbrake wheels while it is pulled, fraction
+    float brakeForce = 15000;     // full braking force, all wheels together, N
+    float handbrakeForce = 9000;  // full handbrake force on the handbrake wheels, N
+    float handbrakeGrip = 0.45f;  // grip of the handbrake wheels while it is pulled, fraction
     // Steering
-    float maxSteerAngle = 32;        // wheel angle at full lock when slow, degrees
-    float highSpeedSteerAngle = 8;   // wheel angle at full lock at highSpeedSteerSpeed and above, degrees
-    float highSpeedSteerSpeed = 130; // km/h
-    float steerRate = 160;           // how fast the wheels turn, degrees per second
+    float maxSteerAngle = 32;         // wheel angle at full lock when slow, degrees
+    float highSpeedSteerAngle = 8;    // wheel angle at full lock at highSpeedSteerSpeed and above, degrees
+    float highSpeedSteerSpeed = 130;  // km/h
+    float steerRate = 160;            // how fast the wheels turn, degrees per second
     // Grip and balance
-    float downforce = 2.0f;          // push toward the road per (m/s)^2 of speed, N
-    float antiRoll = 9000;           // anti-roll bar stiffness per axle, N per full travel difference
-    float stabilityAssist = 0.6f;    // 0..1: damps roll and pitch while on the road, rights the car
-    float maxYawRate = 2.6f;         // spin about the vertical is held below this on the road, rad/s
-    float restHoldSpeed = 0.5f;      // below this with no throttle the brakes hold the car still, m/s
+    float downforce = 2.0f;        // push toward the road per (m/s)^2 of speed, N
+    float antiRoll = 9000;         // anti-roll bar stiffness per axle, N per full travel difference
+    float stabilityAssist = 0.6f;  // 0..1: damps roll and pitch while on the road, rights the car
+    float maxYawRate = 2.6f;       // spin about the vertical is held below this on the road, rad/s
+    float restHoldSpeed = 0.5f;    // below this with no throttle the brakes hold the car still, m/s
     // Boost
-    bool useBoost = true;            // the boost feature is on
-    float boost = 100;               // reserve, 0..100 (the value here is the starting reserve)
-    float boostConsumption = 25;     // reserve used per second of boosting
-    float boostForce = 6000;         // extra drive force while boosting, N
-    float boostSpeedBonus = 30;      // extra top speed while boosting, km/h
-    float boostRegeneration = 0;     // reserve regained per second after boostRegenerationDelay, 0 = never
+    bool useBoost = true;              // the boost feature is on
+    float boost = 100;                 // reserve, 0..100 (the value here is the starting reserve)
+    float boostConsumption = 25;       // reserve used per second of boosting
+    float boostForce = 6000;           // extra drive force while boosting, N
+    float boostSpeedBonus = 30;        // extra top speed while boosting, km/h
+    float boostRegeneration = 0;       // reserve regained per second after boostRegenerationDelay, 0 = never
     float boostRegenerationDelay = 3;  // seconds after the last boost
     // Contacts
     float minimumCollisionForce = 5;  // impacts at or above this relative speed run OnImpact, m/s
     // Control
-    bool canControl = true;          // accepts control (inputs are applied)
+    bool canControl = true;           // accepts control (inputs are applied)
     bool externalController = false;  // driven by code (AI, automation), not by the player's controls
 
     // ---- live state ----
-    Ref<Rigidbody> rigid;            // the car's rigid body (found at creation)
-    Vexa_Inputs inputs;              // what the car uses this step
-    float speed = 0;                 // ground speed, km/h (>= 0)
-    float forwardSpeed = 0;          // along the car's nose, km/h (negative: rolling backwards)
-    bool isBoosting = false;         // boost force applied this step
-    float timeSinceBoost = 0;        // seconds since the boost was last used
-    int32_t currentGear = 1;         // derived from speed: -1 reverse, 0 neutral, 1..5 forward
-    float engineRPM = 800;           // derived from speed and gear, for sounds
+    Ref<Rigidbody> rigid;      // the car's rigid body (found at creation)
+    Vexa_Inputs inputs;        // what the car uses this step
+    float speed = 0;           // ground speed, km/h (>= 0)
+    float forwardSpeed = 0;    // along the car's nose, km/h (negative: rolling backwards)
+    bool isBoosting = false;   // boost force applied this step
+    float timeSinceBoost = 0;  // seconds since the boost was last used
+    int32_t currentGear = 1;   // derived from speed: -1 reverse, 0 neutral, 1..5 forward
+    float engineRPM = 800;     // derived from speed and gear, for sounds
 
     // Sound and effect hooks (may be empty).
-    std::function<void(bool playing)> onBoostSound;      // boost sound starts (true) or stops (false)
-    std::function<void(int clip)> onBlowOff;             // blow-off: clip index from sky::Random
-    int blowOffClipCount = 0;                            // clips the blow-off hook chooses from
+    std::function<void(bool playing)> onBoostSound;  // boost sound starts (true) or stops (false)
+    std::function<void(int clip)> onBlowOff;         // blow-off: clip index from sky::Random
+    int blowOffClipCount = 0;                        // clips the blow-off hook chooses from
     std::function<void(const Collision&, float impactSpeed)> onImpactEffect;  // damage and sparks
     bool boostSoundPlaying() const { return boostSoundPlaying_; }
 
@@ -145,7 +145,7 @@ private:
     std::unique_ptr<btVehicleRaycaster> raycaster_;
     PhysicsWorld* world_ = nullptr;
     Vexa_AIController* autopilot_ = nullptr;
-    float steerAngle_ = 0;  // wheels' current angle, degrees
+    float steerAngle_ = 0;          // wheels' current angle, degrees
     bool brakeFromMotion_ = false;  // the brake held now was pressed while rolling forward
     bool boostSoundPlaying_ = false;
 };

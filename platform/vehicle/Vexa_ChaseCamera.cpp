@@ -9,8 +9,8 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
-#include "platform/vehicle/Vexa_CarController.h"
 #include "platform/vehicle/VehicleRegistry.h"
+#include "platform/vehicle/Vexa_CarController.h"
 
 namespace sky {
 

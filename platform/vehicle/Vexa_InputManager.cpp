@@ -16,11 +16,11 @@ namespace {
 
 // Installed after the input module (order 0), so the frame's pointer state is ready when it reads it.
 const bool g_installed = AppHooks::AddModule({"vehicle-input", 5, [](Engine& engine, const AppOptions&) {
-                                                   auto& m = Vexa_InputManager::Ensure(engine);
-                                                   // The controls chosen in the package's settings.
-                                                   const int saved = Settings::GetInt("VexaControllerType", 1);
-                                                   m.mode = Vexa_InputManager::Mode(std::clamp(saved, 0, 2));
-                                               }});
+                                                  auto& m = Vexa_InputManager::Ensure(engine);
+                                                  // The controls chosen in the package's settings.
+                                                  const int saved = Settings::GetInt("VexaControllerType", 1);
+                                                  m.mode = Vexa_InputManager::Mode(std::clamp(saved, 0, 2));
+                                              }});
 
 float MoveTowards(float from, float to, float step) {
     if (std::abs(to - from) <= step) return to;
@@ -86,24 +86,24 @@ Vexa_Inputs& Vexa_InputManager::GetInputs(bool isSpecialBreakControlActive) {
         return in;
     }
     switch (m.mode) {
-        case Mode::Keyboard:
-            in.throttleInput = Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W) ? 1.0f : 0.0f;
-            in.brakeInput = Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S) ? 1.0f : 0.0f;
-            in.steerInput = m.keyboardSteer_;
-            in.handbrakeInput = Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f;
-            in.boostInput = Input::GetKey(KeyCode::LeftShift) ? 1.0f : 0.0f;
-            break;
-        case Mode::Gamepad: m.ReadGamepad(); break;
-        case Mode::Touch:
-            if (m.touchRule_) {
-                m.touchRule_(in, m.touch_, isSpecialBreakControlActive);
-            } else {
-                in.throttleInput = m.touch_.throttle;
-                in.brakeInput = m.touch_.brake;
-                in.steerInput = m.touch_.steer;
-                in.boostInput = m.touch_.boost;
-            }
-            break;
+    case Mode::Keyboard:
+        in.throttleInput = Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W) ? 1.0f : 0.0f;
+        in.brakeInput = Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S) ? 1.0f : 0.0f;
+        in.steerInput = m.keyboardSteer_;
+        in.handbrakeInput = Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f;
+        in.boostInput = Input::GetKey(KeyCode::LeftShift) ? 1.0f : 0.0f;
+        break;
+    case Mode::Gamepad: m.ReadGamepad(); break;
+    case Mode::Touch:
+        if (m.touchRule_) {
+            m.touchRule_(in, m.touch_, isSpecialBreakControlActive);
+        } else {
+            in.throttleInput = m.touch_.throttle;
+            in.brakeInput = m.touch_.brake;
+            in.steerInput = m.touch_.steer;
+            in.boostInput = m.touch_.boost;
+        }
+        break;
     }
     return in;
 }

@@ -26,7 +26,8 @@ public:
         float boost = 0;     // 0..1
     };
     // Fills `out` (the shared record) from the touch values; the default copies throttle, brake, steer, boost.
-    using TouchRule = std::function<void(Vexa_Inputs& out, const TouchControls& touch, bool isSpecialBreakControlActive)>;
+    using TouchRule =
+        std::function<void(Vexa_Inputs& out, const TouchControls& touch, bool isSpecialBreakControlActive)>;
 
     // The running engine's manager, added to it when missing.
     static Vexa_InputManager& Instance();
@@ -38,10 +39,10 @@ public:
     void BeginFrame() override;
 
     Mode mode = Mode::Touch;
-    float keyboardSteerRate = 4;     // keyboard steering moves toward full lock at this rate, 1/s
-    float touchSteerSpan = 0.25f;    // a drag of this fraction of the screen width is full lock
-    bool touchAutoThrottle = true;   // touch mode drives forward by itself (the finger only steers)
-    float gamepadDeadZone = 0.12f;   // stick values below this read as 0
+    float keyboardSteerRate = 4;    // keyboard steering moves toward full lock at this rate, 1/s
+    float touchSteerSpan = 0.25f;   // a drag of this fraction of the screen width is full lock
+    bool touchAutoThrottle = true;  // touch mode drives forward by itself (the finger only steers)
+    float gamepadDeadZone = 0.12f;  // stick values below this read as 0
 
     // Automation and bots: while set, GetInputs returns these values whatever the mode.
     std::optional<Vexa_Inputs> overrideInputs;

@@ -25,7 +25,7 @@ public:
     Vec3 PositionAt(int index) const;
 
     std::vector<Ref<Vexa_TrackPoint>> waypoints;  // start to finish
-    float roadWidth = 25;                          // road width, world units
+    float roadWidth = 25;                         // road width, world units
 };
 
 }  // namespace sky

@@ -26,7 +26,8 @@ Result RunGame(const std::string& args, const std::string& input = "") {
     Result r;
     FILE* p = ::popen(cmd.c_str(), "r");
     std::array<char, 4096> buf{};
-    while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    while (size_t n = std::fread(buf.data(), 1, buf.size(), p))
+        r.out.append(buf.data(), n);
     const int status = ::pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -41,9 +42,9 @@ std::string DataDir() {
 TEST(ProgramTest, AutomationOverStandardInputReadsFields) {
     const std::string assets = std::string(SKY_APP_TEST_DATA);
     const Result r = RunGame("--headless --seed 3 --assets " + assets + " --data-dir " + DataDir() + " --automation -",
-                         "{\"cmd\":\"wait\",\"frames\":3}\n"
-                         "{\"cmd\":\"get\",\"path\":\"Board\",\"component\":\"Transform\",\"field\":\"position\"}\n"
-                         "{\"cmd\":\"find\",\"path\":\"Board/Flag\"}\n");
+                             "{\"cmd\":\"wait\",\"frames\":3}\n"
+                             "{\"cmd\":\"get\",\"path\":\"Board\",\"component\":\"Transform\",\"field\":\"position\"}\n"
+                             "{\"cmd\":\"find\",\"path\":\"Board/Flag\"}\n");
     EXPECT_EQ(r.code, 0) << r.out;
     std::istringstream lines(r.out);
     std::vector<Json> answers;

@@ -13,10 +13,12 @@ std::vector<Json> RunScript(Engine& engine, const std::string& script) {
     std::istringstream in(script);
     std::ostringstream out;
     Automation driver(in, out);
-    while (driver.BeforeFrame(engine)) engine.Frame(1.0 / 60);
+    while (driver.BeforeFrame(engine))
+        engine.Frame(1.0 / 60);
     std::vector<Json> answers;
     std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+    for (std::string line; std::getline(lines, line);)
+        answers.push_back(Json::parse(line));
     return answers;
 }
 

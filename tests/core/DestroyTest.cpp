@@ -40,7 +40,8 @@ TEST_F(DestroyTest, ReusedSlotDoesNotReviveOldReference) {
     engine.Destroy(a);
     engine.Frame(1.0 / 60);
     // New objects take freed slots; the old handle's generation no longer matches.
-    for (int i = 0; i < 8; ++i) engine.CreateObject("B" + std::to_string(i));
+    for (int i = 0; i < 8; ++i)
+        engine.CreateObject("B" + std::to_string(i));
     EXPECT_FALSE(old);
 }
 

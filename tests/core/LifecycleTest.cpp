@@ -19,13 +19,12 @@ Json Obj(const std::string& name, const std::string& type, const std::string& la
 
 TEST_F(LifecycleTest, EveryCreationStepRunsBeforeAnyStartAndOrderDecidesStarts) {
     // The late type comes first in the file, yet it must start after the others.
-    Json scene = {{"objects", Json::array({Obj("L", "LateProbe", "late"), Obj("A", "Probe", "a"),
-                                           Obj("B", "Probe", "b")})}};
+    Json scene = {
+        {"objects", Json::array({Obj("L", "LateProbe", "late"), Obj("A", "Probe", "a"), Obj("B", "Probe", "b")})}};
     engine.LoadSceneFromJson(scene, "test.json");
     engine.Frame(1.0 / 60);
-    const std::vector<std::string> expected = {"a.Awake",    "a.OnEnable", "b.Awake",   "b.OnEnable",
-                                               "late.Awake", "late.OnEnable", "a.Start", "b.Start",
-                                               "late.Start"};
+    const std::vector<std::string> expected = {"a.Awake",       "a.OnEnable", "b.Awake", "b.OnEnable", "late.Awake",
+                                               "late.OnEnable", "a.Start",    "b.Start", "late.Start"};
     EXPECT_EQ(Journal(), expected);
 }
 

@@ -15,9 +15,9 @@ class Probe : public Component {
     SKY_TYPE(Probe)
 public:
     std::string label = "p";
-    int counter = 0;                    // a plain field for data tests
+    int counter = 0;  // a plain field for data tests
     float speed = 1.5f;
-    Ref<GameObject> target;             // a reference for data tests
+    Ref<GameObject> target;  // a reference for data tests
     Ref<Probe> buddy;
     std::vector<int> numbers;
 
@@ -27,8 +27,11 @@ public:
     void Update() override { ++updates; }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override;
-    Ref<GameObject> destroyWithMe;      // destroyed from this one's destroy step
-    void Bump() { ++counter; Note("Bump"); }
+    Ref<GameObject> destroyWithMe;  // destroyed from this one's destroy step
+    void Bump() {
+        ++counter;
+        Note("Bump");
+    }
     int Add(int a, int b) { return a + b; }
     int doubled() const { return doubled_; }
     void SetDoubled(int v) { doubled_ = 2 * v; }

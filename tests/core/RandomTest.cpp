@@ -11,7 +11,8 @@ TEST(RandomTest, SameSeedGivesSameDraws) {
     auto draw = [](uint64_t seed) {
         Random::InitState(seed);
         std::vector<float> v;
-        for (int i = 0; i < 100; ++i) v.push_back(i % 2 ? float(Random::Range(1, 13)) : Random::Range(0.0f, 3.0f));
+        for (int i = 0; i < 100; ++i)
+            v.push_back(i % 2 ? float(Random::Range(1, 13)) : Random::Range(0.0f, 3.0f));
         return v;
     };
     EXPECT_EQ(draw(42), draw(42));

@@ -74,9 +74,7 @@ TEST(PathsTest, DataPathComesFromXdgDataHomeThenHome) {
     EXPECT_EQ(Paths::DefaultPersistentDataPath(), "/tmp/xdg-test/sky-derby");
     ::unsetenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (home) {
-        EXPECT_EQ(Paths::DefaultPersistentDataPath(), std::string(home) + "/.local/share/sky-derby");
-    }
+    if (home) { EXPECT_EQ(Paths::DefaultPersistentDataPath(), std::string(home) + "/.local/share/sky-derby"); }
     if (oldXdg) ::setenv("XDG_DATA_HOME", keep.c_str(), 1);
 }
 

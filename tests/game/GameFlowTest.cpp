@@ -114,7 +114,7 @@ TEST(Adverts, CooldownRuleNeedsLevelFiveAndAdCooldownTimesTheAdCycle) {
         bool advances;
     };
     const Case cases[] = {
-        {1, 1, 1e6, false}, {4, 1, 1e6, false},  // levels 1 to 4: never, whatever the time
+        {1, 1, 1e6, false},   {4, 1, 1e6, false},  // levels 1 to 4: never, whatever the time
         {5, 3, 179.9, false}, {5, 3, 180.0, true}, {9, 1, 60.0, true}, {9, 2, 119.0, false},
     };
     for (const Case& c : cases) {
@@ -208,7 +208,7 @@ TEST(LevelChange, NextLevelAdvancesTheStoredLevelOncePerCallAcrossReloads) {
         EXPECT_TRUE(game.mm()->loadingScreen->activeSelf());
         EXPECT_EQ(game.Stored().currentLevel, 1 + call);  // saved before the reload
         game.Frames(2);
-        EXPECT_FALSE(old);  // the previous scene's manager is gone...
+        EXPECT_FALSE(old);              // the previous scene's manager is gone...
         ASSERT_NE(game.gm(), nullptr);  // ...and Instance finds the new one
         EXPECT_EQ(game.gm()->lm->currentLevel, 1 + call);
         EXPECT_EQ(game.Stored().currentLevel, 1 + call);
@@ -246,8 +246,8 @@ TEST(Preloader, OpensTheGameSceneOneSecondAfterStartUp) {
 }
 
 TEST(GameStartUp, AMissingManagerIsReportedWhenTheSceneLoads) {
-    const std::vector<std::string> managers = {"AudioManager",       "LevelManager", "MenuManager",
-                                               "ShopManager",        "EnvironmentManager", "SoundBank"};
+    const std::vector<std::string> managers = {"AudioManager", "LevelManager",       "MenuManager",
+                                               "ShopManager",  "EnvironmentManager", "SoundBank"};
     for (const std::string& missing : managers) {
         SCOPED_TRACE(missing);
         GameScene game;
@@ -329,9 +329,7 @@ TEST(GameStartUp, AMissingViewOrLabelOrAudioSourceIsReportedWhenTheSceneLoads) {
         try {
             game.Launch();
             ADD_FAILURE() << "loaded";
-        } catch (const sky::DataError& e) {
-            EXPECT_EQ(e.field, *c.field ? c.field : "audioPlayer");
-        }
+        } catch (const sky::DataError& e) { EXPECT_EQ(e.field, *c.field ? c.field : "audioPlayer"); }
     }
 }
 
@@ -344,14 +342,17 @@ TEST(Countdown, CarsStayFrozenOnTheGridUntilTheRelease) {
     auto bodies = sky::FindObjectsOfType<sky::Rigidbody>();
     ASSERT_EQ(bodies.size(), 3u);
     const sky::Vec3 placed = bodies[0]->transform()->position();
-    for (auto* body : bodies) EXPECT_TRUE(body->isKinematic);
+    for (auto* body : bodies)
+        EXPECT_TRUE(body->isKinematic);
 
     game.gm()->StartGameAtCurrentLevel();
     game.engine().RunSeconds(3.5);  // "GO!" shows, the cars are not yet released
-    for (auto* body : bodies) EXPECT_TRUE(body->isKinematic);
+    for (auto* body : bodies)
+        EXPECT_TRUE(body->isKinematic);
     EXPECT_FLOAT_EQ(bodies[0]->transform()->position().y, placed.y);  // held against gravity
     game.engine().RunSeconds(0.2);
-    for (auto* body : bodies) EXPECT_FALSE(body->isKinematic);
+    for (auto* body : bodies)
+        EXPECT_FALSE(body->isKinematic);
     EXPECT_TRUE(game.gm()->inGame);
     game.engine().RunSeconds(0.5);
     EXPECT_LT(bodies[0]->transform()->position().y, placed.y - 0.5f);  // released: nothing holds it up

@@ -21,13 +21,13 @@
 #include "ui/MenuManager.h"
 
 struct GameSceneSetup {
-    int levels = 5;                                     // level objects under the level parent
+    int levels = 5;  // level objects under the level parent
     int cycleLength = 3;
     std::vector<std::vector<int32_t>> cycles = {{2, 4, 1}, {5, 3, 2}};  // authored cycles, in order
-    bool services = false;                              // a services object in the scene
+    bool services = false;                                              // a services object in the scene
     float generalCooldown = 60;
     float firstSessionCooldown = 120;
-    int cars = 0;                                       // package cars placed in level 2 (the first played)
+    int cars = 0;  // package cars placed in level 2 (the first played)
 };
 
 class GameScene {
@@ -95,43 +95,79 @@ public:
         using sky::Json;
         Json cycles = Json::array();
         for (size_t c = 0; c < setup.cycles.size(); ++c)
-            cycles.push_back({{"cycleName", "Cycle" + std::to_string(c)}, {"cycleIndex", int(c)}, {"levelNumbers", setup.cycles[c]}});
+            cycles.push_back({{"cycleName", "Cycle" + std::to_string(c)},
+                              {"cycleIndex", int(c)},
+                              {"levelNumbers", setup.cycles[c]}});
         Json levels = Json::array();
         for (int i = 1; i <= setup.levels; ++i)
-            levels.push_back({{"name", "Level" + std::to_string(i)}, {"active", false},
+            levels.push_back({{"name", "Level" + std::to_string(i)},
+                              {"active", false},
                               {"components", {{{"type", "LevelConfig"}, {"targetScore", 100 * i}}}}});
         for (int c = 0; c < setup.cars && setup.levels >= 2; ++c)
             levels[1]["children"].push_back(
-                {{"name", "Car" + std::to_string(c)}, {"position", {3.0 * c, 1, 0}},
-                 {"components", {{{"type", "Rigidbody"}}, {{"type", "BoxCollider"}}, {{"type", "Vexa_CarController"}}}}});
+                {{"name", "Car" + std::to_string(c)},
+                 {"position", {3.0 * c, 1, 0}},
+                 {"components",
+                  {{{"type", "Rigidbody"}}, {{"type", "BoxCollider"}}, {{"type", "Vexa_CarController"}}}}});
         auto text = [](const char* name) { return Json{{"name", name}, {"components", {{{"type", "Text"}}}}}; };
         auto view = [](const char* name) { return Json{{"name", name}}; };
         Json ui = {{"name", "UI"},
                    {"children",
-                    {view("Main"), view("Game"), view("Win"), view("Fail"), view("Persistent"), view("Settings"),
-                     view("Loading"), view("TurboGroup"), view("Tutorial"), text("LevelProgCurrent"),
-                     text("LevelProgNext"), text("Level"), text("Position"), text("Best"), text("Score"),
-                     Json{{"name", "Progress"}, {"components", {{{"type", "Slider"}}}}}, text("Timer"),
-                     text("Feedback"), Json{{"name", "Currency"}, {"children", {text("Label")}}}, text("WinGems"),
+                    {view("Main"),
+                     view("Game"),
+                     view("Win"),
+                     view("Fail"),
+                     view("Persistent"),
+                     view("Settings"),
+                     view("Loading"),
+                     view("TurboGroup"),
+                     view("Tutorial"),
+                     text("LevelProgCurrent"),
+                     text("LevelProgNext"),
+                     text("Level"),
+                     text("Position"),
+                     text("Best"),
+                     text("Score"),
+                     Json{{"name", "Progress"}, {"components", {{{"type", "Slider"}}}}},
+                     text("Timer"),
+                     text("Feedback"),
+                     Json{{"name", "Currency"}, {"children", {text("Label")}}},
+                     text("WinGems"),
                      Json{{"name", "Wheel"}, {"components", {{{"type", "Image"}}}}}}}};
         Json menu = {{"type", "MenuManager"},
-                     {"mainView", "UI/Main"}, {"gameView", "UI/Game"}, {"winView", "UI/Win"},
-                     {"failView", "UI/Fail"}, {"persistentView", "UI/Persistent"},
-                     {"settingsView", "UI/Settings"}, {"loadingScreen", "UI/Loading"},
-                     {"currentLevelProgLabel", "UI/LevelProgCurrent"}, {"nextLevelProgLabel", "UI/LevelProgNext"},
-                     {"currentLevelLabel", "UI/Level"}, {"racePositionLabel", "UI/Position"},
-                     {"bestScoreLabel", "UI/Best"}, {"currentScoreLabel", "UI/Score"},
-                     {"levelProgressLabel", "UI/Progress"}, {"GameStartTimerLabel", "UI/Timer"},
-                     {"GameplayFeedbackLabel", "UI/Feedback"}, {"CurrencyLabel", "UI/Currency/Label"},
-                     {"winGemsAmount", "UI/WinGems"}, {"turboUIGroup", "UI/TurboGroup"},
-                     {"tutorial", "UI/Tutorial"}, {"SwerveSteerWheel", "UI/Wheel"}};
+                     {"mainView", "UI/Main"},
+                     {"gameView", "UI/Game"},
+                     {"winView", "UI/Win"},
+                     {"failView", "UI/Fail"},
+                     {"persistentView", "UI/Persistent"},
+                     {"settingsView", "UI/Settings"},
+                     {"loadingScreen", "UI/Loading"},
+                     {"currentLevelProgLabel", "UI/LevelProgCurrent"},
+                     {"nextLevelProgLabel", "UI/LevelProgNext"},
+                     {"currentLevelLabel", "UI/Level"},
+                     {"racePositionLabel", "UI/Position"},
+                     {"bestScoreLabel", "UI/Best"},
+                     {"currentScoreLabel", "UI/Score"},
+                     {"levelProgressLabel", "UI/Progress"},
+                     {"GameStartTimerLabel", "UI/Timer"},
+                     {"GameplayFeedbackLabel", "UI/Feedback"},
+                     {"CurrencyLabel", "UI/Currency/Label"},
+                     {"winGemsAmount", "UI/WinGems"},
+                     {"turboUIGroup", "UI/TurboGroup"},
+                     {"tutorial", "UI/Tutorial"},
+                     {"SwerveSteerWheel", "UI/Wheel"}};
         Json managers = Json::array({
             {{"name", "Game"},
-             {"components", {{{"type", "GameManager"}, {"general_ShowNewAdCooldown", setup.generalCooldown},
-                              {"firstSession_ShowNewAdCooldown", setup.firstSessionCooldown}}}}},
+             {"components",
+              {{{"type", "GameManager"},
+                {"general_ShowNewAdCooldown", setup.generalCooldown},
+                {"firstSession_ShowNewAdCooldown", setup.firstSessionCooldown}}}}},
             {{"name", "Levels"},
-             {"components", {{{"type", "LevelManager"}, {"levelDataParent", "LevelData"},
-                              {"cycleLength", setup.cycleLength}, {"levelCycleData", cycles}}}}},
+             {"components",
+              {{{"type", "LevelManager"},
+                {"levelDataParent", "LevelData"},
+                {"cycleLength", setup.cycleLength},
+                {"levelCycleData", cycles}}}}},
             {{"name", "Menu"}, {"components", {menu}}},
             {{"name", "Shop"}, {"components", {{{"type", "ShopManager"}}}}},
             {{"name", "Audio"}, {"components", {{{"type", "AudioManager"}}, {{"type", "AudioSource"}}}}},

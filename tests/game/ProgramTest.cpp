@@ -24,8 +24,8 @@ ProgramRun RunGame(const TempDataDir& dir, const std::string& args, const std::s
     const std::string in = dir / "script.jsonl", out = dir / "out.txt", err = dir / "err.txt";
     std::ofstream(in) << script;
     const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '") + SKY_DERBY_BINARY +
-                            "' --headless --data-dir '" + dir.path() + "/data' " + args + " <'" + in + "' >'" +
-                            out + "' 2>'" + err + "'";
+                            "' --headless --data-dir '" + dir.path() + "/data' " + args + " <'" + in + "' >'" + out +
+                            "' 2>'" + err + "'";
     const int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), TempDataDir::ReadFile(out), TempDataDir::ReadFile(err)};
 }
@@ -58,7 +58,8 @@ TEST(Program, NextLevelThroughAutomationAdvancesTheStoredLevelAcrossReloads) {
             "{\"cmd\":\"call\",\"path\":\"Managers/Game\",\"component\":\"GameManager\",\"method\":\"NextLevel\","
             "\"args\":[]}\n"
             "{\"cmd\":\"wait\",\"frames\":3}\n"
-            "{\"cmd\":\"get\",\"path\":\"Managers/Levels\",\"component\":\"LevelManager\",\"field\":\"currentLevel\"}\n";
+            "{\"cmd\":\"get\",\"path\":\"Managers/"
+            "Levels\",\"component\":\"LevelManager\",\"field\":\"currentLevel\"}\n";
     script += "{\"cmd\":\"quit\"}\n";
     ProgramRun run = RunGame(dir, "--automation -", script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -79,10 +80,11 @@ TEST(Program, TappingPlayRunsTheCountdownIntoTheRace) {
     TempDataDir dir;
     const std::string get =
         "{\"cmd\":\"get\",\"path\":\"Managers/Game\",\"component\":\"GameManager\",\"field\":\"inGame\"}\n";
-    const std::string script = "{\"cmd\":\"wait\",\"seconds\":1.5}\n"
-                               "{\"cmd\":\"tap\",\"path\":\"UI/Main/Play\"}\n"
-                               "{\"cmd\":\"wait\",\"seconds\":3.0}\n" +
-                               get + "{\"cmd\":\"wait\",\"seconds\":1.0}\n" + get + "{\"cmd\":\"quit\"}\n";
+    const std::string script =
+        "{\"cmd\":\"wait\",\"seconds\":1.5}\n"
+        "{\"cmd\":\"tap\",\"path\":\"UI/Main/Play\"}\n"
+        "{\"cmd\":\"wait\",\"seconds\":3.0}\n" +
+        get + "{\"cmd\":\"wait\",\"seconds\":1.0}\n" + get + "{\"cmd\":\"quit\"}\n";
     ProgramRun run = RunGame(dir, "--automation -", script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<bool> inGame;
@@ -104,7 +106,8 @@ TEST(Program, BrokenLevelCyclesStopTheProgramWithTheFieldToFix) {
         if (entry.path().filename() != "scenes")
             std::filesystem::create_directory_symlink(entry.path(), assets + "/" + entry.path().filename().string());
     for (const char* scene : {"Preload.json", "Game.json"})
-        std::filesystem::copy_file(std::string(SKY_SOURCE_DIR) + "/assets/scenes/" + scene, assets + "/scenes/" + scene);
+        std::filesystem::copy_file(std::string(SKY_SOURCE_DIR) + "/assets/scenes/" + scene,
+                                   assets + "/scenes/" + scene);
     sky::Json game = sky::Json::parse(TempDataDir::ReadFile(assets + "/scenes/Game.json"));
     for (auto& manager : game["objects"][0]["children"])
         if (manager["name"] == "Levels") manager["components"][0]["levelCycleData"][1]["levelNumbers"] = {4, 2};

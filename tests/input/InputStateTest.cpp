@@ -8,7 +8,10 @@ namespace {
 
 class InputStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { InputState::Reset(); InputState::BeginFrame(); }
+    void SetUp() override {
+        InputState::Reset();
+        InputState::BeginFrame();
+    }
     void TearDown() override { InputState::Reset(); }
 };
 
@@ -61,7 +64,7 @@ TEST_F(InputStateTest, FirstTouchDrivesThePrimaryPointerOthersOnlyCount) {
 
     InputState::TouchMove(9, {510, 610});  // the second finger does not move the pointer
     InputState::TouchMove(7, {55, 65});
-    InputState::MouseMove({999, 999});     // nor does the mouse while a finger is down
+    InputState::MouseMove({999, 999});  // nor does the mouse while a finger is down
     InputState::BeginFrame();
     EXPECT_EQ(Input::mousePosition(), Vec2(55, 65));
 

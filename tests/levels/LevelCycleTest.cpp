@@ -113,7 +113,8 @@ TEST(LevelCycles, AStoredCycleThatNoLongerFitsTheLevelsIsReplacedAndReported) {
     EXPECT_EQ(game.PlayedLevel(), 4);  // cycle 0, position 2
     EXPECT_EQ(game.Stored().currentLevelsCycleData.levelNumbers, (std::vector<int32_t>{2, 4, 1}));
     bool reported = false;
-    for (auto& line : log.lines()) reported |= line.level == sky::LogLevel::Error;
+    for (auto& line : log.lines())
+        reported |= line.level == sky::LogLevel::Error;
     EXPECT_TRUE(reported);
 }
 

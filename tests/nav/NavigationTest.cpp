@@ -13,9 +13,9 @@ namespace {
 
 // An L of two 20 m wide strips: 0..100 along z, then 0..100 along x at the far end, at y = 0.
 void LRoad(std::vector<Vec3>& v, std::vector<uint32_t>& i) {
-    v = {{-10, 0, 0}, {10, 0, 0}, {10, 0, 100}, {-10, 0, 100},     // the leg along z
+    v = {{-10, 0, 0}, {10, 0, 0},   {10, 0, 100},  {-10, 0, 100},  // the leg along z
          {10, 0, 80}, {100, 0, 80}, {100, 0, 100}, {10, 0, 100}};  // the foot along x
-    i = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};                     // one pair wound each way
+    i = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};                      // one pair wound each way
 }
 
 class NavigationTest : public ::testing::Test {

@@ -61,11 +61,19 @@ TEST(DataManagerFiles, NamesThatLeaveTheDataDirectoryAreRefused) {
     TempDataDir dir;
     TempDataDir::WriteFile(dir / "secret.json", "keep");
     TempDataDir::WriteFile(dir / "DataCache/inner/x.json", "keep");
-    struct Case { const char* directory; const char* file; };
+    struct Case {
+        const char* directory;
+        const char* file;
+    };
     const Case cases[] = {
-        {"DataCache", "../secret.json"}, {"DataCache", "inner/x.json"}, {"DataCache", "inner\\x.json"},
-        {"DataCache", ".."},             {"DataCache", ""},             {"../outside", "x.json"},
-        {"/tmp", "x.json"},              {"DataCache/../..", "x.json"},
+        {"DataCache", "../secret.json"},
+        {"DataCache", "inner/x.json"},
+        {"DataCache", "inner\\x.json"},
+        {"DataCache", ".."},
+        {"DataCache", ""},
+        {"../outside", "x.json"},
+        {"/tmp", "x.json"},
+        {"DataCache/../..", "x.json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.directory) + " | " + c.file);
@@ -74,7 +82,8 @@ TEST(DataManagerFiles, NamesThatLeaveTheDataDirectoryAreRefused) {
         EXPECT_EQ(DataManager::ReadJsonToString(c.directory, c.file), std::nullopt);
         DataManager::DeleteFile(c.directory, c.file);
         EXPECT_EQ(log.lines().size(), 3u);
-        for (auto& line : log.lines()) EXPECT_EQ(line.level, sky::LogLevel::Error) << line.text;
+        for (auto& line : log.lines())
+            EXPECT_EQ(line.level, sky::LogLevel::Error) << line.text;
     }
     DataManager::DeleteAllFilesInDir("..");
     EXPECT_EQ(TempDataDir::ReadFile(dir / "secret.json"), "keep");

@@ -98,7 +98,8 @@ TEST_F(ProfileFile, MissingOrZeroLengthFileCountsAsNoProfile) {
     sky::LogCapture log;
     EXPECT_FALSE(DataManager::PlayerGameProfileData());
     EXPECT_TRUE(AsideFiles(dir).empty());
-    for (auto& line : log.lines()) EXPECT_EQ(line.level, sky::LogLevel::Info) << line.text;
+    for (auto& line : log.lines())
+        EXPECT_EQ(line.level, sky::LogLevel::Info) << line.text;
 }
 
 TEST_F(ProfileFile, DamagedFileIsKeptAsideAndReportedNotOverwritten) {
@@ -114,7 +115,8 @@ TEST_F(ProfileFile, DamagedFileIsKeptAsideAndReportedNotOverwritten) {
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
-        for (auto& f : AsideFiles(dir)) std::filesystem::remove(f);
+        for (auto& f : AsideFiles(dir))
+            std::filesystem::remove(f);
         TempDataDir::WriteFile(profilePath, text);
         sky::LogCapture log;
 

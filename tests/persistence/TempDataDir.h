@@ -13,7 +13,8 @@ class TempDataDir {
 public:
     TempDataDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("sky-derby-test-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ =
+            std::filesystem::temp_directory_path() / ("sky-derby-test-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
         previous_ = sky::Paths::PersistentDataPath();
         sky::Paths::SetPersistentDataPath(path_.string());

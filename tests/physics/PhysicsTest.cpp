@@ -231,7 +231,8 @@ TEST_F(PhysicsTest, MeshColliderHoldsBodiesAndAnswersRaysWithTriangles) {
     Steps(150);
     EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.06f);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({-5, 5, 5}, {0, -1, 0}, hit, 10, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(
+        Physics::Raycast({-5, 5, 5}, {0, -1, 0}, hit, 10, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.collider, mesh);
     EXPECT_GE(hit.triangleIndex, 0);
 }
@@ -242,7 +243,8 @@ TEST_F(PhysicsTest, BoxSlidingOverMeshSeamsDoesNotBump) {
     std::vector<uint32_t> idx;
     const int nx = 12, nz = 120;
     for (int z = 0; z <= nz; ++z)
-        for (int x = 0; x <= nx; ++x) v.emplace_back(-3 + 0.5f * float(x), 0, 0.5f * float(z));
+        for (int x = 0; x <= nx; ++x)
+            v.emplace_back(-3 + 0.5f * float(x), 0, 0.5f * float(z));
     for (int z = 0; z < nz; ++z)
         for (int x = 0; x < nx; ++x) {
             const uint32_t a = uint32_t(z * (nx + 1) + x), b = a + 1, c = a + uint32_t(nx + 1), d = c + 1;

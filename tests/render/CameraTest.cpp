@@ -43,7 +43,7 @@ TEST_F(CameraTest, ProjectsKnownPointsOnPortraitAndLandscapeScreens) {
     const float portrait = 540.0f / 960.0f, landscape = 1280.0f / 720.0f;
     const Case cases[] = {
         {540, 960, {0, 0, 10}, {0.5f, 0.5f, 10}},
-        {540, 960, {0, 10, 10}, {0.5f, 1.0f, 10}},          // top edge
+        {540, 960, {0, 10, 10}, {0.5f, 1.0f, 10}},  // top edge
         {540, 960, {0, -5, 10}, {0.5f, 0.25f, 10}},
         {540, 960, {10 * portrait, 0, 10}, {1.0f, 0.5f, 10}},  // right edge: +x is right
         {540, 960, {-5 * portrait, 0, 10}, {0.25f, 0.5f, 10}},
@@ -100,15 +100,15 @@ TEST_F(CameraTest, VisibilityOfBoxes) {
         bool visible;
     };
     const Case cases[] = {
-        {{{0, 0, 10}, {1, 1, 1}}, true},
-        {{{0, 0, -10}, {1, 1, 1}}, false},    // behind
-        {{{0, 0, 150}, {1, 1, 1}}, false},    // beyond the far plane
-        {{{0, 0, 100.5f}, {1, 1, 1}}, true},  // straddles it
-        {{{30, 0, 10}, {1, 1, 1}}, false},    // off to the side
-        {{{30, 0, 10}, {28, 1, 1}}, true},    // reaches into the view
-        {{{0, 0, 0}, {500, 500, 500}}, true}, // surrounds the camera
+        {{{0, 0, 10}, {1, 1, 1}}, true},      {{{0, 0, -10}, {1, 1, 1}}, false},  // behind
+        {{{0, 0, 150}, {1, 1, 1}}, false},                                        // beyond the far plane
+        {{{0, 0, 100.5f}, {1, 1, 1}}, true},                                      // straddles it
+        {{{30, 0, 10}, {1, 1, 1}}, false},                                        // off to the side
+        {{{30, 0, 10}, {28, 1, 1}}, true},                                        // reaches into the view
+        {{{0, 0, 0}, {500, 500, 500}}, true},                                     // surrounds the camera
     };
-    for (const Case& c : cases) EXPECT_EQ(cam->IsVisible(c.box), c.visible) << c.box.center.x << "," << c.box.center.z;
+    for (const Case& c : cases)
+        EXPECT_EQ(cam->IsVisible(c.box), c.visible) << c.box.center.x << "," << c.box.center.z;
 }
 
 TEST_F(CameraTest, MainPrefersTheTaggedEnabledCamera) {

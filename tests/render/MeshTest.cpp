@@ -24,7 +24,8 @@ void ExpectOutward(const Mesh& m, const Vec3& inside, const char* what) {
         // Stored normals agree with the winding.
         ASSERT_GT(glm::dot(m.normals[m.indices[i]], n), -1e-6f) << what << " triangle " << i / 3;
     }
-    for (const Vec3& p : m.positions) ASSERT_TRUE(m.bounds().Contains(p)) << what;
+    for (const Vec3& p : m.positions)
+        ASSERT_TRUE(m.bounds().Contains(p)) << what;
 }
 
 TEST(MeshTest, PrimitivesFaceOutwardWithTightBounds) {

@@ -155,9 +155,12 @@ TEST_F(RenderSceneTest, FrameListsCullSortAndSplitShadowWork) {
         return std::string("?");
     };
     std::vector<std::string> opaque, transparent, casters;
-    for (uint32_t i : cam.opaque) opaque.push_back(name(i));
-    for (uint32_t i : cam.transparent) transparent.push_back(name(i));
-    for (uint32_t i : f.shadow.casters) casters.push_back(name(i));
+    for (uint32_t i : cam.opaque)
+        opaque.push_back(name(i));
+    for (uint32_t i : cam.transparent)
+        transparent.push_back(name(i));
+    for (uint32_t i : f.shadow.casters)
+        casters.push_back(name(i));
     // Culled: Behind. Not drawn: Ghost. Same material side by side; transparent far to near.
     ASSERT_EQ(opaque.size(), 2u);
     EXPECT_EQ(f.items[cam.opaque[0]].material, f.items[cam.opaque[1]].material);

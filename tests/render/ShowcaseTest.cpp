@@ -26,7 +26,8 @@ protected:
     static int CountPixels(const Picture& p, int x0, int y0, int x1, int y1, bool (*match)(const Color&)) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += match(p.At(x, y)) ? 1 : 0;
+            for (int x = x0; x < x1; ++x)
+                n += match(p.At(x, y)) ? 1 : 0;
         return n;
     }
 };
@@ -36,8 +37,8 @@ TEST_F(ShowcaseTest, SkyAtTheTopFogWithDistanceShadowsAndTheTitle) {
     ASSERT_EQ(pic.width, 540);
     ASSERT_EQ(pic.height, 960);
     std::string error;
-    EXPECT_TRUE(PngFile::Write(std::string(SKY_TEST_OUTPUT_DIR) + "/Showcase.png", pic.width, pic.height, pic.rgba,
-                               error))
+    EXPECT_TRUE(
+        PngFile::Write(std::string(SKY_TEST_OUTPUT_DIR) + "/Showcase.png", pic.width, pic.height, pic.rgba, error))
         << error;
     const Color fog = RenderSettings::Current().fogColor;
 
@@ -90,7 +91,8 @@ TEST_F(GlesShowcaseTest, DrawsWhatDesktopGlDraws) {
     const Picture es = Read();
     ASSERT_EQ(es.rgba.size(), desktop.rgba.size());
     double total = 0;
-    for (size_t i = 0; i < es.rgba.size(); ++i) total += std::abs(int(es.rgba[i]) - int(desktop.rgba[i]));
+    for (size_t i = 0; i < es.rgba.size(); ++i)
+        total += std::abs(int(es.rgba[i]) - int(desktop.rgba[i]));
     // The exhaust moved on by a frame; everything else matches.
     EXPECT_LT(total / double(es.rgba.size()), 2.0);
 }

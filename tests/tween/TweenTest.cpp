@@ -22,9 +22,9 @@ protected:
 TEST_F(TweenTest, MoveReachesItsEndValueAtDelayPlusDuration) {
     t.SetLocalPosition({0, 100, 0});
     int starts = 0, completes = 0;
-    Tweens::LocalMoveY(t, -20, 0.8f).SetDelay(0.5f).SetEase(Ease::Linear)
-        .OnStart([&] { ++starts; })
-        .OnComplete([&] { ++completes; });
+    Tweens::LocalMoveY(t, -20, 0.8f).SetDelay(0.5f).SetEase(Ease::Linear).OnStart([&] { ++starts; }).OnComplete([&] {
+        ++completes;
+    });
 
     engine.RunFrames(49, kFrame);  // 0.49 s: still waiting
     EXPECT_EQ(starts, 0);
@@ -35,7 +35,7 @@ TEST_F(TweenTest, MoveReachesItsEndValueAtDelayPlusDuration) {
     engine.RunFrames(39, kFrame);  // 1.29 s: not yet there
     EXPECT_EQ(completes, 0);
     EXPECT_GT(t.localPosition().y, -20);
-    engine.RunFrames(1, kFrame);   // 1.30 s: exactly the end
+    engine.RunFrames(1, kFrame);  // 1.30 s: exactly the end
     EXPECT_EQ(completes, 1);
     EXPECT_FLOAT_EQ(t.localPosition().y, -20);
     EXPECT_EQ(Tweens::count(), 0);

@@ -60,7 +60,9 @@ TEST(AnimatorTest, BadAnimationFilesAreReported) {
     EXPECT_THROW(AnimationClip::FromJson(R"({"curves": [{"property": "alpha", "keys": [[1, 1], [0, 0]]}]})", "a.json"),
                  std::runtime_error);
     EXPECT_THROW(AnimatorController::FromJson(R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B",
-                 "exitTime": 1}]})", "c.json"), std::runtime_error);
+                 "exitTime": 1}]})",
+                                              "c.json"),
+                 std::runtime_error);
 }
 
 TEST(TapCommandTest, TapsAButtonByPathOrPoint) {

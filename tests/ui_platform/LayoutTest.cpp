@@ -114,7 +114,8 @@ TEST(LayoutTest, GridLayoutPlacesCellsAndGrowsItsContent) {
     grid->constraintCount = 3;
     grid->fitContent = true;
     RectTransform* cells[7];
-    for (int i = 0; i < 7; ++i) cells[i] = f.Rect("Cell" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1}, {}, content);
+    for (int i = 0; i < 7; ++i)
+        cells[i] = f.Rect("Cell" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1}, {}, content);
     f.ui->Layout();
     // Three rows: 10 + 3 * 200 + 2 * 20 + 10.
     EXPECT_NEAR(content->rect().height, 660, 0.01);

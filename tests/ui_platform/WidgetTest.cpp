@@ -35,13 +35,13 @@ TEST_P(SliderValue, IsClampedToTheRangeAndRoundedForWholeNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SliderValue,
-                         ::testing::Values(SliderCase{0, 1, false, 0.25f, 0.25f},   // inside
-                                           SliderCase{0, 1, false, 1.02f, 1.0f},    // past the top: the switch's end
-                                           SliderCase{0, 1, false, -0.3f, 0.0f},    // below the bottom
-                                           SliderCase{0, 10, true, 3.4f, 3.0f},     // whole numbers round
+                         ::testing::Values(SliderCase{0, 1, false, 0.25f, 0.25f},  // inside
+                                           SliderCase{0, 1, false, 1.02f, 1.0f},   // past the top: the switch's end
+                                           SliderCase{0, 1, false, -0.3f, 0.0f},   // below the bottom
+                                           SliderCase{0, 10, true, 3.4f, 3.0f},    // whole numbers round
                                            SliderCase{0, 10, true, 3.6f, 4.0f},
-                                           SliderCase{0, 5, true, 7.2f, 5.0f},      // and clamp
-                                           SliderCase{2, 2, false, 9.0f, 2.0f}));   // an empty range
+                                           SliderCase{0, 5, true, 7.2f, 5.0f},     // and clamp
+                                           SliderCase{2, 2, false, 9.0f, 2.0f}));  // an empty range
 
 TEST(SliderTest, RangeChangesReclampAndListenersHearChangesOnly) {
     UiFixture f;
@@ -147,7 +147,7 @@ TEST_F(ScrollTest, PulledPastTheEndItSpringsBack) {
 TEST_F(ScrollTest, ClampedStopsAtTheEnds) {
     scroll->movementType = ScrollRect::MovementType::Clamped;
     f.Drag({540, 600}, {540, 1300}, 3, false);
-    f.Drag({540, 1300}, {540, 1900}, 3, false);  // past the end while held: it stops there, no give
+    f.Drag({540, 1300}, {540, 1900}, 3, false);              // past the end while held: it stops there, no give
     EXPECT_NEAR(content->anchoredPosition().y, 1200, 0.01);  // content height - view height
     InputState::MouseButton(0, false, {540, 1900});
     f.Frame(60);
@@ -235,23 +235,28 @@ TEST(FontTest, AtlasGrowsAndStartsOverKeepingGlyphsWhereTheirUvsSay) {
     auto solidAt = [&](const Font::Glyph& g) {
         // The middle of an "l" is ink.
         const auto& atlas = *font->atlas();
-        return atlas.GetPixel(int((g.uv.x + g.uv.z) / 2 * float(atlas.width())),
-                              int((g.uv.y + g.uv.w) / 2 * float(atlas.height()))).a > 0.9f;
+        return atlas
+                   .GetPixel(int((g.uv.x + g.uv.z) / 2 * float(atlas.width())),
+                             int((g.uv.y + g.uv.w) / 2 * float(atlas.height())))
+                   .a > 0.9f;
     };
     EXPECT_TRUE(solidAt(font->GetGlyph('l', 120)));
     const int first = font->atlas()->width();
     for (int px = 20; px <= 200; px += 4)
-        for (uint32_t c = 'A'; c <= 'Z'; ++c) font->GetGlyph(c, px);
+        for (uint32_t c = 'A'; c <= 'Z'; ++c)
+            font->GetGlyph(c, px);
     EXPECT_GT(font->atlas()->width(), first);
     EXPECT_TRUE(solidAt(font->GetGlyph('l', 120)));  // placed before the growth, moved uvs
     const uint32_t generation = font->atlasGeneration();
     for (int px = 40; px <= 256 && font->atlasGeneration() == generation; px += 1)
-        for (uint32_t c = 'a'; c <= 'z'; ++c) font->GetGlyph(c, px);
+        for (uint32_t c = 'a'; c <= 'z'; ++c)
+            font->GetGlyph(c, px);
     EXPECT_GT(font->atlasGeneration(), generation);  // full at the largest size: started over
     EXPECT_TRUE(solidAt(font->GetGlyph('l', 120)));
     const Vec2 w = font->whiteUv();
-    EXPECT_EQ(font->atlas()->GetPixel(int(w.x * float(font->atlas()->width())), int(w.y * float(font->atlas()->height()))),
-              (Color{1, 1, 1, 1}));
+    EXPECT_EQ(
+        font->atlas()->GetPixel(int(w.x * float(font->atlas()->width())), int(w.y * float(font->atlas()->height()))),
+        (Color{1, 1, 1, 1}));
     EXPECT_THROW(Font::FromBytes("not a font at all", "bad.ttf"), std::runtime_error);
 }
 

@@ -63,7 +63,8 @@ TEST_F(DrivingTest, AiFieldSideBySideReachesTheLastWaypointWithoutLeavingTheRoad
     while (t < 150 && !allDone()) {
         engine.RunFrames(25, kFrame);
         t += 0.5;
-        for (auto* c : cars) worstOffset = std::max(worstOffset, track.DistanceFromRoad(c->transform()->position()));
+        for (auto* c : cars)
+            worstOffset = std::max(worstOffset, track.DistanceFromRoad(c->transform()->position()));
     }
     for (auto* c : cars) {
         auto* ai = c->GetComponent<Vexa_AIController>();
@@ -172,7 +173,8 @@ TEST_F(DrivingTest, CarToCarImpactReachesBothCarsAboveTheMinimumForceOnly) {
     rammer->rigid->SetVelocity({0, 0, 0});
     engine.RunFrames(50, kFrame);
     const float gap = glm::length(parked->transform()->position() - rammer->transform()->position());
-    rammer->rigid->SetVelocity(glm::normalize(parked->transform()->position() - rammer->transform()->position()) * 2.0f);
+    rammer->rigid->SetVelocity(glm::normalize(parked->transform()->position() - rammer->transform()->position()) *
+                               2.0f);
     engine.RunFrames(int(gap / 2 / kFrame) + 50, kFrame);
     EXPECT_EQ(parkedHits.size(), 1u);
 }

@@ -30,10 +30,10 @@ TEST(VexaInputs, EachSetInputOverloadSetsItsLeadingFieldsOnly) {
     for (const Case& c : cases) {
         Vexa_Inputs in{9, 9, 9, 9, 9, 9, 9};
         switch (c.args) {
-            case 3: in.SetInput(1, 2, 3); break;
-            case 4: in.SetInput(1, 2, 3, 4); break;
-            case 5: in.SetInput(1, 2, 3, 4, 5); break;
-            case 6: in.SetInput(1, 2, 3, 4, 5, 6); break;
+        case 3: in.SetInput(1, 2, 3); break;
+        case 4: in.SetInput(1, 2, 3, 4); break;
+        case 5: in.SetInput(1, 2, 3, 4, 5); break;
+        case 6: in.SetInput(1, 2, 3, 4, 5, 6); break;
         }
         EXPECT_EQ(in.throttleInput, c.want.throttleInput) << c.args;
         EXPECT_EQ(in.brakeInput, c.want.brakeInput) << c.args;
@@ -66,7 +66,7 @@ TEST_F(InputManagerTest, TouchDragSteersAndReleasingRecentres) {
     Frame();
     EXPECT_FLOAT_EQ(Vexa_InputManager::GetInputs(false).steerInput, 0);
     EXPECT_FLOAT_EQ(Vexa_InputManager::GetInputs(false).throttleInput, 1);  // the car drives itself on touch
-    InputState::MouseMove({270 + 0.25f * 540 / 2, 300});                  // half the full-lock span
+    InputState::MouseMove({270 + 0.25f * 540 / 2, 300});                    // half the full-lock span
     Frame();
     EXPECT_NEAR(Vexa_InputManager::GetInputs(false).steerInput, 0.5f, 1e-4f);
     InputState::MouseMove({0, 300});  // far past the span to the left

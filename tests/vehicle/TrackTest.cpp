@@ -28,6 +28,7 @@ class GatedCar final : public Vexa_CarController {
     SKY_TYPE(GatedCar)
 public:
     bool released = false;
+
 protected:
     bool FrameGate() override {
         if (!released && AllWheelsGrounded()) rigid->isKinematic = true;
@@ -42,6 +43,7 @@ class FinishBrakingCar final : public Vexa_CarController {
     SKY_TYPE(FinishBrakingCar)
 public:
     bool finishBrake = false;
+
 protected:
     void BeforeDrive() override {
         if (finishBrake) inputs.SetInput(0, 1, inputs.steerInput);
@@ -64,7 +66,8 @@ protected:
 
 TEST_F(TrackTest, ContainerNumbersItsWaypointsFromOne) {
     ASSERT_EQ(track.container->count(), 20);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(track.container->waypoints[size_t(i)]->order, i + 1);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(track.container->waypoints[size_t(i)]->order, i + 1);
     EXPECT_FLOAT_EQ(track.container->roadWidth, 25);
     EXPECT_EQ(WaypointContainer::Find(), track.container);
     EXPECT_FLOAT_EQ(WaypointContainer().roadWidth, 25);
@@ -99,7 +102,8 @@ TEST_F(TrackTest, RoadRibbonFacesUpCoversTheWaypointsAndMakesARenderMesh) {
                    c = road.vertices()[road.indices()[t + 2]];
         ASSERT_GT(glm::cross(b - a, c - a).y, 0) << "triangle " << t / 3 << " faces down";
     }
-    for (const Vec3& p : track.points) EXPECT_LT(road.DistanceFromCentre(p), 0.01f);
+    for (const Vec3& p : track.points)
+        EXPECT_LT(road.DistanceFromCentre(p), 0.01f);
     const Vec3 across = glm::normalize(glm::cross(track.points[6] - track.points[4], Vec3(0, 1, 0)));
     EXPECT_NEAR(road.DistanceFromCentre(track.points[5] + across * 5.0f), 5.0f, 0.5f);
     auto mesh = road.MakeMesh();

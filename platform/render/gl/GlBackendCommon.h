@@ -11,9 +11,9 @@ namespace sky::gl {
 
 struct GlRenderBackend::Uniforms {
     struct Surface {
-        GLint viewProjection, texST, mainTex, shadowMap, color, emission, glossiness, sunDirection,
-            sunColor, ambientSky, ambientEquator, ambientGround, shadowMatrix, shadowParams, shadowSphere,
-            shadowDepthBias, cameraPosition, fog, fogColor;
+        GLint viewProjection, texST, mainTex, shadowMap, color, emission, glossiness, sunDirection, sunColor,
+            ambientSky, ambientEquator, ambientGround, shadowMatrix, shadowParams, shadowSphere, shadowDepthBias,
+            cameraPosition, fog, fogColor;
     } surface;
     struct Shadow {
         GLint lightViewProjection;
@@ -26,8 +26,8 @@ struct GlRenderBackend::Uniforms {
         GLint viewProjection, worldToProjector, clip, spot, cameraPosition, fog;
     } blob;
     struct Particle {
-        GLint viewProjection, cameraRight, cameraUp, screenSpace, screenSize, mainTex, color, additive,
-            cameraPosition, fog, fogColor, stretch;
+        GLint viewProjection, cameraRight, cameraUp, screenSpace, screenSize, mainTex, color, additive, cameraPosition,
+            fog, fogColor, stretch;
     } particle;
     struct Ui {
         GLint screenSize, mainTex;

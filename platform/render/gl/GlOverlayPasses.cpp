@@ -38,8 +38,8 @@ void GlRenderBackend::DrawParticles(const FrameData& f, const CameraView* cam, b
     for (const ParticleBatch& b : f.particleBatches) {
         if (b.ui != ui || (!ui && !(b.layerBit & cam->cullingMask))) continue;
         const Material* m = b.material;
-        const BlendMode blend = m ? (m->blend == BlendMode::Opaque ? BlendMode::Transparent : m->blend)
-                                  : BlendMode::Transparent;
+        const BlendMode blend =
+            m ? (m->blend == BlendMode::Opaque ? BlendMode::Transparent : m->blend) : BlendMode::Transparent;
         SetBlend(blend);
         ColorUniform4(p.color, m ? m->color : Color{});
         glUniform1f(p.additive, blend == BlendMode::Additive ? 1.0f : 0.0f);
@@ -47,10 +47,14 @@ void GlRenderBackend::DrawParticles(const FrameData& f, const CameraView* cam, b
         // Instances start at the batch: point the per-instance attributes at its first particle.
         const GLsizei stride = sizeof(ParticleInstance);
         const size_t base = size_t(b.first) * sizeof(ParticleInstance);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, position)));
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, color)));
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, rotation)));
-        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(ParticleInstance, velocity)));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(ParticleInstance, position)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(ParticleInstance, color)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(ParticleInstance, rotation)));
+        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(ParticleInstance, velocity)));
         glUniform2f(p.stretch, b.lengthScale, b.speedScale);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.count));
         ++drawCalls_;
@@ -78,7 +82,8 @@ void GlRenderBackend::DrawUi(const FrameData& f) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
     uiIndexCapacity_ = std::max(list->indices.size(), uiIndexCapacity_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndexCapacity_ * sizeof(uint32_t)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(list->indices.size() * sizeof(uint32_t)), list->indices.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(list->indices.size() * sizeof(uint32_t)),
+                    list->indices.data());
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     SetCull(false);

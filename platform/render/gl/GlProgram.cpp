@@ -19,7 +19,8 @@ GLuint Compile(GLenum stage, const std::string& source, const char* name) {
         std::vector<char> log(size_t(length > 0 ? length : 1), '\0');
         glGetShaderInfoLog(s, length, nullptr, log.data());
         glDeleteShader(s);
-        throw std::runtime_error(std::string("shader ") + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+        throw std::runtime_error(std::string("shader ") + name +
+                                 (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                                  " does not compile: " + log.data());
     }
     return s;

@@ -32,7 +32,8 @@ std::shared_ptr<Texture> MakeSoftDot() {
 }  // namespace
 
 GlRenderBackend::GlRenderBackend(Quality quality)
-    : u_(std::make_unique<Uniforms>()), samples_(std::max(1, quality.samples)),
+    : u_(std::make_unique<Uniforms>()),
+      samples_(std::max(1, quality.samples)),
       anisotropy_(std::max(1.0f, quality.anisotropy)) {
     if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30))
         throw std::runtime_error("the renderer needs OpenGL 3.3 or OpenGL ES 3.0");
@@ -48,20 +49,27 @@ GlRenderBackend::GlRenderBackend(Quality quality)
 
     u_->shadow = {shadow_.Uniform("uLightViewProjection")};
     const GlProgram& k = sky_;
-    u_->sky = {k.Uniform("uInverseViewProjection"), k.Uniform("uCameraPosition"), k.Uniform("uSkyColor"),
-               k.Uniform("uHorizonColor"),          k.Uniform("uGroundColor"),    k.Uniform("uSunColor"),
-               k.Uniform("uSunDirection"),          k.Uniform("uSunSize"),        k.Uniform("uUseTexture"),
-               k.Uniform("uMainTex"),               k.Uniform("uTint"),           k.Uniform("uFog"),
+    u_->sky = {k.Uniform("uInverseViewProjection"),
+               k.Uniform("uCameraPosition"),
+               k.Uniform("uSkyColor"),
+               k.Uniform("uHorizonColor"),
+               k.Uniform("uGroundColor"),
+               k.Uniform("uSunColor"),
+               k.Uniform("uSunDirection"),
+               k.Uniform("uSunSize"),
+               k.Uniform("uUseTexture"),
+               k.Uniform("uMainTex"),
+               k.Uniform("uTint"),
+               k.Uniform("uFog"),
                k.Uniform("uFogColor")};
     const GlProgram& b = blob_;
-    u_->blob = {b.Uniform("uViewProjection"), b.Uniform("uWorldToProjector"),
-                b.Uniform("uClip"),  b.Uniform("uSpot"),           b.Uniform("uCameraPosition"),
-                b.Uniform("uFog")};
+    u_->blob = {b.Uniform("uViewProjection"), b.Uniform("uWorldToProjector"), b.Uniform("uClip"),
+                b.Uniform("uSpot"),           b.Uniform("uCameraPosition"),   b.Uniform("uFog")};
     const GlProgram& q = particle_;
-    u_->particle = {q.Uniform("uViewProjection"), q.Uniform("uCameraRight"),    q.Uniform("uCameraUp"),
-                    q.Uniform("uScreenSpace"),    q.Uniform("uScreenSize"),     q.Uniform("uMainTex"),
-                    q.Uniform("uColor"),          q.Uniform("uAdditive"),       q.Uniform("uCameraPosition"),
-                    q.Uniform("uFog"),            q.Uniform("uFogColor"),       q.Uniform("uStretch")};
+    u_->particle = {
+        q.Uniform("uViewProjection"), q.Uniform("uCameraRight"), q.Uniform("uCameraUp"), q.Uniform("uScreenSpace"),
+        q.Uniform("uScreenSize"),     q.Uniform("uMainTex"),     q.Uniform("uColor"),    q.Uniform("uAdditive"),
+        q.Uniform("uCameraPosition"), q.Uniform("uFog"),         q.Uniform("uFogColor"), q.Uniform("uStretch")};
     u_->ui = {ui_.Uniform("uScreenSize"), ui_.Uniform("uMainTex")};
 
     // Texture units never change: 0 the main texture, 1 the shadow map.
@@ -98,16 +106,19 @@ GlRenderBackend::GlRenderBackend(Quality quality)
     const GLsizei stride = sizeof(ParticleInstance);
     static_assert(sizeof(ParticleInstance) == 48);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, position)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, position)));
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
     glVertexAttribDivisor(2, 1);
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
     glVertexAttribDivisor(3, 1);
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, velocity)));
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ParticleInstance, velocity)));
     glVertexAttribDivisor(4, 1);
 
     // UI: the draw list's vertices as they are.
@@ -152,16 +163,16 @@ GlRenderBackend::~GlRenderBackend() {
 std::string GlRenderBackend::Describe() const {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return std::string(renderer ? renderer : "?") + ", " + (version ? version : "?") + ", " +
-           std::to_string(samples_) + "x MSAA, " + std::to_string(int(anisotropy_)) + "x anisotropic";
+    return std::string(renderer ? renderer : "?") + ", " + (version ? version : "?") + ", " + std::to_string(samples_) +
+           "x MSAA, " + std::to_string(int(anisotropy_)) + "x anisotropic";
 }
 
 GlRenderBackend::SurfaceProgram& GlRenderBackend::Surface(uint32_t features) {
     std::unique_ptr<SurfaceProgram>& slot = surfaces_[features % kSurfaceFeatureCombinations];
     if (slot) return *slot;
     static const std::pair<SurfaceFeature, const char*> kDefines[] = {
-        {kLit, "LIT"},         {kTextured, "TEXTURED"},          {kVertexColors, "VERTEX_COLORS"},
-        {kShadows, "SHADOWS"}, {kSoftShadows, "SOFT_SHADOWS"},   {kGlossy, "GLOSSY"},
+        {kLit, "LIT"},         {kTextured, "TEXTURED"},        {kVertexColors, "VERTEX_COLORS"},
+        {kShadows, "SHADOWS"}, {kSoftShadows, "SOFT_SHADOWS"}, {kGlossy, "GLOSSY"},
         {kFog, "FOG"}};
     std::string defines;
     for (const auto& [bit, name] : kDefines)
@@ -169,13 +180,13 @@ GlRenderBackend::SurfaceProgram& GlRenderBackend::Surface(uint32_t features) {
     auto p = std::make_unique<SurfaceProgram>();
     p->program.Build("surface", kSurfaceVertex, kSurfaceFragment, defines);
     const GlProgram& g = p->program;
-    p->u = {g.Uniform("uViewProjection"),
-            g.Uniform("uTexST"),          g.Uniform("uMainTex"),        g.Uniform("uShadowMap"),
-            g.Uniform("uColor"),          g.Uniform("uEmission"),       g.Uniform("uGlossiness"),
-            g.Uniform("uSunDirection"),   g.Uniform("uSunColor"),       g.Uniform("uAmbientSky"),
-            g.Uniform("uAmbientEquator"), g.Uniform("uAmbientGround"),  g.Uniform("uShadowMatrix"),
-            g.Uniform("uShadowParams"),   g.Uniform("uShadowSphere"),   g.Uniform("uShadowDepthBias"),
-            g.Uniform("uCameraPosition"), g.Uniform("uFog"),            g.Uniform("uFogColor")};
+    p->u = {g.Uniform("uViewProjection"),  g.Uniform("uTexST"),          g.Uniform("uMainTex"),
+            g.Uniform("uShadowMap"),       g.Uniform("uColor"),          g.Uniform("uEmission"),
+            g.Uniform("uGlossiness"),      g.Uniform("uSunDirection"),   g.Uniform("uSunColor"),
+            g.Uniform("uAmbientSky"),      g.Uniform("uAmbientEquator"), g.Uniform("uAmbientGround"),
+            g.Uniform("uShadowMatrix"),    g.Uniform("uShadowParams"),   g.Uniform("uShadowSphere"),
+            g.Uniform("uShadowDepthBias"), g.Uniform("uCameraPosition"), g.Uniform("uFog"),
+            g.Uniform("uFogColor")};
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     glUseProgram(g.id());
@@ -261,9 +272,7 @@ void GlRenderBackend::SetBlend(BlendMode mode) {
     if (blend_ == int(mode)) return;
     blend_ = int(mode);
     switch (mode) {
-    case BlendMode::Opaque:
-        glDisable(GL_BLEND);
-        break;
+    case BlendMode::Opaque: glDisable(GL_BLEND); break;
     case BlendMode::Transparent:
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -305,16 +314,17 @@ void GlRenderBackend::Draw(const FrameData& f) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // A first camera that fills the frame and clears it leaves nothing of this clear: skip a full-screen pass.
     const CameraView* first = f.cameraCount ? &f.cameras[0] : nullptr;
-    const bool firstClearsAll = first && first->x <= 0 && first->y <= 0 && first->x + first->width >= f.width &&
-                                first->y + first->height >= f.height &&
-                                (first->clearFlags == Camera::ClearFlags::Skybox ||
-                                 first->clearFlags == Camera::ClearFlags::SolidColor);
+    const bool firstClearsAll =
+        first && first->x <= 0 && first->y <= 0 && first->x + first->width >= f.width &&
+        first->y + first->height >= f.height &&
+        (first->clearFlags == Camera::ClearFlags::Skybox || first->clearFlags == Camera::ClearFlags::SolidColor);
     glClearDepthf(1);
     if (!firstClearsAll) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (size_t c = 0; c < f.cameraCount; ++c) CameraPass(f, c);
+    for (size_t c = 0; c < f.cameraCount; ++c)
+        CameraPass(f, c);
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, f.width, f.height);
@@ -345,8 +355,7 @@ bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& 
         return false;
     }
     if (makeCurrent_) makeCurrent_();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     width = width_;
     height = height_;
     std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
@@ -362,7 +371,8 @@ bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& 
     const size_t row = size_t(width) * 4;
     for (int y = 0; y < height; ++y)
         std::copy_n(&bottomUp[size_t(height - 1 - y) * row], row, &rgba[size_t(y) * row]);
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;  // the picture is opaque
     return true;
 }
 

@@ -20,8 +20,8 @@ class GlRenderBackend final : public RenderBackend {
 public:
     // How much filtering the pictures get; the GPU's costs, nearly nothing on graphics hardware.
     struct Quality {
-        int samples = 4;         // multisampling of the scene (1: none)
-        float anisotropy = 8;    // texture filtering along slanted views (1: plain trilinear)
+        int samples = 4;       // multisampling of the scene (1: none)
+        float anisotropy = 8;  // texture filtering along slanted views (1: plain trilinear)
     };
     // Throws std::runtime_error if GL lacks what it needs.
     explicit GlRenderBackend(Quality quality);
@@ -43,7 +43,13 @@ private:
     struct SurfaceProgram;
     // What a surface draw needs of the shader; each combination is its own program.
     enum SurfaceFeature : uint32_t {
-        kLit = 1, kTextured = 2, kVertexColors = 4, kShadows = 8, kSoftShadows = 16, kGlossy = 32, kFog = 64,
+        kLit = 1,
+        kTextured = 2,
+        kVertexColors = 4,
+        kShadows = 8,
+        kSoftShadows = 16,
+        kGlossy = 32,
+        kFog = 64,
         kSurfaceFeatureCombinations = 128
     };
     // Consecutive draws of one mesh (and material) that go out as one instanced call.
@@ -77,7 +83,7 @@ private:
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     std::unique_ptr<GlResources> resources_;
-    std::vector<GlInstance> instances_;          // this frame's, every pass
+    std::vector<GlInstance> instances_;  // this frame's, every pass
     std::vector<Run> shadowRuns_;
     std::vector<std::vector<Run>> opaqueRuns_, transparentRuns_, blobRuns_;  // per camera / per blob
     std::vector<uint32_t> scratch_;

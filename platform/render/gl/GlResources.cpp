@@ -29,7 +29,8 @@ GlResources::~GlResources() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : textures_)
+        glDeleteTextures(1, &t.id);
 }
 
 const GlMesh& GlResources::Mesh(const sky::Mesh& mesh) {
@@ -69,7 +70,8 @@ const GlMesh& GlResources::Mesh(const sky::Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
     for (GLuint loc = 4; loc <= 10; ++loc) {
         glEnableVertexAttribArray(loc);
         glVertexAttribDivisor(loc, 1);
@@ -78,7 +80,8 @@ const GlMesh& GlResources::Mesh(const sky::Mesh& mesh) {
     glBindVertexArray(0);
     // An index past the vertices would make the GPU read outside the buffer: such a mesh is not drawn.
     bool valid = true;
-    for (uint32_t i : mesh.indices) valid = valid && i < mesh.positions.size();
+    for (uint32_t i : mesh.indices)
+        valid = valid && i < mesh.positions.size();
     if (!valid) Log::Error("mesh " + mesh.assetPath + " has indices past its vertices; it is not drawn");
     m.indexCount = valid ? GLsizei(mesh.indices.size() / 3 * 3) : 0;
     m.version = mesh.version();
@@ -121,8 +124,9 @@ void GlResources::PointInstances(size_t first) const {
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + offsetof(GlInstance, model) + c * 4 * sizeof(float)));
     for (GLuint c = 0; c < 3; ++c)
-        glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(GlInstance, normalMatrix) + c * 3 * sizeof(float)));
+        glVertexAttribPointer(
+            8 + c, 3, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(GlInstance, normalMatrix) + c * 3 * sizeof(float)));
 }
 
 void GlResources::EndFrame() {

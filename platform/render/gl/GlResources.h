@@ -27,8 +27,8 @@ struct GlTexture {
 
 // Per-instance data of a mesh draw, read by the mesh programs from attribute locations 4..10.
 struct GlInstance {
-    float model[16];         // local to world, column-major
-    float normalMatrix[9];   // inverse transpose of the model's 3x3, column-major
+    float model[16];        // local to world, column-major
+    float normalMatrix[9];  // inverse transpose of the model's 3x3, column-major
 };
 
 class GlResources {

@@ -118,7 +118,8 @@ void GlRenderBackend::ShadowPass(const FrameData& f) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadow_.id());
     MatUniform(u_->shadow.lightViewProjection, f.shadow.lightViewProjection);
-    for (const Run& run : shadowRuns_) DrawRun(f, run);
+    for (const Run& run : shadowRuns_)
+        DrawRun(f, run);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
 }

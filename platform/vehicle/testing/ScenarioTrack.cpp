@@ -37,17 +37,16 @@ Json ScenarioTrack::DefaultCarDocument() {
         Json w = {{"type", "Vexa_Wheel"}, {"steer", front}, {"power", true}, {"handbrake", !front}};
         return Json{{"name", name}, {"position", {x, -0.15f, z}}, {"components", Json::array({w})}};
     };
-    Json body = {{"type", "Rigidbody"},   {"mass", 1200},          {"centerOfMass", {0, -0.35f, 0}},
-                 {"angularDrag", 0.1f}};
+    Json body = {{"type", "Rigidbody"}, {"mass", 1200}, {"centerOfMass", {0, -0.35f, 0}}, {"angularDrag", 0.1f}};
     Json box = {{"type", "BoxCollider"}, {"size", {1.9f, 0.9f, 4.3f}}, {"center", {0, 0.15f, 0}}};
     Json controller = {{"type", "Vexa_CarController"}, {"maxEngineForce", 9000}, {"maxSpeed", 150},
-                       {"brakeForce", 15000},            {"maxSteerAngle", 32},   {"boost", 100}};
-    return Json{{"name", "Car"},
-                {"layer", kCarLayer},
-                {"components", Json::array({body, box, controller})},
-                {"children", Json::array({wheel("WheelFL", -0.85f, 1.35f, true), wheel("WheelFR", 0.85f, 1.35f, true),
-                                          wheel("WheelRL", -0.85f, -1.35f, false),
-                                          wheel("WheelRR", 0.85f, -1.35f, false)})}};
+                       {"brakeForce", 15000},          {"maxSteerAngle", 32},    {"boost", 100}};
+    return Json{
+        {"name", "Car"},
+        {"layer", kCarLayer},
+        {"components", Json::array({body, box, controller})},
+        {"children", Json::array({wheel("WheelFL", -0.85f, 1.35f, true), wheel("WheelFR", 0.85f, 1.35f, true),
+                                  wheel("WheelRL", -0.85f, -1.35f, false), wheel("WheelRR", 0.85f, -1.35f, false)})}};
 }
 
 ScenarioTrack::ScenarioTrack(Engine& e, ScenarioTrackOptions o)
@@ -68,7 +67,8 @@ ScenarioTrack::ScenarioTrack(Engine& e, ScenarioTrackOptions o)
     holder->SetActive(false);
     container = holder->AddComponent<WaypointContainer>();
     container->roadWidth = o.roadWidth;
-    for (auto* w : waypoints) container->waypoints.emplace_back(w);
+    for (auto* w : waypoints)
+        container->waypoints.emplace_back(w);
     holder->SetActive(true);
 
     roadObject = engine.CreateObject("Road", trackRoot->transform());
@@ -135,7 +135,8 @@ std::vector<GameObject*> ScenarioTrack::SpawnGrid(int count, bool ai, float spac
     std::vector<GameObject*> cars;
     const float first = -spacing * float(count - 1) / 2;
     for (int i = 0; i < count; ++i)
-        cars.push_back(SpawnCar("Car" + std::to_string(i + 1), StartPoint(15, first + spacing * float(i)), StartYaw(), ai));
+        cars.push_back(
+            SpawnCar("Car" + std::to_string(i + 1), StartPoint(15, first + spacing * float(i)), StartYaw(), ai));
     return cars;
 }
 

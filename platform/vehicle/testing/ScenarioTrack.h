@@ -26,11 +26,11 @@ class Vexa_AIController;
 class Vexa_TrackPoint;
 
 struct ScenarioTrackOptions {
-    int waypoints = 20;        // number of waypoints
-    float spacing = 40;        // distance between waypoints along the track, metres
-    float amplitude = 55;      // sideways swing of the S-curve, metres
-    float period = 16;         // waypoints per full S
-    float roadWidth = 25;      // metres
+    int waypoints = 20;    // number of waypoints
+    float spacing = 40;    // distance between waypoints along the track, metres
+    float amplitude = 55;  // sideways swing of the S-curve, metres
+    float period = 16;     // waypoints per full S
+    float roadWidth = 25;  // metres
     // Puts the waypoint component on each waypoint object (default: the package's Vexa_TrackPoint); the
     // game's tests put their own waypoint class here.
     std::function<Vexa_TrackPoint*(GameObject& waypoint)> addWaypoint;
@@ -60,13 +60,13 @@ public:
 
     Engine& engine;
     ScenarioTrackOptions options;
-    std::vector<Vec3> points;               // waypoint positions
+    std::vector<Vec3> points;  // waypoint positions
     TrackRoad road;
     WaypointContainer* container = nullptr;
     std::vector<Vexa_TrackPoint*> waypoints;
-    GameObject* roadObject = nullptr;       // mesh collider and navigation mesh, layer 9
-    GameObject* fallOff = nullptr;          // trigger tagged "Out" under the whole track
-    TemplateRef carTemplate;                // what SpawnCar instantiates; replace to test another car
+    GameObject* roadObject = nullptr;  // mesh collider and navigation mesh, layer 9
+    GameObject* fallOff = nullptr;     // trigger tagged "Out" under the whole track
+    TemplateRef carTemplate;           // what SpawnCar instantiates; replace to test another car
 };
 
 }  // namespace sky
