@@ -1,7 +1,0 @@
-#include "tests/physics/ContactRecorder.h"
-
-#include "platform/core/Register.h"
-
-namespace sky::test {
-SKY_REGISTER(ContactRecorder) {}
-}  // namespace sky::test

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Json.h"
+#include "tests/platform/core/Probe.h"
+
+namespace sky::test {
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { Journal().clear(); }
+    Engine engine;
+};
+
+Json Obj(const std::string& name, const std::string& type, const std::string& label, bool active = true) {
+    return {{"name", name}, {"active", active}, {"components", Json::array({{{"type", type}, {"label", label}}})}};
+}
+
+TEST_F(LifecycleTest, EveryCreationStepRunsBeforeAnyStartAndOrderDecidesStarts) {
+    // The late type comes first in the file, yet it must start after the others.
+    Json scene = {
+        {"objects", Json::array({Obj("L", "LateProbe", "late"), Obj("A", "Probe", "a"), Obj("B", "Probe", "b")})}};
+    engine.LoadSceneFromJson(scene, "test.json");
+    engine.Frame(1.0 / 60);
+    const std::vector<std::string> expected = {"a.Awake",       "a.OnEnable", "b.Awake", "b.OnEnable", "late.Awake",
+                                               "late.OnEnable", "a.Start",    "b.Start", "late.Start"};
+    EXPECT_EQ(Journal(), expected);
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
+    Json scene = {{"objects", Json::array({Obj("Hidden", "Probe", "h", false)})}};
+    engine.LoadSceneFromJson(scene, "test.json");
+    engine.RunFrames(2);
+    EXPECT_TRUE(Journal().empty());
+    auto* hidden = GameObject::Find("Hidden");
+    EXPECT_EQ(hidden, nullptr) << "Find skips inactive objects";
+    GameObject* o = engine.activeScene().roots.front();
+    auto* p = o->GetComponent<Probe>();
+    o->SetActive(true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"h.Awake", "h.OnEnable"}));
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(Journal().back(), "h.Start");
+    EXPECT_EQ(p->updates, 1);
+
+    o->SetActive(false);
+    engine.RunFrames(3);
+    EXPECT_EQ(Journal().back(), "h.OnDisable");
+    EXPECT_EQ(p->updates, 1) << "an inactive object gets no frame steps";
+    o->SetActive(true);
+    EXPECT_EQ(Journal().back(), "h.OnEnable");
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "h.Awake"), 1) << "creation runs once";
+}
+
+TEST_F(LifecycleTest, DisabledComponentAwakesButStartsWhenEnabled) {
+    GameObject* o = engine.CreateObject("O");
+    auto* p = o->AddComponent<Probe>();
+    p->label = "q";
+    Journal().clear();
+    p->SetEnabled(false);
+    engine.RunFrames(2);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"q.OnDisable"}));
+    EXPECT_FALSE(p->started());
+    p->SetEnabled(true);
+    engine.Frame(1.0 / 60);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"q.OnDisable", "q.OnEnable", "q.Start"}));
+}
+
+TEST_F(LifecycleTest, ParentDeactivationReachesChildrenButKeepsTheirOwnFlag) {
+    GameObject* parent = engine.CreateObject("P");
+    GameObject* child = engine.CreateObject("C", parent->transform());
+    child->AddComponent<Probe>()->label = "c";
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(Journal().back(), "c.OnDisable");
+    parent->SetActive(true);
+    EXPECT_TRUE(child->activeInHierarchy());
+    EXPECT_EQ(Journal().back(), "c.OnEnable");
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringFrameStartsBeforeItsFirstFrame) {
+    GameObject* o = engine.CreateObject("O");
+    engine.Frame(1.0 / 60);
+    auto* p = o->AddComponent<Probe>();
+    EXPECT_TRUE(p->awoken());
+    EXPECT_FALSE(p->started());
+    engine.Frame(1.0 / 60);
+    EXPECT_TRUE(p->started());
+    EXPECT_EQ(p->updates, 1);
+}
+
+}  // namespace
+}  // namespace sky::test

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Template.h"
+#include "tests/platform/core/Probe.h"
+
+namespace sky::test {
+namespace {
+
+TemplateRef CarTemplate() {
+    return Template::FromJson(Json::parse(R"({"name": "Car", "tag": "Player", "components": [
+            {"type": "Probe", "label": "car", "counter": 3, "target": "Body/Wheel"}],
+        "children": [{"name": "Body", "children": [{"name": "Wheel",
+            "components": [{"type": "Probe", "label": "wheel", "buddy": "."}]}]}]})"),
+                              "templates/Car.json");
+}
+
+TEST(TemplateTest, CopyHasFreshComponentsAndInternalReferencesPointAtTheCopy) {
+    Engine engine;
+    Journal().clear();
+    GameObject* parent = engine.CreateObject("Level");
+    GameObject* car = Instantiate(CarTemplate(), Vec3(5, 0, 0), EulerToQuat({0, 180, 0}), parent->transform());
+    EXPECT_EQ(car->name, "Car(Clone)");
+    EXPECT_EQ(car->transform()->parent(), parent->transform());
+    EXPECT_NEAR(car->transform()->position().x, 5, 1e-5);
+    EXPECT_NEAR(car->transform()->forward().z, -1, 1e-5);
+    auto* p = car->GetComponent<Probe>();
+    EXPECT_TRUE(p->awoken()) << "creation steps run at once";
+    ASSERT_TRUE(p->target);
+    EXPECT_EQ(p->target->transform()->parent()->parent(), car->transform());
+    auto* wheel = p->target->GetComponent<Probe>();
+    EXPECT_EQ(wheel->buddy.get(), p) << "\".\" is the template root";
+
+    // A copy of the live copy: fields copied as they are now, references remapped again.
+    p->counter = 9;
+    GameObject* again = Instantiate(*car);
+    auto* q = again->GetComponent<Probe>();
+    EXPECT_NE(q, p);
+    EXPECT_EQ(q->counter, 9);
+    EXPECT_EQ(q->target->transform()->root(), again->transform());
+    EXPECT_EQ(again->tag, "Player");
+}
+
+TEST(TemplateTest, ReferenceOutsideTheCopyKeepsItsTarget) {
+    Engine engine;
+    GameObject* world = engine.CreateObject("World");
+    GameObject* a = engine.CreateObject("A");
+    auto* p = a->AddComponent<Probe>();
+    p->target = world;
+    GameObject* b = Instantiate(*a);
+    EXPECT_EQ(b->GetComponent<Probe>()->target.get(), world);
+}
+
+TEST(TemplateTest, InstanceInSceneAppliesOverrides) {
+    Engine engine;
+    // Templates are assets; register one made in code under its file name.
+    Assets::Put<Template>("templates/Car.json", CarTemplate());
+    const Json scene = Json::parse(R"({"objects": [{"template": "templates/Car.json", "name": "Blue",
+        "position": [0, 0, 10], "overrides": [{"path": "Body/Wheel", "type": "Probe", "fields": {"counter": 4}}]}]})");
+    engine.LoadSceneFromJson(scene, "scenes/S.json");
+    GameObject* blue = GameObject::Find("Blue");
+    ASSERT_NE(blue, nullptr);
+    EXPECT_NEAR(blue->transform()->position().z, 10, 1e-6);
+    EXPECT_EQ(GameObject::Find("Blue/Body/Wheel")->GetComponent<Probe>()->counter, 4);
+    EXPECT_EQ(blue->GetComponent<Probe>()->target.get(), GameObject::Find("Blue/Body/Wheel"));
+    Assets::Clear();
+}
+
+}  // namespace
+}  // namespace sky::test

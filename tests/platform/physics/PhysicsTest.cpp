@@ -1,0 +1,287 @@
+// Rigid bodies, colliders, triggers, collisions and casts on the real Bullet world.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "tests/platform/physics/ContactRecorder.h"
+
+namespace sky {
+namespace {
+
+constexpr double kStep = 0.02;  // one frame per physics step keeps the arithmetic plain
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    PhysicsTest() { world = &PhysicsWorld::Ensure(engine); }
+
+    GameObject* Box(const char* name, Vec3 pos, Vec3 size, bool trigger = false) {
+        GameObject* o = engine.CreateObject(name);
+        o->transform()->SetPosition(pos);
+        auto* c = o->AddComponent<BoxCollider>();
+        c->size = size;
+        c->isTrigger = trigger;
+        return o;
+    }
+    Rigidbody* Body(GameObject* o, float mass = 1) {
+        auto* b = o->AddComponent<Rigidbody>();
+        b->mass = mass;
+        return b;
+    }
+    GameObject* Ground() { return Box("Ground", {0, -0.5f, 0}, {100, 1, 100}); }
+    void Steps(int n) { engine.RunFrames(n, kStep); }
+
+    Engine engine;
+    PhysicsWorld* world = nullptr;
+};
+
+TEST_F(PhysicsTest, BodyFallsAndRestsOnStaticGround) {
+    Ground();
+    GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+    Rigidbody* body = Body(crate);
+    Steps(10);
+    EXPECT_LT(crate->transform()->position().y, 5.0f);
+    EXPECT_LT(body->velocity().y, -1.0f);
+    Steps(200);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(glm::length(body->velocity()), 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirRules) {
+    Physics::SetGravity({0, 0, 0});
+    struct Case {
+        ForceMode mode;
+        float mass;
+        float expected;  // velocity after one step of a push of 10
+    } cases[] = {
+        {ForceMode::Force, 2, 10 * 0.02f / 2},
+        {ForceMode::Acceleration, 2, 10 * 0.02f},
+        {ForceMode::Impulse, 2, 10 / 2.0f},
+        {ForceMode::VelocityChange, 2, 10},
+    };
+    float z = 0;
+    for (const Case& c : cases) {
+        Rigidbody* b = Body(Box("Puck", {0, 0, z += 10}, {1, 1, 1}), c.mass);
+        b->angularDrag = 0;
+        Steps(1);  // built
+        b->AddForce({10, 0, 0}, c.mode);
+        Steps(1);
+        EXPECT_NEAR(b->velocity().x, c.expected, 1e-4f) << int(c.mode);
+        Steps(1);
+        EXPECT_NEAR(b->velocity().x, c.expected, 1e-4f) << "a push lasts one step only, mode " << int(c.mode);
+    }
+}
+
+TEST_F(PhysicsTest, KinematicBodyIsHeldByItsTransformAndTeleportsMoveBodies) {
+    Ground();
+    GameObject* held = Box("Held", {0, 3, 0}, {1, 1, 1});
+    Rigidbody* hb = Body(held);
+    hb->isKinematic = true;
+    GameObject* free = Box("Free", {5, 3, 0}, {1, 1, 1});
+    Rigidbody* fb = Body(free);
+    Steps(30);
+    EXPECT_FLOAT_EQ(held->transform()->position().y, 3.0f);
+    // A teleport by code wins over the simulation; releasing drops the body from where it was put.
+    free->transform()->SetPosition({5, 10, 0});
+    fb->SetVelocity({0, 0, 0});
+    held->transform()->SetPosition({0, 8, 0});
+    Steps(1);
+    EXPECT_GT(free->transform()->position().y, 9.9f);
+    hb->isKinematic = false;
+    Steps(20);
+    EXPECT_LT(held->transform()->position().y, 7.5f);
+}
+
+TEST_F(PhysicsTest, FrozenRotationAxesStayFrozenUntilCleared) {
+    Physics::SetGravity({0, 0, 0});
+    Rigidbody* b = Body(Box("Spinner", {0, 0, 0}, {1, 1, 1}));
+    b->constraints = kFreezeRotationX | kFreezeRotationZ;
+    Steps(1);
+    b->AddTorque({5, 5, 5}, ForceMode::Impulse);
+    Steps(5);
+    EXPECT_FLOAT_EQ(b->angularVelocity().x, 0.0f);
+    EXPECT_FLOAT_EQ(b->angularVelocity().z, 0.0f);
+    EXPECT_GT(std::abs(b->angularVelocity().y), 0.1f);
+    b->constraints = kConstraintsNone;
+    b->AddTorque({5, 0, 0}, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_GT(std::abs(b->angularVelocity().x), 0.1f);
+}
+
+TEST_F(PhysicsTest, ChildColliderMovesWithParentBody) {
+    Ground();
+    GameObject* car = engine.CreateObject("Car");
+    car->transform()->SetPosition({0, 4, 0});
+    Body(car);
+    GameObject* part = Box("Part", {0, 0, 0}, {2, 0.5f, 2});
+    part->transform()->SetParent(car->transform(), false);
+    part->transform()->SetLocalPosition({0, -1, 0});
+    Steps(150);
+    // The child's box carries the car: it rests on the ground, the car one unit above its bottom.
+    EXPECT_NEAR(part->transform()->position().y, 0.25f, 0.05f);
+    EXPECT_NEAR(car->transform()->position().y, 1.25f, 0.05f);
+    EXPECT_EQ(part->GetComponent<Collider>()->attachedRigidbody(), car->GetComponent<Rigidbody>());
+}
+
+TEST_F(PhysicsTest, TriggerReportsEnterStayAndExitOncePerPassToBothSides) {
+    Physics::SetGravity({0, 0, 0});
+    GameObject* gate = Box("Gate", {0, 0, 10}, {4, 4, 1}, true);
+    auto* gateLog = gate->AddComponent<test::ContactRecorder>();
+    GameObject* ball = engine.CreateObject("Ball");
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    Rigidbody* b = Body(ball);
+    auto* ballLog = ball->AddComponent<test::ContactRecorder>();
+    b->SetVelocity({0, 0, 10});  // 0.2 m per step: about 10 steps inside the 2 m of overlap
+    Steps(200);
+    EXPECT_EQ(gateLog->Count("enter"), 1);
+    EXPECT_EQ(gateLog->Count("exit"), 1);
+    EXPECT_GE(gateLog->Count("stay"), 5);
+    EXPECT_EQ(ballLog->Count("enter"), 1);
+    EXPECT_EQ(ballLog->Count("exit"), 1);
+    EXPECT_EQ(gateLog->events.front(), "enter:Ball");
+    EXPECT_EQ(gateLog->events.back(), "exit:Ball");
+    EXPECT_EQ(ballLog->events.front(), "enter:Gate");
+    // The ball passed straight through.
+    EXPECT_GT(ball->transform()->position().z, 20.0f);
+}
+
+TEST_F(PhysicsTest, TriggerSeesKinematicBodiesButNotStaticColliders) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto* log = zone->AddComponent<test::ContactRecorder>();
+    Box("Wall", {1, 0, 0}, {1, 1, 1});
+    GameObject* parked = Box("Parked", {-1, 0, 0}, {1, 1, 1});
+    Body(parked)->isKinematic = true;
+    Steps(3);
+    EXPECT_EQ(log->Count("enter"), 1);
+    EXPECT_EQ(log->events.front(), "enter:Parked");
+    // Moved out by code: the exit follows.
+    parked->transform()->SetPosition({30, 0, 0});
+    Steps(2);
+    EXPECT_EQ(log->Count("exit"), 1);
+}
+
+TEST_F(PhysicsTest, TriggerExitWhenTheOtherColliderIsDisabled) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto* log = zone->AddComponent<test::ContactRecorder>();
+    GameObject* parked = Box("Parked", {0, 0, 0}, {1, 1, 1});
+    Body(parked)->isKinematic = true;
+    Steps(2);
+    parked->SetActive(false);
+    Steps(2);
+    EXPECT_EQ(log->Count("enter"), 1);
+    EXPECT_EQ(log->Count("exit"), 1);
+}
+
+TEST_F(PhysicsTest, CollisionEnterCarriesContactsOtherObjectAndImpactSpeed) {
+    Physics::SetGravity({0, 0, 0});
+    GameObject* a = Box("A", {0, 0, 0}, {1, 1, 1});
+    Rigidbody* ba = Body(a, 1);
+    auto* la = a->AddComponent<test::ContactRecorder>();
+    GameObject* b = Box("B", {0, 0, 5}, {1, 1, 1});
+    Body(b, 1);
+    auto* lb = b->AddComponent<test::ContactRecorder>();
+    ba->SetVelocity({0, 0, 8});
+    Steps(60);
+    EXPECT_EQ(la->collisions, 1);
+    EXPECT_EQ(lb->collisions, 1);
+    EXPECT_EQ(la->lastOther, "B");
+    EXPECT_EQ(lb->lastOther, "A");
+    EXPECT_NEAR(la->lastImpactSpeed, 8.0f, 0.5f);
+    EXPECT_GE(la->lastContactCount, 1);
+}
+
+TEST_F(PhysicsTest, RaycastsFilterLayersTriggersAndReportTheNearestHit) {
+    Ground();
+    GameObject* gate = Box("Gate", {0, 2, 0}, {4, 1, 4}, true);
+    GameObject* shelf = Box("Shelf", {0, 5, 0}, {4, 1, 4});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), shelf);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+    shelf->layer = Physics::kIgnoreRaycastLayer;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), gate);  // triggers count unless the query says otherwise
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, Physics::kDefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.gameObject()->name, "Ground");
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 5.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}, 100.0f));
+    ASSERT_TRUE(Physics::SphereCast({0, 10, 0}, 1.0f, {0, -1, 0}, hit, 100, Physics::kDefaultRaycastLayers,
+                                    QueryTriggerInteraction::Ignore));
+    EXPECT_NEAR(hit.distance, 9.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, MeshColliderHoldsBodiesAndAnswersRaysWithTriangles) {
+    GameObject* road = engine.CreateObject("Road");
+    auto* mesh = road->AddComponent<MeshCollider>();
+    // Two triangles of a 20 x 20 square at y = 0, one wound each way.
+    mesh->SetTriangles({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 2, 3});
+    GameObject* ball = engine.CreateObject("Ball");
+    ball->transform()->SetPosition({2, 3, 2});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    Body(ball);
+    Steps(150);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.06f);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast({-5, 5, 5}, {0, -1, 0}, hit, 10, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, mesh);
+    EXPECT_GE(hit.triangleIndex, 0);
+}
+
+TEST_F(PhysicsTest, BoxSlidingOverMeshSeamsDoesNotBump) {
+    // A flat 60 x 6 m strip of half-metre squares: many inner edges across the box's path.
+    std::vector<Vec3> v;
+    std::vector<uint32_t> idx;
+    const int nx = 12, nz = 120;
+    for (int z = 0; z <= nz; ++z)
+        for (int x = 0; x <= nx; ++x)
+            v.emplace_back(-3 + 0.5f * float(x), 0, 0.5f * float(z));
+    for (int z = 0; z < nz; ++z)
+        for (int x = 0; x < nx; ++x) {
+            const uint32_t a = uint32_t(z * (nx + 1) + x), b = a + 1, c = a + uint32_t(nx + 1), d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    engine.CreateObject("Floor")->AddComponent<MeshCollider>()->SetTriangles(v, idx);
+    GameObject* crate = Box("Crate", {0, 0.5f, 2}, {1, 1, 1});
+    Rigidbody* b = Body(crate, 10);
+    Steps(25);  // settle
+    b->SetVelocity({0, 0, 15});
+    float highest = 0, fastestUp = 0;
+    for (int i = 0; i < 150; ++i) {
+        Steps(1);
+        highest = std::max(highest, crate->transform()->position().y);
+        fastestUp = std::max(fastestUp, b->velocity().y);
+    }
+    EXPECT_GT(crate->transform()->position().z, 15.0f);
+    EXPECT_LT(highest, 0.52f);
+    EXPECT_LT(fastestUp, 0.3f);
+}
+
+TEST_F(PhysicsTest, DestroyedBodiesLeaveTheWorld) {
+    Ground();
+    GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+    Body(crate);
+    Steps(2);
+    engine.Destroy(crate);
+    Steps(2);
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 8.0f));
+    // Capsules build too.
+    GameObject* pill = engine.CreateObject("Pill");
+    pill->transform()->SetPosition({0, 3, 0});
+    pill->AddComponent<CapsuleCollider>();
+    Body(pill);
+    Steps(150);
+    EXPECT_NEAR(pill->transform()->position().y, 1.0f, 0.06f);
+}
+
+}  // namespace
+}  // namespace sky

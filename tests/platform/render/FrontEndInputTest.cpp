@@ -1,0 +1,117 @@
+// The SDL front end turns window events into the game's input: window points to pixels with the origin at
+// the bottom-left, touches in the same frame of reference, keys, and the close button.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/app/AppHooks.h"
+#include "platform/input/Input.h"
+#include "tests/platform/render/OffscreenFixture.h"
+
+namespace sky::test {
+namespace {
+
+class FrontEndInputTest : public OffscreenFixture {
+protected:
+    void SetUp() override {
+        Open(540, 960);
+        InputState::Reset();
+    }
+    void TearDown() override {
+        InputState::Reset();
+        OffscreenFixture::TearDown();
+    }
+    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+};
+
+TEST_F(FrontEndInputTest, MouseTouchAndKeysReachTheInputState) {
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 100;
+    down.button.y = 200;  // from the top of the window
+    Push(down);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    Push(key);
+    ASSERT_TRUE(frontEnd->PumpEvents());
+    InputState::BeginFrame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition(), Vec2(100, 960 - 200));
+    EXPECT_TRUE(Input::GetKey(KeyCode::A));
+
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    Push(up);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;  // normalised, from the top
+    Push(finger);
+    ASSERT_TRUE(frontEnd->PumpEvents());
+    InputState::BeginFrame();
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::mousePosition(), Vec2(270, 720));
+}
+
+TEST_F(FrontEndInputTest, ClosingTheWindowEndsTheLoop) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_FALSE(frontEnd->PumpEvents());
+}
+
+// The windowed front end (here on SDL's offscreen driver): frames reach the window, F1 opens the developer
+// panel over them without GL errors, and screenshots hold the game's picture without the panel.
+TEST(WindowedFrontEndTest, PresentsFramesWithTheDeveloperPanel) {
+    if (std::string(SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "") != "offscreen")
+        GTEST_SKIP() << "runs on SDL's offscreen driver";
+    Engine engine;
+    RenderModule::Of(engine);
+    AppOptions options;
+    options.width = 270;
+    options.height = 480;
+    std::string error;
+    auto window = SdlFrontEnd::Create(engine, options, false, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(Input::screenSize(), Vec2(float(window->drawableWidth()), float(window->drawableHeight())));
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    ASSERT_EQ(SDL_PushEvent(&f1), 1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(window->PumpEvents());
+        engine.Frame(window->FrameDelta());
+        window->Present();
+    }
+    EXPECT_TRUE(window->developerPanelOpen());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const std::string path = std::string(SKY_TEST_OUTPUT_DIR) + "/windowed.png";
+    EXPECT_TRUE(window->Screenshot(path, error)) << error;
+    EXPECT_FALSE(window->Screenshot("/nonexistent-dir/x.png", error));
+    EXPECT_FALSE(error.empty());
+}
+
+// The offscreen front end of headless runs draws only the frames that screenshots ask for.
+TEST(OffscreenFrontEndTest, DrawsOnlyForScreenshots) {
+    Engine engine;
+    RenderModule::Of(engine);
+    AppOptions options;
+    options.headless = true;
+    options.width = 200;
+    options.height = 300;
+    std::string error;
+    std::unique_ptr<FrontEnd> offscreen = AppHooks::OffscreenFrontEnd()(engine, options, error);
+    ASSERT_TRUE(offscreen) << error;
+    EXPECT_FALSE(RenderModule::Of(engine).hasGpu());  // frames go to the null backend
+    engine.RunFrames(3);
+    const std::string path = std::string(SKY_TEST_OUTPUT_DIR) + "/offscreen.png";
+    ASSERT_TRUE(offscreen->Screenshot(path, error)) << error;
+    const auto picture = Texture::Decode(*Files::Read(path), path);
+    EXPECT_EQ(picture->width(), 200);
+    EXPECT_EQ(picture->height(), 300);
+}
+
+}  // namespace
+}  // namespace sky::test

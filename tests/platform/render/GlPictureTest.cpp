@@ -1,0 +1,263 @@
+// What the GL renderer puts on the screen, read back from its frame: sun shadows, blob shadows, shared
+// material colours, the UI's draw list with clipping, screen-space particles, the GLES shader path, and the
+// automation driver's screenshot.
+#include <sstream>
+
+#include "platform/app/Automation.h"
+#include "platform/core/Asset.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/render/BlobShadow.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Primitives.h"
+#include "platform/ui/UiDrawList.h"
+#include "tests/platform/render/OffscreenFixture.h"
+
+namespace sky::test {
+namespace {
+
+// A white lit floor seen from above at 45 degrees, a sun, and whatever a test adds.
+class GlPictureTest : public OffscreenFixture {
+protected:
+    void SetUp() override {
+        Open(320, 480);
+        GameObject* cam = engine.CreateObject("Camera");
+        cam->tag = "MainCamera";
+        cam->transform()->SetPosition({0, 12, -12});
+        cam->transform()->SetEulerAngles({45, 0, 0});
+        camera = cam->AddComponent<Camera>();
+        camera->clearFlags = Camera::ClearFlags::SolidColor;
+        camera->backgroundColor = {0, 0, 0, 1};
+        GameObject* s = engine.CreateObject("Sun");
+        s->transform()->SetEulerAngles({55, 30, 0});
+        sun = s->AddComponent<Light>();
+        sun->shadowStrength = 1;
+        floorMaterial = std::make_shared<Material>(ShaderKind::Lit, Color{0.5f, 0.5f, 0.5f, 1});
+        floor = AddRenderer("Floor", Primitives::Plane({60, 60}, 4, 4), floorMaterial, {0, 0, 0});
+        RenderSettings::Current().sun = sun;
+    }
+    MeshRenderer* AddRenderer(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m,
+                              const Vec3& at) {
+        GameObject* o = engine.CreateObject(name);
+        o->transform()->SetPosition(at);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = std::move(mesh);
+        r->sharedMaterial = std::move(m);
+        return r;
+    }
+    // The picture's pixel (x from the left, y from the top) where a world point lands.
+    std::pair<int, int> PixelOf(const Vec3& world) {
+        const Vec3 s = camera->WorldToScreenPoint(world);
+        return {int(s.x), 480 - 1 - int(s.y)};
+    }
+    float LumaAt(const Picture& p, const Vec3& world) {
+        const auto [x, y] = PixelOf(world);
+        return Luma(p.Mean(x, y, 2));
+    }
+    Picture Draw() {
+        engine.RunFrames(1);
+        return Read();
+    }
+
+    Camera* camera = nullptr;
+    Light* sun = nullptr;
+    MeshRenderer* floor = nullptr;
+    std::shared_ptr<Material> floorMaterial;
+};
+
+TEST_F(GlPictureTest, SunShadowDarkensTheFloorBehindACasterUntilCastingIsOff) {
+    MeshRenderer* box = AddRenderer("Pillar", Primitives::Box({1, 4, 1}), floorMaterial, {0, 2, 0});
+    // The floor point whose way to the sun runs through the pillar near its top is in its shadow.
+    const Vec3 d = sun->direction();
+    const Vec3 shadowed = Vec3(0, 3, 0) + d * (3.0f / -d.y);
+    const Vec3 lit{-5, 0, 3};
+    Picture p = Draw();
+    EXPECT_LT(LumaAt(p, shadowed), 0.6f * LumaAt(p, lit));
+    box->shadowCastingMode = ShadowCastingMode::Off;
+    p = Draw();
+    EXPECT_NEAR(LumaAt(p, shadowed), LumaAt(p, lit), 0.03f);
+    sun->shadows = Light::Shadows::None;
+    box->shadowCastingMode = ShadowCastingMode::On;
+    p = Draw();
+    EXPECT_NEAR(LumaAt(p, shadowed), LumaAt(p, lit), 0.03f);
+}
+
+TEST_F(GlPictureTest, BlobShadowDarkensTheSpotBelowItAndSwitchesOff) {
+    sun->shadows = Light::Shadows::None;
+    GameObject* o = engine.CreateObject("Blob");
+    o->transform()->SetPosition({2, 1.5f, 2});
+    o->transform()->SetEulerAngles({90, 0, 0});
+    auto* blob = o->AddComponent<BlobShadow>();
+    blob->opacity = 0.8f;
+    Picture p = Draw();
+    const float under = LumaAt(p, {2, 0, 2}), beside = LumaAt(p, {-4, 0, 2});
+    EXPECT_LT(under, 0.5f * beside);
+    blob->SetEnabled(false);
+    p = Draw();
+    EXPECT_NEAR(LumaAt(p, {2, 0, 2}), beside, 0.03f);
+}
+
+TEST_F(GlPictureTest, ChangingASharedMaterialRecoloursEveryRendererUsingIt) {
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit, Color{1, 0, 0, 1});
+    AddRenderer("Left", Primitives::Box({2, 2, 2}), paint, {-3, 1, 0});
+    AddRenderer("Right", Primitives::Box({2, 2, 2}), paint, {3, 1, 0});
+    Picture p = Draw();
+    for (float x : {-3.0f, 3.0f}) {
+        const auto [px, py] = PixelOf({x, 2, 0});
+        EXPECT_GT(p.At(px, py).r, 0.9f);
+        EXPECT_LT(p.At(px, py).g, 0.1f);
+    }
+    paint->SetColor("_Color", {0, 1, 0, 1});
+    p = Draw();
+    for (float x : {-3.0f, 3.0f}) {
+        const auto [px, py] = PixelOf({x, 2, 0});
+        EXPECT_LT(p.At(px, py).r, 0.1f);
+        EXPECT_GT(p.At(px, py).g, 0.9f);
+    }
+}
+
+TEST_F(GlPictureTest, UiDrawListGoesOverTheSceneInsideItsClip) {
+    UiDrawList list;
+    list.screenWidth = 320;
+    list.screenHeight = 480;
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Vec2 red[4] = {{20, 20}, {120, 20}, {120, 120}, {20, 120}};
+    list.AddQuad(nullptr, {}, red, uv, {1, 0, 0, 1});
+    const Vec2 blue[4] = {{160, 20}, {300, 20}, {300, 120}, {160, 120}};
+    list.AddQuad(nullptr, {160, 0, 60, 480, true}, blue, uv, {0, 0, 1, 0.5f});  // half see-through
+    engine.RunFrames(1);
+    // Drawn outside a frame: the UI module would otherwise hand over its own (empty) list.
+    UiDrawList::SetCurrent(&list);
+    RenderModule::Of(engine).DrawNow();
+    UiDrawList::SetCurrent(nullptr);
+    const Picture p = Read();
+    auto at = [&](int x, int yFromBottom) { return p.At(x, 480 - 1 - yFromBottom); };
+    EXPECT_GT(at(70, 70).r, 0.95f);
+    EXPECT_LT(at(70, 70).g, 0.05f);
+    EXPECT_GT(at(190, 70).b, 0.45f);  // inside the clip: blended over the floor
+    EXPECT_GT(at(190, 70).b, at(190, 70).r + 0.2f);
+    // Clipped away: the floor shows as it does beside the quad.
+    EXPECT_LT(Distance(at(260, 70), at(312, 70)), 0.04f);
+}
+
+TEST_F(GlPictureTest, ScreenSpaceParticlesDrawAtTheirPixels) {
+    GameObject* o = engine.CreateObject("Coins");
+    o->SetActive(false);
+    auto* p = o->AddComponent<ParticleSystem>();
+    p->uiSpace = true;
+    p->rateOverTime = 0;
+    p->startSpeed = {0, 0};
+    p->startSize = {60, 60};
+    p->startLifetime = {10, 10};
+    p->shape = ParticleShape::Box;
+    p->shapeBox = {0, 0, 0};
+    p->startColor = {1, 1, 0, 1};
+    p->material = std::make_shared<Material>(ShaderKind::Particle, Color{});
+    p->material->mainTexture = Texture::White();
+    o->transform()->SetPosition({250, 400, 0});
+    o->SetActive(true);
+    p->Emit(1);
+    const Picture pic = Draw();
+    const Color c = pic.At(250, 480 - 1 - 400);
+    EXPECT_GT(c.r, 0.95f);
+    EXPECT_GT(c.g, 0.95f);
+    EXPECT_LT(c.b, 0.05f);
+}
+
+TEST_F(GlPictureTest, AMeshWithIndicesPastItsVerticesIsLeftOutAndReported) {
+    auto broken = Primitives::Box({2, 2, 2});
+    broken->indices.back() = 9999;
+    broken->MarkChanged();
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit, Color{1, 0, 0, 1});
+    AddRenderer("Broken", broken, paint, {-3, 1, 0});
+    AddRenderer("Fine", Primitives::Box({2, 2, 2}), paint, {3, 1, 0});
+    LogCapture log;
+    const Picture p = Draw();
+    EXPECT_TRUE(log.Contains("indices past its vertices"));
+    const auto [bx, by] = PixelOf({-3, 2, 0});
+    const auto [fx, fy] = PixelOf({3, 2, 0});
+    EXPECT_LT(p.At(bx, by).r - p.At(bx, by).g, 0.2f);  // floor, not the red box
+    EXPECT_GT(p.At(fx, fy).r, 0.9f);
+}
+
+TEST_F(GlPictureTest, StretchedParticlesStreakAlongTheirMotion) {
+    GameObject* o = engine.CreateObject("Streak");
+    o->SetActive(false);
+    auto* p = o->AddComponent<ParticleSystem>();
+    p->uiSpace = true;
+    p->rateOverTime = 0;
+    p->startSpeed = {30, 30};
+    p->startSize = {16, 16};
+    p->lengthScale = 8;  // 128 pixels long, 16 across
+    p->startLifetime = {10, 10};
+    p->shape = ParticleShape::Box;
+    p->shapeBox = {0, 0, 0};
+    p->startColor = {0, 1, 0, 1};
+    p->material = std::make_shared<Material>(ShaderKind::Particle, Color{});
+    p->material->mainTexture = Texture::White();
+    o->transform()->SetPosition({160, 240, 0});
+    o->transform()->SetEulerAngles({0, 90, 0});  // emits along +x: to the right on screen
+    o->SetActive(true);
+    p->Emit(1);
+    const Picture pic = Draw();
+    auto green = [&](int x, int yFromBottom) {
+        const Color c = pic.At(x, 480 - 1 - yFromBottom);
+        return c.g > 0.9f && c.r < 0.1f;
+    };
+    EXPECT_TRUE(green(160 - 50, 240));
+    EXPECT_TRUE(green(160 + 50, 240));
+    EXPECT_FALSE(green(160, 240 + 20));
+    EXPECT_FALSE(green(160, 240 - 20));
+}
+
+TEST_F(GlPictureTest, ThemeChangesOfFogAndSkyShowInTheNextFrame) {
+    camera->clearFlags = Camera::ClearFlags::Skybox;
+    camera->transform()->SetEulerAngles({20, 0, 0});  // the sky above, the floor running into the distance
+    RenderSettings& rs = RenderSettings::Current();
+    rs.fog = true;
+    rs.fogStartDistance = 5;
+    rs.fogEndDistance = 40;
+    rs.fogColor = {1, 0, 0, 1};
+    auto day = std::make_shared<Material>(ShaderKind::Sky, Color{0, 0, 1, 1});
+    rs.skybox = day;
+    Picture p = Draw();
+    const Color farRed = p.Mean(160, 250, 2), topBlue = p.Mean(160, 3, 2);
+    EXPECT_GT(farRed.r, 0.8f);
+    EXPECT_LT(farRed.g, 0.3f);
+    EXPECT_GT(topBlue.b, 0.8f);
+
+    rs.fogColor = {0, 1, 0, 1};
+    rs.skybox = std::make_shared<Material>(ShaderKind::Sky, Color{1, 1, 0, 1});
+    p = Draw();
+    EXPECT_GT(p.Mean(160, 250, 2).g, 0.8f);
+    EXPECT_LT(p.Mean(160, 250, 2).r, 0.3f);
+    const Color topYellow = p.Mean(160, 3, 2);
+    EXPECT_GT(topYellow.r, 0.8f);
+    EXPECT_LT(topYellow.b, 0.2f);
+}
+
+TEST_F(GlPictureTest, ScreenshotCommandWritesThePicture) {
+    AddRenderer("Box", Primitives::Box({2, 2, 2}), floorMaterial, {0, 1, 0});
+    engine.RunFrames(1);
+    const std::string path = std::string(SKY_TEST_OUTPUT_DIR) + "/command-shot.png";
+    std::remove(path.c_str());
+    std::istringstream in;
+    std::ostringstream out;
+    Automation driver(in, out);
+    // With no front end active the command draws offscreen on its own; here the fixture's is not active.
+    const Json answer = driver.Execute(engine, Json{{"cmd", "screenshot"}, {"path", path}});
+    EXPECT_EQ(answer["path"], path) << answer.dump();
+    const auto bytes = Files::Read(path);
+    ASSERT_TRUE(bytes);
+    const auto picture = Texture::Decode(*bytes, path);
+    EXPECT_EQ(picture->width(), 320);
+    EXPECT_EQ(picture->height(), 480);
+    EXPECT_FALSE(driver.Execute(engine, Json{{"cmd", "screenshot"}})["ok"].get<bool>());
+}
+
+}  // namespace
+}  // namespace sky::test
