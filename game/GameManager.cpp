@@ -68,11 +68,6 @@ const bool kGameIdSourceInstalled = (DataManager::SetGameIdSource([]() -> std::o
                                      true);
 }  // namespace
 
-GameManager* GameManager::Instance() {
-    if (!_Instance && sky::Engine::CurrentOrNull()) _Instance = sky::FindObjectOfType<GameManager>();
-    return _Instance.get();
-}
-
 // --- creation ------------------------------------------------------------------------------------------
 
 void GameManager::Awake() {

@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Coroutine.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/core/Template.h"
 
 class TurboGaugeTapper;
@@ -25,11 +26,10 @@ class LevelManager;
 class MenuManager;
 class ShopManager;
 
-class GameManager : public sky::Component {
+class GameManager : public sky::Component, public sky::SceneSingleton<GameManager> {
     SKY_TYPE(GameManager)
 public:
-    // The scene's GameManager; searched again once the cached one was destroyed by a scene reload.
-    static GameManager* Instance();
+    // Instance() (SceneSingleton): the scene's GameManager, searched again once a scene reload destroyed it.
 
     // Start-up.
     void Awake() override;
@@ -91,8 +91,6 @@ private:
     void SaveProfile();
     // Each AI car's reveal sequence, with its own delay drawn from 0..3 s of real time.
     void StartAICarReveals();
-
-    static inline sky::Ref<GameManager> _Instance;
 };
 
 }  // namespace Olvex

@@ -14,11 +14,6 @@ SKY_REGISTER(EnvironmentManager) {
     t.Field("themeIndex", &EnvironmentManager::themeIndex);
 }
 
-EnvironmentManager* EnvironmentManager::Instance() {
-    if (!_Instance && sky::Engine::CurrentOrNull()) _Instance = sky::FindObjectOfType<EnvironmentManager>();
-    return _Instance.get();
-}
-
 // The wrap-around uses a modulus one short of a full pass and then steps back one more, so from the second
 // pass on the last theme lasts cycleLength - 2 levels and the first one cycleLength + 1.
 int32_t EnvironmentManager::ThemeIndexForLevel(int32_t currentLevel, int32_t themeCount, int32_t cycleLength) {

@@ -8,17 +8,17 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Register.h"
+#include "platform/core/SceneSingleton.h"
 
 struct EnvironmentTheme {
     SKY_RECORD(EnvironmentTheme)
     std::string themeName;  // authored label
 };
 
-class EnvironmentManager : public sky::Component {
+class EnvironmentManager : public sky::Component, public sky::SceneSingleton<EnvironmentManager> {
     SKY_TYPE(EnvironmentManager)
 public:
-    // The scene's environment manager, searched for again once the stored one is gone.
-    static EnvironmentManager* Instance();
+    // Instance() (SceneSingleton): the scene's environment manager.
 
     // Chooses the theme of the current level.
     void Init();
@@ -28,7 +28,4 @@ public:
     std::vector<EnvironmentTheme> themes;  // the themes in play order
     int32_t themeCycleLenght = 5;          // levels per theme
     int32_t themeIndex = 0;                // index of the theme in force
-
-private:
-    static inline sky::Ref<EnvironmentManager> _Instance;
 };

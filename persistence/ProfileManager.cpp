@@ -4,8 +4,3 @@
 #include "platform/core/Register.h"
 
 SKY_REGISTER(ProfileManager) {}
-
-ProfileManager* ProfileManager::Instance() {
-    if (!_Instance) _Instance = sky::FindObjectOfType<ProfileManager>();
-    return _Instance.get();
-}

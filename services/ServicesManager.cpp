@@ -14,11 +14,6 @@ SKY_REGISTER(ServicesManager) {
     t.Method("ReloadRewarded", &ServicesManager::ReloadRewarded);
 }
 
-ServicesManager* ServicesManager::Instance() {
-    if (!_Instance && sky::Engine::CurrentOrNull()) _Instance = sky::FindObjectOfType<ServicesManager>();
-    return _Instance.get();
-}
-
 void ServicesManager::Awake() {
     // The first services object survives every later load; a later one removes itself (at the end of the
     // frame) but still runs the remaining creation steps.
@@ -26,7 +21,7 @@ void ServicesManager::Awake() {
     if (!live || live == this) {
         transform()->SetParent(nullptr);
         sky::DontDestroyOnLoad(gameObject());
-        _Instance = this;
+        SetInstance(this);
     } else {
         sky::Destroy(gameObject());
     }

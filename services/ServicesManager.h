@@ -8,18 +8,17 @@
 #include "platform/core/Component.h"
 #include "platform/core/Coroutine.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SceneSingleton.h"
 
 // Analytics progression status (0 is never sent).
 enum class ProgressionStatus : int32_t { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
 
-class ServicesManager : public sky::Component {
+class ServicesManager : public sky::Component, public sky::SceneSingleton<ServicesManager> {
     SKY_TYPE(ServicesManager)
 public:
     using AdCallBack = std::function<void()>;  // a rewarded video's reward
 
-    // The live services object, searched for again once the stored one is gone; may be none.
-    static ServicesManager* Instance();
-
+    // Instance() (SceneSingleton): the live services object; may be none.
     void Awake() override;
 
     void ShowInterstitial();
@@ -39,6 +38,4 @@ private:
     sky::Coroutine StartReward();
     bool InterstitialReady() const;
     bool RewardedVideoAvailable() const;
-
-    static inline sky::Ref<ServicesManager> _Instance;
 };

@@ -8,8 +8,3 @@ SKY_REGISTER(SoundBank) {
     t.Field("loseLevelSound", &SoundBank::loseLevelSound);
     t.Field("semaphore", &SoundBank::semaphore);
 }
-
-SoundBank* SoundBank::Instance() {
-    if (!_instance && sky::Engine::CurrentOrNull()) _instance = sky::FindObjectOfType<SoundBank>();
-    return _instance.get();
-}
