@@ -11,10 +11,9 @@
 
 #include "game/GameManager.h"
 #include "persistence/DataManager.h"
-#include "platform/app/AppHooks.h"
-#include "platform/app/AppOptions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Project.h"
 #include "platform/core/Settings.h"
@@ -68,9 +67,9 @@ std::unique_ptr<sky::Engine> NewGameEngine() {
     sky::Project::Load();
     auto engine = std::make_unique<sky::Engine>();
     engine->SetBuildScenes(sky::Project::scenes());
-    sky::AppOptions options;
+    sky::ModuleOptions options;
     options.headless = true;
-    sky::AppHooks::InstallModules(*engine, options);
+    sky::ModuleRegistry::InstallModules(*engine, options);
     return engine;
 }
 

@@ -13,10 +13,10 @@
 
 #include <unistd.h>
 
-#include "platform/app/AppHooks.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/SdlFrontEnd.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Project.h"
 #include "platform/core/Random.h"
@@ -48,7 +48,7 @@ void BM_GameFrame(benchmark::State& state) {
     {
         Engine engine;
         engine.SetBuildScenes(Project::scenes());
-        AppHooks::InstallModules(engine, options);
+        ModuleRegistry::InstallModules(engine, options.ForModules());
         std::string error;
         auto fe = SdlFrontEnd::Create(engine, options, true, error);
         if (!fe) {

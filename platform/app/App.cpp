@@ -14,6 +14,7 @@
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Project.h"
 #include "platform/core/Random.h"
@@ -118,7 +119,7 @@ int Run(const AppOptions& o) {
     }
     Engine engine;
     engine.SetBuildScenes(Project::scenes());
-    AppHooks::InstallModules(engine, o);
+    ModuleRegistry::InstallModules(engine, o.ForModules());
     if (o.validate) {
         const int code = Validate(engine);
         std::error_code ec;

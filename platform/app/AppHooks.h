@@ -1,11 +1,10 @@
 #pragma once
-// How engine subsystems plug into the program without the app naming them: each registers, from a static
-// initialiser in its own .cpp, an installer that adds its module to a new engine, and the windowed build
-// registers the front end that owns the window. The game's components never see these.
+// The program's hooks for what only the program uses: the windowed build registers the front end that owns the
+// window (and the offscreen one for headless pictures). Subsystems install their modules through the core's
+// ModuleRegistry instead. The game's components never see these.
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace sky {
 
@@ -26,17 +25,8 @@ public:
     virtual bool Screenshot(const std::string& path, std::string& error) = 0;
 };
 
-struct ModuleInstaller {
-    std::string name;
-    int order = 0;  // installed in this order (input 0, physics 10, audio 20, tween 30, ui 40, render 50)
-    std::function<void(Engine&, const AppOptions&)> install;
-};
-
 class AppHooks {
 public:
-    static bool AddModule(ModuleInstaller installer);
-    static void InstallModules(Engine& engine, const AppOptions& options);
-
     using FrontEndFactory = std::function<std::unique_ptr<FrontEnd>(Engine&, const AppOptions&, std::string& error)>;
     static bool SetWindowedFrontEnd(FrontEndFactory factory);
     static bool SetOffscreenFrontEnd(FrontEndFactory factory);  // for headless screenshots
@@ -46,9 +36,6 @@ public:
     // automation driver's screenshot command asks it for pictures.
     static FrontEnd* ActiveFrontEnd();
     static void SetActiveFrontEnd(FrontEnd* frontEnd);
-
-private:
-    static std::vector<ModuleInstaller>& Installers();
 };
 
 }  // namespace sky

@@ -87,4 +87,13 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
     return o;
 }
 
+ModuleOptions AppOptions::ForModules() const {
+    ModuleOptions m;
+    m.headless = headless;
+    m.width = width;
+    m.height = height;
+    m.arguments = extra;
+    return m;
+}
+
 }  // namespace sky

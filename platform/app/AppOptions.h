@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ModuleOptions.h"
+
 namespace sky {
 
 struct AppOptions {
@@ -27,6 +29,8 @@ struct AppOptions {
     // Parses argv; on a bad argument writes the reason to `error` and returns nothing.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);
     static const char* Usage();
+    // The part of the command line the modules' installers see.
+    ModuleOptions ForModules() const;
 };
 
 }  // namespace sky

@@ -2,20 +2,11 @@
 
 #include <stdexcept>
 
+#include "platform/core/AutomationCommands.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 
 namespace sky {
-
-std::map<std::string, Automation::Handler>& Automation::Commands() {
-    static std::map<std::string, Handler> commands;
-    return commands;
-}
-
-bool Automation::AddCommand(const std::string& name, Handler handler) {
-    Commands()[name] = std::move(handler);
-    return true;
-}
 
 Automation::Automation(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
@@ -29,14 +20,14 @@ Json Automation::Execute(Engine& engine, const Json& command) {
     const std::string name = command.value("cmd", std::string());
     answer["cmd"] = name;
     answer["ok"] = true;
-    auto it = Commands().find(name);
-    if (it == Commands().end()) {
+    const AutomationCommands::Handler* handler = AutomationCommands::Find(name);
+    if (!handler) {
         answer["ok"] = false;
         answer["error"] = "unknown command '" + name + "'";
         return answer;
     }
     try {
-        Json result = it->second(engine, command);
+        Json result = (*handler)(engine, command);
         if (result.is_object())
             for (auto& [k, v] : result.items())
                 answer[k] = v;

@@ -6,12 +6,12 @@
 //   get       {"path", "component", "field"}           {"value"}
 //   set       {"path", "component", "field", "value"}
 //   call      {"path", "component", "method", "args": [...]}   {"result"}
+//             (get, set and call without "path": the first active component of that type in scene order)
+//   components {"component"}                            {"components": [{"path", "type"}...]}, scene order
 //   quit
-// Subsystems add their own (input, tap, screenshot) with AddCommand.
-#include <functional>
+// Subsystems add their own (input, tap, screenshot) with AutomationCommands::AddCommand.
+#include <cstdint>
 #include <istream>
-#include <map>
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -23,10 +23,6 @@ class Engine;
 
 class Automation {
 public:
-    // A command handler returns the answer's fields (without "ok"); it may throw std::runtime_error.
-    using Handler = std::function<Json(Engine&, const Json& command)>;
-    static bool AddCommand(const std::string& name, Handler handler);
-
     Automation(std::istream& in, std::ostream& out);
 
     // Runs commands until one needs frames to pass; false once the script has ended (or said quit).
@@ -37,7 +33,6 @@ public:
     Json Execute(Engine& engine, const Json& command);
 
 private:
-    static std::map<std::string, Handler>& Commands();
     void Answer(const Json& answer);
 
     std::istream& in_;

@@ -5,8 +5,8 @@
 
 #include "platform/app/AppHooks.h"
 #include "platform/app/AppOptions.h"
-#include "platform/app/Automation.h"
 #include "platform/app/SdlFrontEnd.h"
+#include "platform/core/AutomationCommands.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 
@@ -36,7 +36,7 @@ Json TakeScreenshot(Engine& engine, const Json& command) {
     return Json{{"path", path}, {"width", int(Input::screenSize().x)}, {"height", int(Input::screenSize().y)}};
 }
 
-[[maybe_unused]] const bool registered = Automation::AddCommand("screenshot", &TakeScreenshot);
+[[maybe_unused]] const bool registered = AutomationCommands::AddCommand("screenshot", &TakeScreenshot);
 
 }  // namespace
 

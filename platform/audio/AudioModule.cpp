@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/app/AppHooks.h"
-#include "platform/app/AppOptions.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ModuleRegistry.h"
 
 namespace sky {
 
@@ -37,12 +36,13 @@ void AudioModule::AfterLateUpdate() {
 
 namespace {
 // Headless runs have no sound device by design; the windowed game tries OpenAL and falls back to silence.
-const bool installed = AppHooks::AddModule({"audio", 20, [](Engine& engine, const AppOptions& options) {
-                                                std::unique_ptr<AudioBackend> backend;
-                                                if (options.headless) backend = std::make_unique<NullAudioBackend>();
-                                                else backend = std::make_unique<OpenAlBackend>();
-                                                engine.AddModule(std::make_unique<AudioModule>(std::move(backend)));
-                                            }});
+const bool installed =
+    ModuleRegistry::AddModule({"audio", 20, [](Engine& engine, const ModuleOptions& options) {
+                                   std::unique_ptr<AudioBackend> backend;
+                                   if (options.headless) backend = std::make_unique<NullAudioBackend>();
+                                   else backend = std::make_unique<OpenAlBackend>();
+                                   engine.AddModule(std::make_unique<AudioModule>(std::move(backend)));
+                               }});
 }  // namespace
 
 }  // namespace sky

@@ -5,10 +5,10 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -68,8 +68,8 @@ struct InstallEdgeCallback {
     InstallEdgeCallback() { gContactAddedCallback = AdjustEdgeContacts; }
 } g_installEdgeCallback;
 
-const bool g_installed =
-    AppHooks::AddModule({"physics", 10, [](Engine& engine, const AppOptions&) { PhysicsWorld::Ensure(engine); }});
+const bool g_installed = ModuleRegistry::AddModule(
+    {"physics", 10, [](Engine& engine, const ModuleOptions&) { PhysicsWorld::Ensure(engine); }});
 
 Collider* AsCollider(const btCollisionObject* o) {
     return o->getUserIndex() == kNativeCollider ? static_cast<Collider*>(o->getUserPointer()) : nullptr;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
@@ -25,7 +25,7 @@ namespace sky {
 namespace {
 
 [[maybe_unused]] const bool installed =
-    AppHooks::AddModule({"render", 50, [](Engine& engine, const AppOptions&) { RenderModule::Of(engine); }});
+    ModuleRegistry::AddModule({"render", 50, [](Engine& engine, const ModuleOptions&) { RenderModule::Of(engine); }});
 
 using Clock = std::chrono::steady_clock;
 double MillisecondsSince(Clock::time_point start) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ModuleRegistry.h"
 
 namespace sky {
 
@@ -64,8 +64,8 @@ void TweenModule::AfterUpdate(float dt) {
 }
 
 namespace {
-const bool installed = AppHooks::AddModule(
-    {"tween", 30, [](Engine& engine, const AppOptions&) { engine.AddModule(std::make_unique<TweenModule>()); }});
+const bool installed = ModuleRegistry::AddModule(
+    {"tween", 30, [](Engine& engine, const ModuleOptions&) { engine.AddModule(std::make_unique<TweenModule>()); }});
 }  // namespace
 
 }  // namespace sky

@@ -5,7 +5,7 @@
 // asked for), or fails if the object is missing, inactive or not laid out on a canvas.
 #include <stdexcept>
 
-#include "platform/app/Automation.h"
+#include "platform/core/AutomationCommands.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/InputState.h"
@@ -39,7 +39,7 @@ Json Tap(Engine& engine, const Json& cmd) {
     return Json{{"x", point.x}, {"y", point.y}, {"hit", hit ? Json(hit->gameObject()->Path()) : Json(nullptr)}};
 }
 
-const bool registered = Automation::AddCommand("tap", Tap);
+const bool registered = AutomationCommands::AddCommand("tap", Tap);
 
 }  // namespace
 }  // namespace sky

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/input/Input.h"
@@ -249,8 +249,8 @@ UiModule::~UiModule() {
 }
 
 namespace {
-const bool installed = AppHooks::AddModule(
-    {"ui", 40, [](Engine& engine, const AppOptions&) { engine.AddModule(std::make_unique<UiModule>()); }});
+const bool installed = ModuleRegistry::AddModule(
+    {"ui", 40, [](Engine& engine, const ModuleOptions&) { engine.AddModule(std::make_unique<UiModule>()); }});
 }  // namespace
 
 }  // namespace sky

@@ -3,7 +3,7 @@
 //   {"cmd": "input", "clear": true}                     back to the player's controls
 #include <stdexcept>
 
-#include "platform/app/Automation.h"
+#include "platform/core/AutomationCommands.h"
 #include "platform/core/Engine.h"
 #include "platform/vehicle/Vexa_InputManager.h"
 
@@ -36,7 +36,7 @@ Json InputCommand(Engine& engine, const Json& cmd) {
     return Json::object();
 }
 
-const bool g_registered = Automation::AddCommand("input", InputCommand);
+const bool g_registered = AutomationCommands::AddCommand("input", InputCommand);
 
 }  // namespace
 }  // namespace sky

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/app/AppHooks.h"
 #include "platform/core/Engine.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -15,12 +15,12 @@ namespace sky {
 namespace {
 
 // Installed after the input module (order 0), so the frame's pointer state is ready when it reads it.
-const bool g_installed = AppHooks::AddModule({"vehicle-input", 5, [](Engine& engine, const AppOptions&) {
-                                                  auto& m = Vexa_InputManager::Ensure(engine);
-                                                  // The controls chosen in the package's settings.
-                                                  const int saved = Settings::GetInt("VexaControllerType", 1);
-                                                  m.mode = Vexa_InputManager::Mode(std::clamp(saved, 0, 2));
-                                              }});
+const bool g_installed = ModuleRegistry::AddModule({"vehicle-input", 5, [](Engine& engine, const ModuleOptions&) {
+                                                        auto& m = Vexa_InputManager::Ensure(engine);
+                                                        // The controls chosen in the package's settings.
+                                                        const int saved = Settings::GetInt("VexaControllerType", 1);
+                                                        m.mode = Vexa_InputManager::Mode(std::clamp(saved, 0, 2));
+                                                    }});
 
 float MoveTowards(float from, float to, float step) {
     if (std::abs(to - from) <= step) return to;

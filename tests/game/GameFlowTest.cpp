@@ -274,9 +274,9 @@ TEST(ShippedScenes, PreloadOpensTheGameWhoseCountdownReleasesTheRace) {
     sky::SceneCache::Clear();
     sky::Project::Load();
     sky::Engine engine;
-    sky::AppOptions options;
+    sky::ModuleOptions options;
     options.headless = true;
-    sky::AppHooks::InstallModules(engine, options);
+    sky::ModuleRegistry::InstallModules(engine, options);
     engine.SetBuildScenes(sky::Project::scenes());
     engine.LoadSceneNow(0);
     ServicesManager* services = ServicesManager::Instance();

@@ -9,11 +9,10 @@
 #include "game/GameManager.h"
 #include "levels/LevelManager.h"
 #include "persistence/DataManager.h"
-#include "platform/app/AppHooks.h"
-#include "platform/app/AppOptions.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneCache.h"
@@ -60,9 +59,9 @@ public:
     void Launch(std::vector<std::string> scenes = {"scenes/Game.json"}, int first = 0) {
         engine_.reset();
         engine_ = std::make_unique<sky::Engine>();
-        sky::AppOptions options;  // the modules the headless program runs with
+        sky::ModuleOptions options;  // the modules the headless program runs with
         options.headless = true;
-        sky::AppHooks::InstallModules(*engine_, options);
+        sky::ModuleRegistry::InstallModules(*engine_, options);
         sky::Assets::Put("sounds/test-beep.wav",
                          std::make_shared<sky::AudioClip>(1, 8000, std::vector<int16_t>(800, 1000)));
         engine_->SetBuildScenes(std::move(scenes));

@@ -78,8 +78,8 @@ TEST(Program, NextLevelThroughAutomationAdvancesTheStoredLevelAcrossReloads) {
 
 TEST(Program, TappingPlayRunsTheCountdownIntoTheRace) {
     TempDataDir dir;
-    const std::string get =
-        "{\"cmd\":\"get\",\"path\":\"Managers/Game\",\"component\":\"GameManager\",\"field\":\"inGame\"}\n";
+    // The manager is reached by its type alone: the script need not know where the scene keeps it.
+    const std::string get = "{\"cmd\":\"get\",\"component\":\"GameManager\",\"field\":\"inGame\"}\n";
     const std::string script =
         "{\"cmd\":\"wait\",\"seconds\":1.5}\n"
         "{\"cmd\":\"tap\",\"path\":\"UI/Main/Play\"}\n"

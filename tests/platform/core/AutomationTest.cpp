@@ -52,6 +52,44 @@ TEST(AutomationTest, ScriptReadsWritesAndCallsThroughTheFieldRegistry) {
     EXPECT_EQ(engine.time().frameCount, 5);
 }
 
+// By type alone: the first active and enabled one in scene order; hidden objects and disabled components are
+// passed over, and a type with none active is an error.
+TEST(AutomationTest, ComponentsAreReachedByTypeWithoutAPath) {
+    Engine engine;
+    GameObject* hidden = engine.CreateObject("Hidden");
+    hidden->AddComponent<Probe>()->counter = 1;
+    hidden->SetActive(false);
+    GameObject* off = engine.CreateObject("Off");
+    off->AddComponent<Probe>()->counter = 2;
+    off->GetComponent<Probe>()->SetEnabled(false);
+    GameObject* parent = engine.CreateObject("Parent");
+    engine.CreateObject("Child", parent->transform())->AddComponent<Probe>()->counter = 3;
+    Probe* last = engine.CreateObject("Last")->AddComponent<Probe>();
+    last->counter = 4;
+    const auto answers = RunScript(engine, R"({"cmd":"get","component":"Probe","field":"counter"}
+{"cmd":"set","component":"Probe","field":"counter","value":30}
+{"cmd":"call","component":"Probe","method":"Bump"}
+{"cmd":"get","path":"Parent/Child","component":"Probe","field":"counter"}
+{"cmd":"components","component":"Probe"}
+{"cmd":"components","component":"NoSuchType"}
+)");
+    ASSERT_EQ(answers.size(), 6u);
+    EXPECT_EQ(answers[0]["value"], 3);
+    EXPECT_EQ(answers[3]["value"], 31);
+    EXPECT_EQ(answers[4]["components"],
+              Json::parse(R"([{"path":"Parent/Child","type":"Probe"},{"path":"Last","type":"Probe"}])"));
+    EXPECT_FALSE(answers[5]["ok"].get<bool>());
+
+    parent->SetActive(false);
+    last->SetEnabled(false);
+    const auto none = RunScript(engine, R"({"cmd":"get","component":"Probe","field":"counter"}
+{"cmd":"components","component":"Probe"}
+)");
+    EXPECT_FALSE(none[0]["ok"].get<bool>());
+    EXPECT_NE(none[0]["error"].get<std::string>().find("no active Probe"), std::string::npos) << none[0].dump();
+    EXPECT_EQ(none[1]["components"], Json::array());
+}
+
 TEST(AutomationTest, QuitEndsTheScript) {
     Engine engine;
     const auto answers = RunScript(engine, "{\"cmd\":\"quit\"}\n{\"cmd\":\"wait\",\"frames\":100}\n");

@@ -1,7 +1,10 @@
-// The automation driver's commands over objects and fields: find, get, set, call, setActive, timeScale.
+// The automation driver's commands over objects and fields: find, get, set, call, components, setActive,
+// timeScale, scene. get, set and call name a component by object path and type, or by type alone (the first
+// active one in scene order), so scripts need not know where the scene keeps a manager.
 #include <stdexcept>
+#include <vector>
 
-#include "platform/app/Automation.h"
+#include "platform/core/AutomationCommands.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -32,13 +35,34 @@ GameObject* ObjectAt(Engine& engine, const Json& cmd) {
     return o;
 }
 
-Component* ComponentOf(Engine& engine, const Json& cmd) {
-    GameObject* o = ObjectAt(engine, cmd);
+const TypeInfo& ComponentType(const Json& cmd) {
     const std::string typeName = Text(cmd, "component");
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) throw std::runtime_error("unknown component type '" + typeName + "'");
-    Component* c = o->GetComponent(*type);
-    if (!c) throw std::runtime_error(o->Path() + " has no " + typeName);
+    return *type;
+}
+
+// Every active and enabled component of `type` (or a type derived from it), in scene order.
+std::vector<Component*> ActiveComponents(Engine& engine, const TypeInfo& type) {
+    std::vector<Component*> found;
+    engine.ForEachObject([&](GameObject& o) {
+        for (auto& c : o.components())
+            if (c->Type().IsA(type) && c->isActiveAndEnabled()) found.push_back(c.get());
+        return true;
+    });
+    return found;
+}
+
+Component* ComponentOf(Engine& engine, const Json& cmd) {
+    const TypeInfo& type = ComponentType(cmd);
+    if (!cmd.contains("path")) {
+        const std::vector<Component*> all = ActiveComponents(engine, type);
+        if (all.empty()) throw std::runtime_error("no active " + type.name + " in the scene");
+        return all.front();
+    }
+    GameObject* o = ObjectAt(engine, cmd);
+    Component* c = o->GetComponent(type);
+    if (!c) throw std::runtime_error(o->Path() + " has no " + type.name);
     return c;
 }
 
@@ -105,6 +129,13 @@ Json Call(Engine& engine, const Json& cmd) {
     return {{"result", m->call(owner->fromComponent(c), args, ctx)}};
 }
 
+Json Components(Engine& engine, const Json& cmd) {
+    Json list = Json::array();
+    for (Component* c : ActiveComponents(engine, ComponentType(cmd)))
+        list.push_back({{"path", c->gameObject()->Path()}, {"type", c->Type().name}});
+    return {{"components", list}};
+}
+
 Json SetActive(Engine& engine, const Json& cmd) {
     GameObject* o = ObjectAt(engine, cmd);
     if (!cmd.contains("value") || !cmd["value"].is_boolean()) throw std::runtime_error("needs \"value\": true|false");
@@ -130,9 +161,11 @@ Json SceneInfo(Engine& engine, const Json&) {
 }
 
 [[maybe_unused]] const bool registered =
-    Automation::AddCommand("find", Find) && Automation::AddCommand("get", Get) && Automation::AddCommand("set", Set) &&
-    Automation::AddCommand("call", Call) && Automation::AddCommand("setActive", SetActive) &&
-    Automation::AddCommand("timeScale", TimeScale) && Automation::AddCommand("scene", SceneInfo);
+    AutomationCommands::AddCommand("find", Find) && AutomationCommands::AddCommand("get", Get) &&
+    AutomationCommands::AddCommand("set", Set) && AutomationCommands::AddCommand("call", Call) &&
+    AutomationCommands::AddCommand("components", Components) &&
+    AutomationCommands::AddCommand("setActive", SetActive) && AutomationCommands::AddCommand("timeScale", TimeScale) &&
+    AutomationCommands::AddCommand("scene", SceneInfo);
 
 }  // namespace
 }  // namespace sky

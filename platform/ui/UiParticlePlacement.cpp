@@ -1,5 +1,5 @@
-// Places UI-space particle emitters at their laid-out UI rectangle. It lives beside the front end (which
-// links the UI) because the render module itself is built below the UI.
+// Places UI-space particle emitters at their laid-out UI rectangle. It lives with the UI because the render
+// module is built below the UI and knows no UI rectangles.
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/RectTransform.h"

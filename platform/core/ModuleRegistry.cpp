@@ -1,0 +1,26 @@
+#include "platform/core/ModuleRegistry.h"
+
+#include <algorithm>
+
+namespace sky {
+
+std::vector<ModuleInstaller>& ModuleRegistry::List() {
+    static std::vector<ModuleInstaller> list;
+    return list;
+}
+
+const std::vector<ModuleInstaller>& ModuleRegistry::Installers() { return List(); }
+
+bool ModuleRegistry::AddModule(ModuleInstaller installer) {
+    List().push_back(std::move(installer));
+    return true;
+}
+
+void ModuleRegistry::InstallModules(Engine& engine, const ModuleOptions& options) {
+    auto list = List();
+    std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    for (auto& i : list)
+        i.install(engine, options);
+}
+
+}  // namespace sky
