@@ -23,14 +23,15 @@ DataManager::GameIdSource& IdSource() {
     return source;
 }
 
-// Creation (birth) time where the file system records it, else the last change, in nanoseconds.
+// Creation time in nanoseconds: the earlier of the birth time (where the file system records it) and the
+// last change. A file cannot change before it exists, so this is the birth time, unless the file's times
+// were set back on purpose (a save restored with its times kept): then it keeps its original age.
 int64_t CreationTime(const fs::path& p) {
     struct statx sx {};
-    if (::statx(AT_FDCWD, p.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
-        const auto& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
-        return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-    }
-    return 0;
+    if (::statx(AT_FDCWD, p.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) return 0;
+    auto nanoseconds = [](const statx_timestamp& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    const int64_t changed = nanoseconds(sx.stx_mtime);
+    return (sx.stx_mask & STATX_BTIME) ? std::min(nanoseconds(sx.stx_btime), changed) : changed;
 }
 
 std::string UtcStamp() {

@@ -72,6 +72,20 @@ TEST(GameStartUp, FirstSessionAndCooldownWithAndWithoutServices) {
     }
 }
 
+TEST(GameStartUp, StoredBestScoreAndCoinsReachTheGameAndTheMenu) {
+    GameScene game;
+    game.Launch();
+    PlayerGameProfile p = game.Stored();
+    p.bestScore = 450;
+    p.coins = 75;
+    Olvex::DataManager::PlayerGameProfileData(p);
+    game.Launch();
+    game.Frames(1);
+    EXPECT_EQ(game.gm()->bestScore, 450);
+    EXPECT_EQ(game.mm()->bestScoreLabel->text, "BEST: 450");
+    EXPECT_EQ(game.mm()->CurrencyLabel->text, "75");
+}
+
 TEST(GameStartUp, EmptyProfileFileIsReplacedByANewProfile) {
     GameScene game;
     TempDataDir::WriteFile(game.ProfilePath(), "");
@@ -150,14 +164,18 @@ TEST(Adverts, SkippingALevelWithoutAVideoDoesNothing) {
 }
 
 TEST(Countdown, LabelsBeepsAndReleaseRunInRealTimeEvenAtTimeScaleZero) {
-    for (float scale : {1.0f, 0.0f}) {
-        SCOPED_TRACE(scale);
+    struct Case {
+        float scale;
+        double frame;  // real seconds per frame; 45 per second puts the written moments between frames
+    };
+    for (const Case& c : {Case{1, 1.0 / 60}, Case{0, 1.0 / 60}, Case{1, 1.0 / 45}}) {
+        SCOPED_TRACE(testing::Message() << "time scale " << c.scale << ", frame " << c.frame);
         GameScene game;
         game.Launch();
         game.Frames(1);
         auto& audio = static_cast<sky::NullAudioBackend&>(sky::AudioModule::Of(game.engine()).backend());
         audio.ClearPlays();
-        sky::Time::SetTimeScale(scale);
+        sky::Time::SetTimeScale(c.scale);
         GameManager* gm = game.gm();
         gm->StartGameAtCurrentLevel();
         EXPECT_TRUE(game.mm()->gameView->activeSelf());
@@ -168,7 +186,7 @@ TEST(Countdown, LabelsBeepsAndReleaseRunInRealTimeEvenAtTimeScaleZero) {
         std::vector<std::pair<std::string, double>> shown;
         double released = -1;
         for (int frame = 0; frame < 300 && released < 0; ++frame) {
-            game.Frames(1);
+            game.engine().Frame(c.frame);
             const double t = game.engine().time().unscaledTime - start;
             const std::string& text = game.mm()->GameStartTimerLabel->text;
             if (shown.empty() || shown.back().first != text) shown.emplace_back(text, t);
@@ -178,11 +196,14 @@ TEST(Countdown, LabelsBeepsAndReleaseRunInRealTimeEvenAtTimeScaleZero) {
         ASSERT_EQ(shown.size(), 5u);  // the authored text, then the four steps
         const char* texts[] = {"3..", "2..", "1..", "GO!"};
         const double due[] = {0.1, 1.2, 2.3, 3.4};
+        // Each shows in the first frame at or after its written moment: less than one frame late.
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(shown[size_t(i) + 1].first, texts[i]);
-            EXPECT_NEAR(shown[size_t(i) + 1].second, due[i], 1.5 / 60);
+            EXPECT_GE(shown[size_t(i) + 1].second, due[i] - 1e-6);
+            EXPECT_LT(shown[size_t(i) + 1].second, due[i] + c.frame - 1e-6);
         }
-        EXPECT_NEAR(released, 3.62, 1.5 / 60);
+        EXPECT_GE(released, 3.62 - 1e-6);
+        EXPECT_LT(released, 3.62 + c.frame - 1e-6);
         EXPECT_FALSE(sky::GameObject::Find("UI/Timer"));  // hidden at the release
         ASSERT_EQ(audio.plays().size(), 4u);
         for (size_t i = 0; i < 4; ++i) {
@@ -204,9 +225,16 @@ TEST(LevelChange, NextLevelAdvancesTheStoredLevelOncePerCallAcrossReloads) {
     for (int call = 1; call <= 4; ++call) {
         GameManager* before = game.gm();
         sky::Ref<GameManager> old(before);
+        Olvex::MenuManager* mm = game.mm();
+        sky::GameObject* const views[] = {mm->mainView.get(), mm->gameView.get(), mm->winView.get(), mm->failView.get(),
+                                          mm->settingsView.get()};
+        for (sky::GameObject* view : views)
+            view->SetActive(true);
         before->NextLevel();
-        EXPECT_TRUE(game.mm()->loadingScreen->activeSelf());
-        EXPECT_EQ(game.Stored().currentLevel, 1 + call);  // saved before the reload
+        EXPECT_TRUE(mm->loadingScreen->activeSelf());
+        for (sky::GameObject* view : views)
+            EXPECT_FALSE(view->activeSelf()) << view->name;  // the loading screen stands alone
+        EXPECT_EQ(game.Stored().currentLevel, 1 + call);     // saved before the reload
         game.Frames(2);
         EXPECT_FALSE(old);              // the previous scene's manager is gone...
         ASSERT_NE(game.gm(), nullptr);  // ...and Instance finds the new one

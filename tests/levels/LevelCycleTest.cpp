@@ -118,6 +118,23 @@ TEST(LevelCycles, AStoredCycleThatNoLongerFitsTheLevelsIsReplacedAndReported) {
     EXPECT_TRUE(reported);
 }
 
+TEST(LevelCycles, AStoredLevelBelowOneIsRepairedToTheFirstLevel) {
+    for (int stored : {0, -4}) {
+        SCOPED_TRACE(stored);
+        GameScene game;
+        game.Launch();
+        PlayerGameProfile p = game.Stored();
+        p.currentLevel = stored;
+        Olvex::DataManager::PlayerGameProfileData(p);
+        sky::LogCapture log;
+        game.Launch();
+        game.Frames(1);
+        EXPECT_EQ(game.lm()->currentLevel, 1);
+        EXPECT_EQ(game.PlayedLevel(), 2);  // cycle 0, position 1
+        EXPECT_TRUE(log.Contains("is below 1; playing level 1"));
+    }
+}
+
 TEST(LevelCycles, BrokenAuthoredDataStopsTheLoadWithTheFieldToFix) {
     struct Case {
         const char* what;

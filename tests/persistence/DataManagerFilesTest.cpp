@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "persistence/DataManager.h"
 #include "platform/core/Log.h"
@@ -15,12 +14,14 @@ namespace fs = std::filesystem;
 
 TEST(DataManagerFiles, JsonTextsOfAllFilesComeOldestFirstAndSkipOtherFiles) {
     TempDataDir dir;
-    // Written newest-named first, so a name order would be wrong.
-    TempDataDir::WriteFile(dir / "Saves/b_first.json", "{\"n\":1}");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    TempDataDir::WriteFile(dir / "Saves/notes.txt", "not json");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    TempDataDir::WriteFile(dir / "Saves/a_second.json", "{\"n\":2}");
+    // Written newest-named first, so a name order would be wrong; their times are set a minute apart
+    // (file systems with coarse clocks would give files written in a row the same time).
+    const char* files[][2] = {{"b_first.json", "{\"n\":1}"}, {"notes.txt", "not json"}, {"a_second.json", "{\"n\":2}"}};
+    const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (int i = 0; i < 3; ++i) {
+        TempDataDir::WriteFile(dir / (std::string("Saves/") + files[i][0]), files[i][1]);
+        fs::last_write_time(dir / (std::string("Saves/") + files[i][0]), then + std::chrono::minutes(i));
+    }
     fs::create_directories(dir / "Saves/sub.json");  // a directory is not a file
 
     EXPECT_EQ(DataManager::GetJsonStringsFromAllFiles("Saves"), (std::vector<std::string>{"{\"n\":1}", "{\"n\":2}"}));
@@ -58,12 +59,16 @@ TEST(DataManagerFiles, WriteJsonAppendsOneLineBreakAndReadReturnsTheText) {
 }
 
 TEST(DataManagerFiles, NamesThatLeaveTheDataDirectoryAreRefused) {
+    // The data directory one level inside the scratch directory: every name that would escape it still lands
+    // in the scratch directory, so a regression cannot write anywhere else.
     TempDataDir dir;
-    TempDataDir::WriteFile(dir / "secret.json", "keep");
-    TempDataDir::WriteFile(dir / "DataCache/inner/x.json", "keep");
+    const std::string data = dir / "data";
+    sky::Paths::SetPersistentDataPath(data);
+    TempDataDir::WriteFile(data + "/secret.json", "keep");
+    TempDataDir::WriteFile(data + "/DataCache/inner/x.json", "keep");
     struct Case {
-        const char* directory;
-        const char* file;
+        std::string directory;
+        std::string file;
     };
     const Case cases[] = {
         {"DataCache", "../secret.json"},
@@ -72,11 +77,12 @@ TEST(DataManagerFiles, NamesThatLeaveTheDataDirectoryAreRefused) {
         {"DataCache", ".."},
         {"DataCache", ""},
         {"../outside", "x.json"},
-        {"/tmp", "x.json"},
+        {dir / "outside", "x.json"},      // absolute
+        {data + "/DataCache", "x.json"},  // absolute, even where it leads inside the data directory
         {"DataCache/../..", "x.json"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.directory) + " | " + c.file);
+        SCOPED_TRACE(c.directory + " | " + c.file);
         sky::LogCapture log;
         DataManager::WriteJson(c.directory, c.file, "{\"bad\":1}");
         EXPECT_EQ(DataManager::ReadJsonToString(c.directory, c.file), std::nullopt);
@@ -86,10 +92,10 @@ TEST(DataManagerFiles, NamesThatLeaveTheDataDirectoryAreRefused) {
             EXPECT_EQ(line.level, sky::LogLevel::Error) << line.text;
     }
     DataManager::DeleteAllFilesInDir("..");
-    EXPECT_EQ(TempDataDir::ReadFile(dir / "secret.json"), "keep");
-    EXPECT_EQ(TempDataDir::ReadFile(dir / "DataCache/inner/x.json"), "keep");
-    EXPECT_FALSE(fs::exists(dir / "x.json"));
-    EXPECT_FALSE(fs::exists("/tmp/x.json") && TempDataDir::ReadFile("/tmp/x.json") == "{\"bad\":1}\n");
+    EXPECT_EQ(TempDataDir::ReadFile(data + "/secret.json"), "keep");
+    EXPECT_EQ(TempDataDir::ReadFile(data + "/DataCache/inner/x.json"), "keep");
+    for (const char* escaped : {"x.json", "outside/x.json", "data/x.json", "data/DataCache/x.json"})
+        EXPECT_FALSE(fs::exists(dir / escaped)) << escaped;
 }
 
 TEST(DataManagerFiles, HexRoundTrip) {

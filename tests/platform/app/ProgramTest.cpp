@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "platform/core/Json.h"
@@ -17,29 +18,39 @@ struct Result {
     std::string out;  // standard output and error together
 };
 
-Result RunGame(const std::string& args, const std::string& input = "") {
-    const auto tmp = std::filesystem::temp_directory_path() / ("sky_prog_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(tmp);
-    const std::string in = (tmp / "in.txt").string();
-    std::ofstream(in) << input;
-    const std::string cmd = std::string(SKY_GAME_BINARY) + " " + args + " < " + in + " 2>&1";
-    Result r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (size_t n = std::fread(buf.data(), 1, buf.size(), p))
-        r.out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+// Each test's own scratch directory (standard input, data directory, made-up projects), removed afterwards.
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest() {
+        std::random_device rd;
+        scratch = std::filesystem::temp_directory_path() /
+                  ("sky_prog_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
+        std::filesystem::create_directories(scratch / "data");
+    }
+    ~ProgramTest() override {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    }
 
-std::string DataDir() {
-    auto d = std::filesystem::temp_directory_path() / ("sky_prog_data_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d.string();
-}
+    Result RunGame(const std::string& args, const std::string& input = "") const {
+        const std::string in = (scratch / "in.txt").string();
+        std::ofstream(in) << input;
+        const std::string cmd = std::string(SKY_GAME_BINARY) + " " + args + " < " + in + " 2>&1";
+        Result r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        std::array<char, 4096> buf{};
+        while (size_t n = std::fread(buf.data(), 1, buf.size(), p))
+            r.out.append(buf.data(), n);
+        const int status = ::pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    std::string DataDir() const { return (scratch / "data").string(); }
 
-TEST(ProgramTest, AutomationOverStandardInputReadsFields) {
+    std::filesystem::path scratch;
+};
+
+TEST_F(ProgramTest, AutomationOverStandardInputReadsFields) {
     const std::string assets = std::string(SKY_APP_TEST_DATA);
     const Result r = RunGame("--headless --seed 3 --assets " + assets + " --data-dir " + DataDir() + " --automation -",
                              "{\"cmd\":\"wait\",\"frames\":3}\n"
@@ -57,14 +68,12 @@ TEST(ProgramTest, AutomationOverStandardInputReadsFields) {
     EXPECT_TRUE(std::filesystem::exists(DataDir() + "/sky-derby.log"));
 }
 
-TEST(ProgramTest, BadDataStopsTheProgramBeforeTheGameStarts) {
+TEST_F(ProgramTest, BadDataStopsTheProgramBeforeTheGameStarts) {
     // A project whose first scene names a tag it does not declare.
-    const auto dir = std::filesystem::temp_directory_path() / ("sky_prog_bad_" + std::to_string(::getpid()));
+    const auto dir = scratch / "bad";
     std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::copy_file(std::string(SKY_APP_TEST_DATA) + "/broken-project.json", dir / "project.json",
-                               std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy_file(std::string(SKY_APP_TEST_DATA) + "/scenes/Broken.json", dir / "scenes/Broken.json",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::string(SKY_APP_TEST_DATA) + "/broken-project.json", dir / "project.json");
+    std::filesystem::copy_file(std::string(SKY_APP_TEST_DATA) + "/scenes/Broken.json", dir / "scenes/Broken.json");
     const Result r = RunGame("--headless --frames 10 --assets " + dir.string() + " --data-dir " + DataDir());
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("scenes/Broken.json: object 'Board/Flag': field 'tag': unknown tag 'NoSuchTag'"),
@@ -73,7 +82,7 @@ TEST(ProgramTest, BadDataStopsTheProgramBeforeTheGameStarts) {
     EXPECT_EQ(r.out.find("frames="), std::string::npos) << "no frame ran";
 }
 
-TEST(ProgramTest, BadArgumentsAreRefused) {
+TEST_F(ProgramTest, BadArgumentsAreRefused) {
     const Result r = RunGame("--frames lots");
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("--frames needs a whole number"), std::string::npos) << r.out;

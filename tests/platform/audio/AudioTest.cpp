@@ -92,6 +92,18 @@ TEST_F(AudioTest, PlayLoopStopAndLiveSettings) {
     EXPECT_FLOAT_EQ(v, 0.3f);
     EXPECT_FLOAT_EQ(p, 1.4f);
 
+    // Muted, the hum keeps playing silently and one-shots start silent; unmuted, the volume comes back.
+    source->mute = true;
+    engine.RunFrames(1);
+    ASSERT_TRUE(twin->VoiceState(1, v, p));
+    EXPECT_FLOAT_EQ(v, 0.0f);
+    source->PlayOneShot(Clip("sounds/coin.wav"));
+    EXPECT_FLOAT_EQ(twin->plays().back().volume, 0.0f);
+    source->mute = false;
+    engine.RunFrames(1);
+    ASSERT_TRUE(twin->VoiceState(1, v, p));
+    EXPECT_FLOAT_EQ(v, 0.3f);
+
     source->PlayOneShot(Clip("sounds/coin.wav"));
     source->Stop();  // stops its one-shots too
     EXPECT_FALSE(source->isPlaying());

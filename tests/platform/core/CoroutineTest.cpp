@@ -55,14 +55,21 @@ protected:
     Probe* owner = nullptr;
 };
 
-TEST_F(CoroutineTest, ChainedRealTimeWaitsAddUpExactly) {
-    owner->StartCoroutine(Countdown());
-    engine.RunSeconds(4);
-    ASSERT_NE(Find("release"), nullptr);
-    // Released in the first frame at or after 3.62 s: frame 218 at 60 frames per second.
-    EXPECT_EQ(Find("release")->frame, int64_t(std::ceil(3.62 / kFrame)));
-    EXPECT_NEAR(Find("GO")->realTime, 3.4, kFrame);
-    EXPECT_EQ(Find("3")->frame, 6);
+TEST(CoroutineChains, ChainedRealTimeWaitsAddUpExactlyAtAnyFrameRate) {
+    // At 60 frames per second every wait ends on a frame; at 45 none after the first does, so a chain that
+    // restarted from the frame that noticed each end would lose part of a frame per wait (two frames in all).
+    for (double frame : {1.0 / 60, 1.0 / 45}) {
+        SCOPED_TRACE(frame);
+        marks.clear();
+        Engine engine;
+        engine.CreateObject("Owner")->AddComponent<Probe>()->StartCoroutine(Countdown());
+        engine.RunSeconds(4, frame);
+        ASSERT_EQ(marks.size(), 5u);
+        // Each step shows in the first frame at or after its written moment.
+        const double due[] = {0.1, 1.2, 2.3, 3.4, 3.62};
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(marks[i].frame, int64_t(std::ceil(due[i] / frame - 1e-6))) << marks[i].what;
+    }
 }
 
 TEST_F(CoroutineTest, TimeScaleZeroFreezesScaledWaitsButNotRealOnes) {

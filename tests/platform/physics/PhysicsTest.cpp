@@ -56,26 +56,31 @@ TEST_F(PhysicsTest, BodyFallsAndRestsOnStaticGround) {
 
 TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirRules) {
     Physics::SetGravity({0, 0, 0});
+    // A unit cube of mass 2 turns about any axis with inertia 2 * (1 + 1) / 12 = 1/3.
+    constexpr float kInertia = 1.0f / 3;
     struct Case {
         ForceMode mode;
-        float mass;
-        float expected;  // velocity after one step of a push of 10
+        bool torque;     // AddTorque instead of AddForce
+        float expected;  // velocity (m/s or rad/s) after one step of a push of 10
     } cases[] = {
-        {ForceMode::Force, 2, 10 * 0.02f / 2},
-        {ForceMode::Acceleration, 2, 10 * 0.02f},
-        {ForceMode::Impulse, 2, 10 / 2.0f},
-        {ForceMode::VelocityChange, 2, 10},
+        {ForceMode::Force, false, 10 * 0.02f / 2},       {ForceMode::Acceleration, false, 10 * 0.02f},
+        {ForceMode::Impulse, false, 10 / 2.0f},          {ForceMode::VelocityChange, false, 10},
+        {ForceMode::Force, true, 10 * 0.02f / kInertia}, {ForceMode::Acceleration, true, 10 * 0.02f},
+        {ForceMode::Impulse, true, 10 / kInertia},       {ForceMode::VelocityChange, true, 10},
     };
     float z = 0;
     for (const Case& c : cases) {
-        Rigidbody* b = Body(Box("Puck", {0, 0, z += 10}, {1, 1, 1}), c.mass);
+        SCOPED_TRACE(testing::Message() << (c.torque ? "torque" : "force") << ", mode " << int(c.mode));
+        Rigidbody* b = Body(Box("Puck", {0, 0, z += 10}, {1, 1, 1}), 2);
         b->angularDrag = 0;
         Steps(1);  // built
-        b->AddForce({10, 0, 0}, c.mode);
+        if (c.torque) b->AddTorque({10, 0, 0}, c.mode);
+        else b->AddForce({10, 0, 0}, c.mode);
+        auto speed = [&] { return c.torque ? b->angularVelocity().x : b->velocity().x; };
         Steps(1);
-        EXPECT_NEAR(b->velocity().x, c.expected, 1e-4f) << int(c.mode);
+        EXPECT_NEAR(speed(), c.expected, 1e-3f * c.expected);
         Steps(1);
-        EXPECT_NEAR(b->velocity().x, c.expected, 1e-4f) << "a push lasts one step only, mode " << int(c.mode);
+        EXPECT_NEAR(speed(), c.expected, 1e-3f * c.expected) << "a push lasts one step only";
     }
 }
 

@@ -71,10 +71,13 @@ TEST_F(CameraTest, FollowsTheCameraPlacementAndRectangle) {
     ExpectNear(down->WorldToViewportPoint({0, 0, 0}), {0.5f, 0.5f, 20});
     EXPECT_GT(down->WorldToViewportPoint({0, 0, 1}).y, 0.5f);  // forward is up on the screen
 
-    // A camera drawing the right half of the screen: its centre is at three quarters of the width.
-    side->rect = {0.5f, 0, 0.5f, 1};
+    // A camera drawing the right half of the screen's second quarter from the bottom: its centre is at three
+    // quarters of the width and three eighths of the height.
+    side->rect = {0.5f, 0.25f, 0.5f, 0.25f};
     EXPECT_NEAR(side->WorldToScreenPoint({11, 2, 3}).x, 405, 0.05f);
+    EXPECT_NEAR(side->WorldToScreenPoint({11, 2, 3}).y, 360, 0.05f);
     EXPECT_EQ(side->pixelWidth(), 270);
+    EXPECT_EQ(side->pixelHeight(), 240);
 
     // Points behind the camera report a negative depth.
     EXPECT_LT(side->WorldToViewportPoint({-5, 2, 3}).z, 0);

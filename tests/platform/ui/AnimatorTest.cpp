@@ -4,6 +4,7 @@
 
 #include "platform/app/Automation.h"
 #include "platform/core/Asset.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -49,7 +50,13 @@ TEST(AnimatorTest, BooleanSwitchesStatesAndStaysWhileTrue) {
     anim->SetBool("Go", false);
     f.Frame();
     EXPECT_EQ(anim->currentState(), "Offer");
-    anim->SetTrigger("NoSuchParameter");  // logged, harmless
+    // A trigger the controller does not have is reported and changes nothing.
+    LogCapture log;
+    anim->SetTrigger("NoSuchParameter");
+    EXPECT_TRUE(log.Contains("has no parameter NoSuchParameter"));
+    f.Frame(30);
+    EXPECT_EQ(anim->currentState(), "Offer");
+    EXPECT_FALSE(anim->GetBool("Go"));
 }
 
 TEST(AnimatorTest, BadAnimationFilesAreReported) {

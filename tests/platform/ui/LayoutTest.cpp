@@ -124,6 +124,25 @@ TEST(LayoutTest, GridLayoutPlacesCellsAndGrowsItsContent) {
     ExpectRect(cells[6]->screenRect(), 15, 1920 - 10 - 640, 300, 200);
 }
 
+TEST(LayoutTest, VerticalLayoutStacksActiveChildrenAndFitsItsHeightToThem) {
+    UiFixture f;
+    auto* content = f.Rect("Content", {0, 1}, {1, 1}, {0, 0}, {0, 0}, nullptr, {0.5f, 1});
+    auto* column = content->gameObject()->AddComponent<LayoutGroup>();
+    column->padding = {20, 40, 10, 30};
+    column->spacing = {0, 15};
+    column->fitContent = true;
+    RectTransform* rows[4];
+    const float heights[] = {100, 60, 80, 50};
+    for (int i = 0; i < 4; ++i)
+        rows[i] = f.Rect("Row" + std::to_string(i), {0.5f, 0.5f}, {0.5f, 0.5f}, {1, heights[i]}, {}, content);
+    rows[3]->gameObject()->SetActive(false);  // hidden rows take no room
+    f.ui->Layout();
+    // 10 + 100 + 15 + 60 + 15 + 80 + 30: spacing between rows only, none after the last.
+    EXPECT_NEAR(content->rect().height, 310, 0.01);
+    ExpectRect(rows[0]->screenRect(), 20, 1920 - 10 - 100, 1080 - 60, 100);
+    ExpectRect(rows[2]->screenRect(), 20, 1920 - 10 - 100 - 15 - 60 - 15 - 80, 1080 - 60, 80);
+}
+
 TEST(LayoutTest, DrawOrderFollowsTheHierarchyAndCanvasesTheirSortingOrder) {
     UiFixture f;
     auto* back = f.Rect("Back", {0, 0}, {1, 1}, {0, 0});
