@@ -17,7 +17,7 @@
 #include "platform/vehicle/Vexa_AIController.h"
 #include "platform/vehicle/Vexa_CarController.h"
 #include "platform/vehicle/WaypointContainer.h"
-#include "platform/vehicle/testing/ScenarioTrack.h"
+#include "tests/support/ScenarioTrack.h"
 
 namespace {
 

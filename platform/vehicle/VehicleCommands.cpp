@@ -1,10 +1,15 @@
-// The automation command "input": sets the player's driving input until cleared, so end-to-end tests drive.
-//   {"cmd": "input", "throttle": 1, "steer": -0.5}     fields: throttle, brake, steer, handbrake, boost (0 if absent)
+// The automation command "input": takes over the player's car until cleared, so end-to-end tests drive.
+//   {"cmd": "input", "throttle": 1, "steer": -0.5}     fixed inputs: throttle, brake, steer, handbrake, boost
+//                                                       (0 if absent)
+//   {"cmd": "input", "autopilot": true}                 the package's AI driver drives the player's car
 //   {"cmd": "input", "clear": true}                     back to the player's controls
+#include <memory>
 #include <stdexcept>
 
 #include "platform/core/AutomationCommands.h"
 #include "platform/core/Engine.h"
+#include "platform/vehicle/Vexa_Autopilot.h"
+#include "platform/vehicle/Vexa_FixedInputs.h"
 #include "platform/vehicle/Vexa_InputManager.h"
 
 namespace sky {
@@ -20,10 +25,20 @@ float Value(const Json& cmd, const char* key, float lo, float hi) {
     return v;
 }
 
+// Hands the player's car to `driver` (null: back to the controls), taking back what an autopilot added.
+void SetDriver(Vexa_InputManager& m, std::shared_ptr<Vexa_InputSource> driver) {
+    if (auto* pilot = dynamic_cast<Vexa_Autopilot*>(m.playerDriverOverride().get())) pilot->Release();
+    m.SetPlayerDriver(std::move(driver));
+}
+
 Json InputCommand(Engine& engine, const Json& cmd) {
     Vexa_InputManager& m = Vexa_InputManager::Ensure(engine);
     if (cmd.value("clear", false)) {
-        m.overrideInputs.reset();
+        SetDriver(m, nullptr);
+        return Json::object();
+    }
+    if (cmd.value("autopilot", false)) {
+        SetDriver(m, std::make_shared<Vexa_Autopilot>());
         return Json::object();
     }
     Vexa_Inputs in;
@@ -32,7 +47,7 @@ Json InputCommand(Engine& engine, const Json& cmd) {
     in.steerInput = Value(cmd, "steer", -1, 1);
     in.handbrakeInput = Value(cmd, "handbrake", 0, 1);
     in.boostInput = Value(cmd, "boost", 0, 1);
-    m.overrideInputs = in;
+    SetDriver(m, std::make_shared<Vexa_FixedInputs>(in));
     return Json::object();
 }
 

@@ -54,10 +54,7 @@ Vec3 RightOf(Vec3 d) { return Vec3(d.z, 0, -d.x); }
 
 void Vexa_AIController::Awake() {
     if (!car) car = GetComponent<Vexa_CarController>();
-    if (Vexa_CarController* c = car.get()) {
-        c->externalController = true;
-        c->SetAutopilot(this);
-    }
+    if (Vexa_CarController* c = car.get()) c->SetInputSource(this);
     if (!navigationAgent) {
         NavMeshAgent* a = GetComponentInChildren<NavMeshAgent>(true);
         if (!a) a = gameObject()->AddComponent<NavMeshAgent>();
@@ -69,8 +66,10 @@ void Vexa_AIController::Start() {
     if (WaypointContainer* track = Track(); track && !targetWaypoint) SetTargetWaypoint(currentWaypointIndex);
 }
 
-void Vexa_AIController::OnDisable() {
-    if (Vexa_CarController* c = car.get()) c->SetInput(0, 0, 0, 0, 0, 0);
+void Vexa_AIController::OnDisable() { held_ = Vexa_Inputs{}; }
+
+void Vexa_AIController::OnDestroy() {
+    if (Vexa_CarController* c = car.get(); c && c->inputSource() == this) c->SetInputSource(nullptr);
 }
 
 void Vexa_AIController::Update() {
@@ -186,7 +185,7 @@ float Vexa_AIController::CornerSpeedAhead(float speedKmh) {
         travelled += FlatLength(p - prev);
         prev = p;
     }
-    const float top = maximumSpeed > 0 ? maximumSpeed : (car ? car->maxSpeed : 150);
+    const float top = maximumSpeed > 0 ? maximumSpeed : (car ? car->settings.maxSpeed : 150);
     if (worst < 5) return top;
     // A 90-degree corner gives cornerSpeed; gentler ones allow more (grip allows speed ~ sqrt of the radius).
     const float s = cornerSpeed * std::sqrt(90.0f / std::max(worst, 10.0f));
@@ -263,9 +262,14 @@ float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
     return obstacleSteer_;
 }
 
-void Vexa_AIController::DriveStep(float stepDt) {
+Vexa_Inputs Vexa_AIController::ReadInputs(Vexa_CarController&, float dt) {
+    if (!isActiveAndEnabled()) return Vexa_Inputs{};
+    if (car && DriveGate()) Decide(dt);
+    return held_;
+}
+
+void Vexa_AIController::Decide(float stepDt) {
     Vexa_CarController* c = car.get();
-    if (!c || !DriveGate()) return;
     // The driver decides every thinkSteps physics steps and the car holds its inputs in between: a driver's
     // reaction at 25 Hz is plenty, and it halves the cost of a field of AI cars.
     thinkDt_ += stepDt;
@@ -275,7 +279,7 @@ void Vexa_AIController::DriveStep(float stepDt) {
     thinkDt_ = 0;
     WaypointContainer* track = Track();
     if (!track || track->count() == 0) {
-        c->SetInput(0, 1, 0, 0, 0, 0);
+        Hold(0, 1, 0);
         return;
     }
     if (!laneChosen_) {
@@ -290,7 +294,7 @@ void Vexa_AIController::DriveStep(float stepDt) {
     if (!targetWaypoint) SetTargetWaypoint(currentWaypointIndex);
     AdvanceWaypoints();
     if (finished) {
-        c->SetInput(0, 1, 0, 0, 0, 0);
+        Hold(0, 1, 0);
         return;
     }
     repathTimer_ += dt;
@@ -303,9 +307,7 @@ void Vexa_AIController::DriveStep(float stepDt) {
     const Vec3 local = transform()->InverseTransformPoint(aim);
     // Heading error to the aim point; a point behind reads as a full turn toward its side.
     const float heading = glm::degrees(std::atan2(local.x, std::max(0.1f, local.z)));
-    const float lockNow = std::max(
-        1.0f, c->maxSteerAngle + (c->highSpeedSteerAngle - c->maxSteerAngle) *
-                                     std::clamp(std::abs(c->forwardSpeed) / c->highSpeedSteerSpeed, 0.0f, 1.0f));
+    const float lockNow = std::max(1.0f, c->settings.SteerLockAt(c->forwardSpeed));
     float throttleScale = 1;
     float steer = std::clamp(heading * steeringSensitivity / lockNow, -1.0f, 1.0f);
     steer = std::clamp(steer + AvoidCars(throttleScale) + AvoidObstacles(speedKmh, throttleScale), -1.0f, 1.0f);
@@ -322,7 +324,7 @@ void Vexa_AIController::DriveStep(float stepDt) {
     // Stuck: throttle open, barely moving. Back up with the wheels turned the other way, then rejoin.
     if (reverseTimer_ > 0) {
         reverseTimer_ -= dt;
-        c->SetInput(0, 1, reverseSteer_, 0, 0, 0);
+        Hold(0, 1, reverseSteer_);
         if (reverseTimer_ <= 0) RePath();
         return;
     }
@@ -333,7 +335,7 @@ void Vexa_AIController::DriveStep(float stepDt) {
         reverseTimer_ = reverseTime;
         reverseSteer_ = steer > 0 ? -1.0f : 1.0f;
     }
-    c->SetInput(throttle, brake, steer, 0, 0, 0);
+    Hold(throttle, brake, steer);
 }
 
 void Vexa_AIController::OnTriggerEnter(Collider& other) {

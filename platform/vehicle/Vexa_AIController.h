@@ -1,7 +1,8 @@
 #pragma once
 // The AI driver's core: follows the track's WaypointContainer through its navigation agent, looks ahead for
 // corners and slows for them, takes a speed cap from brake zones while inside one, steers around cars ahead
-// and, when stuck, backs up and rejoins. It feeds its car's inputs just before each drive step.
+// and, when stuck, backs up and rejoins. It is its car's input source: the car asks it for its inputs once
+// per physics step.
 //
 // The game derives its own driver from this one: DriveGate is the frame and physics-step gate; trigger
 // callbacks may be overridden (call the base so brake zones keep working).
@@ -10,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/vehicle/Vexa_InputSource.h"
 
 namespace sky {
 
@@ -19,18 +21,20 @@ class Vexa_TrackPoint;
 class WaypointContainer;
 class Collider;
 
-class Vexa_AIController : public Component {
+class Vexa_AIController : public Component, public Vexa_InputSource {
     SKY_TYPE(Vexa_AIController)
 public:
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
-    // One drive decision: sets the car's inputs (called by the car right before it drives).
-    void DriveStep(float dt);
+    // The car's inputs for this physics step: a fresh decision every thinkSteps steps, held in between;
+    // released while the driver is disabled.
+    Vexa_Inputs ReadInputs(Vexa_CarController& car, float dt) override;
     // Heads for the waypoint at `index` from wherever the car is now.
     void SetTargetWaypoint(int index);
     bool reachedLastWaypoint() const { return finished; }
@@ -67,6 +71,8 @@ protected:
     virtual bool DriveGate() { return true; }
 
 private:
+    void Decide(float dt);
+    void Hold(float throttle, float brake, float steer) { held_ = Vexa_Inputs{throttle, brake, steer}; }
     WaypointContainer* Track();
     Vec3 TargetPoint(int index);
     void AdvanceWaypoints();
@@ -76,6 +82,7 @@ private:
     float AvoidObstacles(float speedKmh, float& throttleScale);
     void RePath();
 
+    Vexa_Inputs held_;                             // the last decision, given to the car until the next
     std::vector<Ref<Vexa_CarController>> others_;  // the other cars, refreshed now and then
     float othersAge_ = 1e9f;
     float stuckTimer_ = 0;

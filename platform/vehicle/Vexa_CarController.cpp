@@ -3,107 +3,58 @@
 #include <algorithm>
 #include <cmath>
 
-#include <btBulletDynamicsCommon.h>
-
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleRegistry.h"
-#include "platform/vehicle/Vexa_AIController.h"
 #include "platform/vehicle/Vexa_ChaseCamera.h"
 #include "platform/vehicle/Vexa_InputManager.h"
+#include "platform/vehicle/Vexa_InputSource.h"
 #include "platform/vehicle/Vexa_Wheel.h"
 
 namespace sky {
 
 SKY_REGISTER(Vexa_CarController) {
-    t.Field("maxEngineForce", &Vexa_CarController::maxEngineForce);
-    t.Field("maxSpeed", &Vexa_CarController::maxSpeed);
-    t.Field("reverseForce", &Vexa_CarController::reverseForce);
-    t.Field("maxReverseSpeed", &Vexa_CarController::maxReverseSpeed);
-    t.Field("brakeForce", &Vexa_CarController::brakeForce);
-    t.Field("handbrakeForce", &Vexa_CarController::handbrakeForce);
-    t.Field("handbrakeGrip", &Vexa_CarController::handbrakeGrip);
-    t.Field("maxSteerAngle", &Vexa_CarController::maxSteerAngle);
-    t.Field("highSpeedSteerAngle", &Vexa_CarController::highSpeedSteerAngle);
-    t.Field("highSpeedSteerSpeed", &Vexa_CarController::highSpeedSteerSpeed);
-    t.Field("steerRate", &Vexa_CarController::steerRate);
-    t.Field("downforce", &Vexa_CarController::downforce);
-    t.Field("antiRoll", &Vexa_CarController::antiRoll);
-    t.Field("stabilityAssist", &Vexa_CarController::stabilityAssist);
-    t.Field("maxYawRate", &Vexa_CarController::maxYawRate);
-    t.Field("restHoldSpeed", &Vexa_CarController::restHoldSpeed);
-    t.Field("useBoost", &Vexa_CarController::useBoost);
-    t.Field("boost", &Vexa_CarController::boost);
-    t.Field("boostConsumption", &Vexa_CarController::boostConsumption);
-    t.Field("boostForce", &Vexa_CarController::boostForce);
-    t.Field("boostSpeedBonus", &Vexa_CarController::boostSpeedBonus);
-    t.Field("boostRegeneration", &Vexa_CarController::boostRegeneration);
-    t.Field("boostRegenerationDelay", &Vexa_CarController::boostRegenerationDelay);
-    t.Field("minimumCollisionForce", &Vexa_CarController::minimumCollisionForce);
-    t.Field("canControl", &Vexa_CarController::canControl);
-    t.Field("externalController", &Vexa_CarController::externalController);
+    t.Field("settings", &Vexa_CarController::settings);
     t.Field("rigid", &Vexa_CarController::rigid);
-    t.Field("speed", &Vexa_CarController::speed);
-    t.Field("timeSinceBoost", &Vexa_CarController::timeSinceBoost);
+    t.Field("canControl", &Vexa_CarController::canControl);
     t.Field("inputs", &Vexa_CarController::inputs);
+    t.Field("speed", &Vexa_CarController::speed);
+    t.Field("forwardSpeed", &Vexa_CarController::forwardSpeed);
+    t.Field("boost", &Vexa_CarController::boost);
+    t.Field("isBoosting", &Vexa_CarController::isBoosting);
+    t.Field("timeSinceBoost", &Vexa_CarController::timeSinceBoost);
+    t.Field("currentGear", &Vexa_CarController::currentGear);
 }
 
 namespace {
 
 constexpr float kMsToKmh = 3.6f;
-
-// Wheel rays see solid road only: no triggers, nothing on "Ignore Raycast", never the car itself.
-class WheelRaycaster final : public btVehicleRaycaster {
-public:
-    WheelRaycaster(PhysicsWorld& w, const Rigidbody* self) : world_(w), self_(self) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        const Vec3 a = FromBt(from), b = FromBt(to);
-        const float len = glm::length(b - a);
-        RaycastHit hit;
-        if (len <= 0 || !world_.Raycast(a, (b - a) / len, len, &hit, Physics::kDefaultRaycastLayers,
-                                        QueryTriggerInteraction::Ignore, self_))
-            return nullptr;
-        result.m_hitPointInWorld = ToBt(hit.point);
-        result.m_hitNormalInWorld = ToBt(hit.normal);
-        result.m_distFraction = hit.distance / len;
-        return hit.collider;  // any non-null: the vehicle treats the ground as fixed
-    }
-
-private:
-    PhysicsWorld& world_;
-    const Rigidbody* self_;
-};
-
-// Bullet's vehicle, except that a kinematic (frozen) car only looks for the ground: friction against a body
-// of infinite mass has no meaning.
-class CarVehicle final : public btRaycastVehicle {
-public:
-    CarVehicle(const btVehicleTuning& tuning, Rigidbody* body, btVehicleRaycaster* caster)
-        : btRaycastVehicle(tuning, body->nativeBody(), caster), body_(body) {}
-    void updateAction(btCollisionWorld*, btScalar step) override {
-        // The body may have left the world since the car last checked (disabled or destroyed this step).
-        if (!body_ || body_->nativeBody() != getRigidBody()) return;
-        if (getRigidBody()->isStaticOrKinematicObject()) {
-            for (int i = 0; i < getNumWheels(); ++i) {
-                updateWheelTransform(i, false);
-                rayCast(m_wheelInfo[i]);
-            }
-            return;
-        }
-        updateVehicle(step);
-    }
-
-private:
-    Ref<Rigidbody> body_;
-};
+// A pedal counts as pressed past this (reverse, the brake-from-motion latch).
+constexpr float kPedalPressed = 0.1f;
+// The throttle counts as released below this (the rest hold, neutral gear).
+constexpr float kThrottleReleased = 0.05f;
+// Forward speed below which the brake pedal backs the car up instead of braking, km/h.
+constexpr float kReverseBelowSpeed = 2;
+// The boost button counts as held past this.
+constexpr float kBoostPressed = 0.5f;
+// Braking force per kilogram of car that holds a parked car on the steepest road, N/kg.
+constexpr float kRestHoldBrakePerKg = 6;
+// Downforce and the stability assist act only with at least this many wheels on the road.
+constexpr int kWheelsForGrip = 2;
+// Roll and pitch damping per unit of stabilityAssist, 1/s.
+constexpr float kRollDampingRate = 8;
+// Righting acceleration per unit of stabilityAssist, 1/s^2 per radian of lean.
+constexpr float kRightingStrength = 4;
+// Gears spread evenly over the top speed, for sounds and the gear display only.
+constexpr int kForwardGears = 5;
+constexpr float kIdleRpm = 800;
+constexpr float kRpmSpan = 6200;  // idle to the top of each gear
 
 float MoveTowards(float from, float to, float step) {
     if (std::abs(to - from) <= step) return to;
@@ -114,11 +65,12 @@ float MoveTowards(float from, float to, float step) {
 
 Vexa_CarController::Vexa_CarController() = default;
 
-Vexa_CarController::~Vexa_CarController() { DropVehicle(); }
+Vexa_CarController::~Vexa_CarController() = default;
 
 void Vexa_CarController::Awake() {
     if (!rigid) rigid = GetComponent<Rigidbody>();
     wheels_ = gameObject()->GetComponentsInChildren<Vexa_Wheel>(true);
+    boost = settings.boostReserve;
 }
 
 void Vexa_CarController::Start() { SetupCamera(); }
@@ -137,18 +89,7 @@ void Vexa_CarController::SetupCamera() {
 
 bool Vexa_CarController::isPlayerVehicle() const { return CompareTag("Player"); }
 
-void Vexa_CarController::OnDisable() { DropVehicle(); }
-
-void Vexa_CarController::SetInput(float throttle, float brake, float steer) { inputs.SetInput(throttle, brake, steer); }
-void Vexa_CarController::SetInput(float throttle, float brake, float steer, float handbrake) {
-    inputs.SetInput(throttle, brake, steer, handbrake);
-}
-void Vexa_CarController::SetInput(float throttle, float brake, float steer, float clutch, float handbrake) {
-    inputs.SetInput(throttle, brake, steer, clutch, handbrake);
-}
-void Vexa_CarController::SetInput(float throttle, float brake, float steer, float clutch, float handbrake, float b) {
-    inputs.SetInput(throttle, brake, steer, clutch, handbrake, b);
-}
+void Vexa_CarController::OnDisable() { vehicle_.Drop(wheels_); }
 
 int Vexa_CarController::GroundedWheelCount() const {
     int n = 0;
@@ -161,87 +102,34 @@ bool Vexa_CarController::AllWheelsGrounded() const {
     return !wheels_.empty() && GroundedWheelCount() == int(wheels_.size());
 }
 
-// ---- frame ----------------------------------------------------------------------------------------------------
-
-void Vexa_CarController::Update() {
-    if (!FrameGate()) return;
-    if (canControl && !externalController) {
-        ReadPlayerInputs();
-        // The boost only works with the reserve to pay for it and the throttle held.
-        if (boost < 5 || inputs.throttleInput < 0.75f) inputs.boostInput = 0;
-    }
-}
-
-void Vexa_CarController::ReadPlayerInputs() {
-    // Copied at once: the shared record is refreshed by every caller.
-    inputs = Vexa_InputManager::GetInputs(false);
+Vexa_InputSource* Vexa_CarController::ActiveInputSource() const {
+    if (source_) return source_;
+    if (isPlayerVehicle()) return &Vexa_InputManager::Instance().PlayerDriver();
+    return nullptr;
 }
 
 // ---- physics step ---------------------------------------------------------------------------------------------
 
-bool Vexa_CarController::EnsureVehicle() {
-    Rigidbody* body = rigid.get();
-    if (!body) return false;
-    if (!body->nativeBody()) {
-        if (PhysicsWorld* w = PhysicsWorld::Current()) w->SyncPending();
-    }
-    btRigidBody* chassis = body->nativeBody();
-    if (!chassis) {
-        DropVehicle();
-        return false;
-    }
-    if (vehicle_ && vehicle_->getRigidBody() == chassis) return true;
-    DropVehicle();
-    world_ = PhysicsWorld::Current();
-    if (!world_ || wheels_.empty()) return false;
-    raycaster_ = std::make_unique<WheelRaycaster>(*world_, body);
-    btRaycastVehicle::btVehicleTuning tuning;
-    vehicle_ = std::make_unique<CarVehicle>(tuning, body, raycaster_.get());
-    vehicle_->setCoordinateSystem(0, 1, 2);
-    Transform* car = transform();
-    for (size_t i = 0; i < wheels_.size(); ++i) {
-        Vexa_Wheel* w = wheels_[i];
-        // Mount point in the body's frame, which Bullet centres on the centre of mass.
-        const Vec3 local =
-            car->InverseTransformPoint(w->transform()->position()) / car->lossyScale() - body->centerOfMass;
-        tuning.m_suspensionStiffness = w->suspensionStiffness;
-        tuning.m_suspensionCompression = w->dampingCompression;
-        tuning.m_suspensionDamping = w->dampingRelaxation;
-        tuning.m_maxSuspensionTravelCm = w->maxSuspensionTravel * 100;
-        tuning.m_frictionSlip = w->grip;
-        tuning.m_maxSuspensionForce = body->mass * 40;
-        // The axle points left so that up x axle is forward (+z): positive steering turns toward +x (right).
-        btWheelInfo& info = vehicle_->addWheel(ToBt(local), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                               w->suspensionDistance, w->radius, tuning, w->steer);
-        info.m_rollInfluence = w->rollInfluence;
-        w->index = int(i);
-    }
-    vehicle_->resetSuspension();
-    world_->native()->addAction(vehicle_.get());
-    return true;
-}
-
-void Vexa_CarController::DropVehicle() {
-    if (vehicle_ && world_ && PhysicsWorld::Current() == world_) world_->native()->removeAction(vehicle_.get());
-    vehicle_.reset();
-    raycaster_.reset();
-    world_ = nullptr;
-    for (auto* w : wheels_)
-        w->grounded = false;
-}
-
 void Vexa_CarController::FixedUpdate() {
-    ReadWheels();  // contacts found by the last step
+    vehicle_.ReadWheels(wheels_);  // contacts found by the last step
     // The vehicle exists even while the gate is shut: a held car still feels the road under its wheels.
-    if (!EnsureVehicle()) return;
+    if (!vehicle_.Ensure(rigid.get(), transform(), wheels_)) return;
     if (!PhysicsGate()) {
-        for (auto* w : wheels_)
-            vehicle_->applyEngineForce(0, w->index);
+        vehicle_.CutEngine(wheels_);
         return;
     }
     const float dt = Time::fixedDeltaTime();
-    if (autopilot_ && autopilot_->isActiveAndEnabled()) autopilot_->DriveStep(dt);
+    ReadInputs(dt);
     Drive(dt);
+}
+
+void Vexa_CarController::ReadInputs(float dt) {
+    Vexa_InputSource* source = ActiveInputSource();
+    inputs = source ? source->ReadInputs(*this, dt) : Vexa_Inputs{};
+    AdjustInputs();
+    // The boost only works with the reserve to pay for it and the throttle held.
+    if (boost < kBoostMinReserve || inputs.throttleInput < kBoostMinThrottle) inputs.boostInput = 0;
+    if (!canControl) inputs = Vexa_Inputs{};
 }
 
 void Vexa_CarController::Drive(float dt) {
@@ -253,28 +141,24 @@ void Vexa_CarController::Drive(float dt) {
     const float speedMs = glm::length(v);
     speed = speedMs * kMsToKmh;
     forwardSpeed = glm::dot(v, transform()->forward()) * kMsToKmh;
-    BeforeDrive();
     BoostStep(dt);
-    if (!canControl) inputs = Vexa_Inputs{};
-    ApplySteering(dt, speedMs);
+    ApplySteering(dt);
     ApplyEngineAndBrakes(dt, speedMs);
     ApplyBalance(dt, speedMs);
     UpdateGearAndRpm();
 }
 
-void Vexa_CarController::ApplySteering(float dt, float) {
-    // Less lock at speed: full steering at motorway speed would spin the car.
-    const float t = std::clamp(std::abs(forwardSpeed) / std::max(1.0f, highSpeedSteerSpeed), 0.0f, 1.0f);
-    const float lock = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * t;
-    const float want = std::clamp(inputs.steerInput, -1.0f, 1.0f) * lock;
-    steerAngle_ = MoveTowards(steerAngle_, want, steerRate * dt);
+void Vexa_CarController::ApplySteering(float dt) {
+    const float want = std::clamp(inputs.steerInput, -1.0f, 1.0f) * settings.SteerLockAt(forwardSpeed);
+    steerAngle_ = MoveTowards(steerAngle_, want, settings.steerRate * dt);
     for (auto* w : wheels_) {
         w->steerAngle = w->steer ? steerAngle_ : 0;
-        vehicle_->setSteeringValue(glm::radians(w->steerAngle), w->index);
+        vehicle_.SetSteering(*w, w->steerAngle);
     }
 }
 
 void Vexa_CarController::ApplyEngineAndBrakes(float dt, float speedMs) {
+    const Vexa_CarSettings& s = settings;
     const float throttle = std::clamp(inputs.throttleInput, 0.0f, 1.0f);
     const float brake = std::clamp(inputs.brakeInput, 0.0f, 1.0f);
     const float handbrake = std::clamp(inputs.handbrakeInput, 0.0f, 1.0f);
@@ -286,26 +170,27 @@ void Vexa_CarController::ApplyEngineAndBrakes(float dt, float speedMs) {
 
     // Brake pressed at (near) a standstill with no throttle: reverse. A brake that was already held while the
     // car rolled forward only stops it and then holds it (a finish-line brake must not back the car up).
-    if (brake <= 0.1f) brakeFromMotion_ = false;
-    else if (forwardSpeed > 2) brakeFromMotion_ = true;
-    const bool reversing = brake > 0.1f && throttle < 0.1f && forwardSpeed < 2 && !brakeFromMotion_;
+    if (brake <= kPedalPressed) brakeFromMotion_ = false;
+    else if (forwardSpeed > kReverseBelowSpeed) brakeFromMotion_ = true;
+    const bool reversing =
+        brake > kPedalPressed && throttle < kPedalPressed && forwardSpeed < kReverseBelowSpeed && !brakeFromMotion_;
     float drive = 0;
     float brakeTotal = 0;
     if (reversing) {
-        drive = forwardSpeed > -maxReverseSpeed ? -reverseForce * brake : 0;
+        drive = forwardSpeed > -s.maxReverseSpeed ? -s.reverseForce * brake : 0;
     } else {
-        const float top = maxSpeed + (isBoosting ? boostSpeedBonus : 0);
+        const float top = s.maxSpeed + (isBoosting ? s.boostSpeedBonus : 0);
         const float x = std::max(0.0f, forwardSpeed) / std::max(1.0f, top);
         // Torque curve: full pull from rest, fading to nothing at the top speed.
         const float curve = std::clamp(1 - x * x, 0.0f, 1.0f);
-        drive = throttle * maxEngineForce * curve + (isBoosting && x < 1 ? boostForce : 0);
-        brakeTotal = brake * brakeForce;
+        drive = throttle * s.maxEngineForce * curve + (isBoosting && x < 1 ? s.boostForce : 0);
+        brakeTotal = brake * s.brakeForce;
         if (brake > throttle) drive = 0;  // Bullet ignores a wheel's brake while it drives
     }
     // Parked: no throttle and almost still, the brakes hold the car so it neither creeps nor shakes.
-    const bool holding = !reversing && throttle < 0.05f && speedMs < restHoldSpeed && AllWheelsGrounded();
+    const bool holding = !reversing && throttle < kThrottleReleased && speedMs < s.restHoldSpeed && AllWheelsGrounded();
     if (holding) {
-        brakeTotal = std::max(brakeTotal, rigid->mass * 6);
+        brakeTotal = std::max(brakeTotal, rigid->mass * kRestHoldBrakePerKg);
         HoldStill();
     }
 
@@ -314,15 +199,12 @@ void Vexa_CarController::ApplyEngineAndBrakes(float dt, float speedMs) {
         float wheelBrake = brakeTotal / float(brakeWheels);
         float grip = w->grip;
         if (w->handbrake && handbrake > 0) {
-            wheelBrake += handbrake * handbrakeForce / float(std::max(1, handbraked));
-            grip *= 1 - (1 - handbrakeGrip) * handbrake;
+            wheelBrake += handbrake * s.handbrakeForce / float(std::max(1, handbraked));
+            grip *= 1 - (1 - s.handbrakeGrip) * handbrake;
         }
-        btWheelInfo& info = vehicle_->getWheelInfo(w->index);
-        info.m_frictionSlip = grip;
         const float force = w->power && driven > 0 ? drive / float(driven) : 0;
-        vehicle_->applyEngineForce(force, w->index);
         // Bullet's brake is the largest rolling impulse per step.
-        vehicle_->setBrake(wheelBrake * dt, w->index);
+        vehicle_.SetWheel(*w, force, wheelBrake * dt, grip);
     }
 }
 
@@ -343,20 +225,21 @@ void Vexa_CarController::HoldStill() {
 }
 
 void Vexa_CarController::ApplyBalance(float dt, float speedMs) {
+    const Vexa_CarSettings& s = settings;
     Rigidbody* body = rigid.get();
     if (body->isKinematic) return;
     Transform* t = transform();
     const Vec3 up = t->up();
     const int grounded = GroundedWheelCount();
 
-    if (grounded >= 2 && downforce > 0) body->AddForce(-up * (downforce * speedMs * speedMs));
+    if (grounded >= kWheelsForGrip && s.downforce > 0) body->AddForce(-up * (s.downforce * speedMs * speedMs));
 
     // Anti-roll bars between the left and right wheel of each axle (wheels listed in pairs, left first).
-    if (antiRoll > 0) {
+    if (s.antiRoll > 0) {
         for (size_t i = 0; i + 1 < wheels_.size(); i += 2) {
             Vexa_Wheel* l = wheels_[i];
             Vexa_Wheel* r = wheels_[i + 1];
-            const float f = (l->extension - r->extension) * antiRoll;
+            const float f = (l->extension - r->extension) * s.antiRoll;
             if (l->grounded) body->AddForceAtPosition(-up * f, l->transform()->position());
             if (r->grounded) body->AddForceAtPosition(up * f, r->transform()->position());
         }
@@ -364,63 +247,40 @@ void Vexa_CarController::ApplyBalance(float dt, float speedMs) {
 
     // Stability assist: on the road, roll and pitch rates are damped and the yaw rate is capped, so hard turns
     // neither tip the car nor spin it; in the air it slowly turns back upright.
-    if (stabilityAssist > 0) {
+    if (s.stabilityAssist > 0) {
         const Quat rot = t->rotation();
         Vec3 w = glm::inverse(rot) * body->angularVelocity();
-        if (grounded >= 2) {
-            const float keep = std::max(0.0f, 1 - stabilityAssist * 8 * dt);
+        if (grounded >= kWheelsForGrip) {
+            const float keep = std::max(0.0f, 1 - s.stabilityAssist * kRollDampingRate * dt);
             w.x *= keep;
             w.z *= keep;
-            w.y = std::clamp(w.y, -maxYawRate, maxYawRate);
+            w.y = std::clamp(w.y, -s.maxYawRate, s.maxYawRate);
             body->SetAngularVelocity(rot * w);
         }
         // Righting torque toward upright, stronger the further the car leans.
         const Vec3 axis = glm::cross(up, kUp);
-        const float strength = stabilityAssist * 4;  // 1/s^2 per radian of lean
-        body->AddTorque(axis * strength, ForceMode::Acceleration);
-    }
-}
-
-void Vexa_CarController::ReadWheels() {
-    if (!vehicle_) return;
-    for (auto* w : wheels_) {
-        if (w->index < 0 || w->index >= vehicle_->getNumWheels()) continue;
-        const btWheelInfo& info = vehicle_->getWheelInfo(w->index);
-        w->grounded = info.m_raycastInfo.m_isInContact;
-        w->suspensionLength = info.m_raycastInfo.m_suspensionLength;
-        const float travel = std::max(1e-3f, w->maxSuspensionTravel);
-        w->compression =
-            w->grounded ? std::clamp((w->suspensionDistance - w->suspensionLength) / travel, 0.0f, 1.0f) : 0;
-        w->extension = w->grounded ? std::clamp((w->suspensionLength - (w->suspensionDistance - travel)) / (2 * travel),
-                                                0.0f, 1.0f)
-                                   : 1.0f;
-        if (w->grounded) {
-            w->groundPoint = FromBt(info.m_raycastInfo.m_contactPointWS);
-            w->groundNormal = FromBt(info.m_raycastInfo.m_contactNormalWS);
-        }
-        w->spin = std::fmod(glm::degrees(info.m_rotation), 360.0f);
+        body->AddTorque(axis * (s.stabilityAssist * kRightingStrength), ForceMode::Acceleration);
     }
 }
 
 void Vexa_CarController::UpdateGearAndRpm() {
-    // Five evenly spread ratios over the top speed: for engine sounds and the gear display only.
-    const float top = std::max(1.0f, maxSpeed);
+    const float band = std::max(1.0f, settings.maxSpeed) / kForwardGears;
+    const float ahead = std::max(0.0f, forwardSpeed);
     if (forwardSpeed < -1) currentGear = -1;
-    else if (speed < 1 && inputs.throttleInput < 0.05f) currentGear = 0;
-    else currentGear = 1 + std::min(4, int(std::max(0.0f, forwardSpeed) / (top / 5)));
-    const float band = top / 5;
-    const float inGear = currentGear > 0 ? (std::max(0.0f, forwardSpeed) - band * float(currentGear - 1)) / band
-                                         : std::abs(forwardSpeed) / band;
-    engineRPM = 800 + 6200 * std::clamp(inGear, 0.0f, 1.0f);
+    else if (speed < 1 && inputs.throttleInput < kThrottleReleased) currentGear = 0;
+    else currentGear = 1 + std::min(kForwardGears - 1, int(ahead / band));
+    const float inGear =
+        currentGear > 0 ? (ahead - band * float(currentGear - 1)) / band : std::abs(forwardSpeed) / band;
+    engineRPM = kIdleRpm + kRpmSpan * std::clamp(inGear, 0.0f, 1.0f);
 }
 
 // ---- boost ----------------------------------------------------------------------------------------------------
 
 void Vexa_CarController::BoostStep(float dt) {
-    const bool want = useBoost && inputs.boostInput > 0.5f && boost > 5;
+    const bool want = settings.useBoost && inputs.boostInput > kBoostPressed && boost > kBoostMinReserve;
     isBoosting = want;
     if (want) {
-        boost = std::max(0.0f, boost - boostConsumption * dt);
+        boost = std::max(0.0f, boost - settings.boostConsumption * dt);
         timeSinceBoost = 0;
         StartBoostSound();
         return;
@@ -430,8 +290,8 @@ void Vexa_CarController::BoostStep(float dt) {
         PlayBlowOff();
     }
     timeSinceBoost += dt;
-    if (boostRegeneration > 0 && timeSinceBoost > boostRegenerationDelay)
-        boost = std::min(100.0f, boost + boostRegeneration * dt);
+    if (settings.boostRegeneration > 0 && timeSinceBoost > settings.boostRegenerationDelay)
+        boost = std::min(kBoostMaxReserve, boost + settings.boostRegeneration * dt);
 }
 
 void Vexa_CarController::StartBoostSound() {
@@ -454,7 +314,7 @@ void Vexa_CarController::PlayBlowOff() {
 // ---- contacts -------------------------------------------------------------------------------------------------
 
 void Vexa_CarController::OnCollisionEnter(const Collision& collision) {
-    if (collision.relativeSpeed() >= minimumCollisionForce) OnImpact(collision);
+    if (collision.relativeSpeed() >= settings.minimumCollisionForce) OnImpact(collision);
 }
 
 void Vexa_CarController::OnImpact(const Collision& collision) {

@@ -9,6 +9,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/vehicle/Vexa_CarController.h"
 
 namespace sky {
 
@@ -39,6 +40,7 @@ Vexa_InputManager& Vexa_InputManager::Instance() { return Ensure(Engine::Current
 void Vexa_InputManager::BeginFrame() {
     const float dt = Time::unscaledDeltaTime();
     ReadKeyboard(dt);
+    ReadGamepad();
     ReadTouch(dt);
 }
 
@@ -47,7 +49,11 @@ void Vexa_InputManager::ReadKeyboard(float dt) {
     const bool right = Input::GetKey(KeyCode::Right) || Input::GetKey(KeyCode::D);
     const float want = float(right) - float(left);
     // Keys are all or nothing; the wheel turns at a finite rate so a tap does not jerk the car.
-    keyboardSteer_ = MoveTowards(keyboardSteer_, want, keyboardSteerRate * dt);
+    keyboard_.steerInput = MoveTowards(keyboard_.steerInput, want, keyboardSteerRate * dt);
+    keyboard_.throttleInput = Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W) ? 1.0f : 0.0f;
+    keyboard_.brakeInput = Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S) ? 1.0f : 0.0f;
+    keyboard_.handbrakeInput = Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f;
+    keyboard_.boostInput = Input::GetKey(KeyCode::LeftShift) ? 1.0f : 0.0f;
 }
 
 void Vexa_InputManager::ReadTouch(float dt) {
@@ -71,29 +77,19 @@ void Vexa_InputManager::ReadTouch(float dt) {
 
 void Vexa_InputManager::ReadGamepad() {
     auto dead = [this](float v) { return std::abs(v) < gamepadDeadZone ? 0.0f : v; };
-    inputs_.steerInput = std::clamp(dead(Input::GetGamepadAxis(GamepadAxis::LeftX)), -1.0f, 1.0f);
-    inputs_.throttleInput = std::clamp(Input::GetGamepadAxis(GamepadAxis::TriggerRight), 0.0f, 1.0f);
-    inputs_.brakeInput = std::clamp(Input::GetGamepadAxis(GamepadAxis::TriggerLeft), 0.0f, 1.0f);
-    inputs_.handbrakeInput = Input::GetGamepadButton(GamepadButton::East) ? 1.0f : 0.0f;
-    inputs_.boostInput = Input::GetGamepadButton(GamepadButton::South) ? 1.0f : 0.0f;
+    gamepad_.steerInput = std::clamp(dead(Input::GetGamepadAxis(GamepadAxis::LeftX)), -1.0f, 1.0f);
+    gamepad_.throttleInput = std::clamp(Input::GetGamepadAxis(GamepadAxis::TriggerRight), 0.0f, 1.0f);
+    gamepad_.brakeInput = std::clamp(Input::GetGamepadAxis(GamepadAxis::TriggerLeft), 0.0f, 1.0f);
+    gamepad_.handbrakeInput = Input::GetGamepadButton(GamepadButton::East) ? 1.0f : 0.0f;
+    gamepad_.boostInput = Input::GetGamepadButton(GamepadButton::South) ? 1.0f : 0.0f;
 }
 
 Vexa_Inputs& Vexa_InputManager::GetInputs(bool isSpecialBreakControlActive) {
     Vexa_InputManager& m = Instance();
     Vexa_Inputs& in = m.inputs_;
-    if (m.overrideInputs) {
-        in = *m.overrideInputs;
-        return in;
-    }
     switch (m.mode) {
-    case Mode::Keyboard:
-        in.throttleInput = Input::GetKey(KeyCode::Up) || Input::GetKey(KeyCode::W) ? 1.0f : 0.0f;
-        in.brakeInput = Input::GetKey(KeyCode::Down) || Input::GetKey(KeyCode::S) ? 1.0f : 0.0f;
-        in.steerInput = m.keyboardSteer_;
-        in.handbrakeInput = Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f;
-        in.boostInput = Input::GetKey(KeyCode::LeftShift) ? 1.0f : 0.0f;
-        break;
-    case Mode::Gamepad: m.ReadGamepad(); break;
+    case Mode::Keyboard: in = m.keyboard_; break;
+    case Mode::Gamepad: in = m.gamepad_; break;
     case Mode::Touch:
         if (m.touchRule_) {
             m.touchRule_(in, m.touch_, isSpecialBreakControlActive);
@@ -106,6 +102,11 @@ Vexa_Inputs& Vexa_InputManager::GetInputs(bool isSpecialBreakControlActive) {
         break;
     }
     return in;
+}
+
+Vexa_Inputs Vexa_InputManager::ReadInputs(Vexa_CarController& car, float) {
+    // Copied at once: the shared record is refreshed by every caller.
+    return GetInputs(car.IsSpecialBreakControlActive());
 }
 
 }  // namespace sky

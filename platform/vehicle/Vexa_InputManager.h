@@ -1,20 +1,24 @@
 #pragma once
-// Reads the player's controls into the shared Vexa_Inputs record. Three modes: keyboard, on-screen touch
-// (drag to steer with the primary pointer, as on a phone; the mouse acts as a finger) and gamepad. It is an
-// engine module (it tracks the drag from the first step of every frame) and lives as long as the engine, so a
-// scene reload keeps the mode and any automation override. The game may adjust the touch-mode values with
-// SetTouchRule (brake zones turn steering into braking).
+// The player's controls: reads the keyboard, the on-screen touch controls (drag to steer with the primary
+// pointer, as on a phone; the mouse acts as a finger) and the gamepad once per frame, and gives the selected
+// mode's values as the shared Vexa_Inputs record. It is an engine module (it reads the devices in the first
+// step of every frame) and lives as long as the engine, so a scene reload keeps the mode and whoever drives the
+// player's car. The game may adjust the touch-mode values with SetTouchRule (brake zones turn steering into
+// braking).
+//
+// It is the player's car's input source unless automation or a bot takes the car over (SetPlayerDriver).
 #include <functional>
-#include <optional>
+#include <memory>
 
 #include "platform/core/EngineModule.h"
+#include "platform/vehicle/Vexa_InputSource.h"
 #include "platform/vehicle/Vexa_Inputs.h"
 
 namespace sky {
 
 class Engine;
 
-class Vexa_InputManager final : public EngineModule {
+class Vexa_InputManager final : public EngineModule, public Vexa_InputSource {
 public:
     enum class Mode : int32_t { Keyboard, Touch, Gamepad };
 
@@ -33,10 +37,17 @@ public:
     static Vexa_InputManager& Instance();
     static Vexa_InputManager& Ensure(Engine& engine);
 
-    // Refreshes and returns the shared record.
+    // Refreshes the shared record from this frame's controls in the selected mode and returns it.
     static Vexa_Inputs& GetInputs(bool isSpecialBreakControlActive);
 
     void BeginFrame() override;
+    // As the player's car's source: the controls, with the car's brake-zone flag.
+    Vexa_Inputs ReadInputs(Vexa_CarController& car, float dt) override;
+
+    // Who drives the player's car: these controls, or a source that took them over (null gives them back).
+    void SetPlayerDriver(std::shared_ptr<Vexa_InputSource> driver) { playerDriver_ = std::move(driver); }
+    Vexa_InputSource& PlayerDriver() { return playerDriver_ ? *playerDriver_ : *this; }
+    const std::shared_ptr<Vexa_InputSource>& playerDriverOverride() const { return playerDriver_; }
 
     Mode mode = Mode::Touch;
     float keyboardSteerRate = 4;    // keyboard steering moves toward full lock at this rate, 1/s
@@ -44,8 +55,6 @@ public:
     bool touchAutoThrottle = true;  // touch mode drives forward by itself (the finger only steers)
     float gamepadDeadZone = 0.12f;  // stick values below this read as 0
 
-    // Automation and bots: while set, GetInputs returns these values whatever the mode.
-    std::optional<Vexa_Inputs> overrideInputs;
     void SetTouchRule(TouchRule rule) { touchRule_ = std::move(rule); }
 
     const Vexa_Inputs& inputs() const { return inputs_; }
@@ -56,10 +65,12 @@ private:
     void ReadGamepad();
     void ReadTouch(float dt);
 
-    Vexa_Inputs inputs_;
-    TouchControls touch_;
+    Vexa_Inputs inputs_;    // the shared record GetInputs returns
+    Vexa_Inputs keyboard_;  // this frame's keyboard values
+    Vexa_Inputs gamepad_;   // this frame's gamepad values
+    TouchControls touch_;   // this frame's touch values
     TouchRule touchRule_;
-    float keyboardSteer_ = 0;
+    std::shared_ptr<Vexa_InputSource> playerDriver_;
     bool dragging_ = false;
     float dragStartX_ = 0;
     float dragStartSteer_ = 0;

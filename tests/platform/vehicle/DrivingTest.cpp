@@ -14,7 +14,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/Vexa_AIController.h"
 #include "platform/vehicle/Vexa_CarController.h"
-#include "platform/vehicle/testing/ScenarioTrack.h"
+#include "platform/vehicle/Vexa_FixedInputs.h"
+#include "tests/support/ScenarioTrack.h"
 
 namespace sky {
 namespace test {
@@ -42,10 +43,11 @@ protected:
     Vexa_CarController* ParkedCar(const Vec3& at) {
         GameObject* car = track.SpawnCar("Parked", at, track.StartYaw(), false);
         auto* c = car->GetComponent<Vexa_CarController>();
-        c->externalController = true;
+        c->SetInputSource(&handsOff);
         return c;
     }
 
+    Vexa_FixedInputs handsOff;  // every input released
     Engine engine;
     ScenarioTrack track;
     test::FallWatcher* watcher = nullptr;
@@ -104,7 +106,7 @@ TEST_F(DrivingTest, CarParkedOnASlopeHolds) {
     GameObject* car = track.SpawnCar("Parked", {300, 0.2f, 0}, 0, false);
     car->transform()->SetRotation(EulerToQuat({-10, 0, 0}));
     auto* c = car->GetComponent<Vexa_CarController>();
-    c->externalController = true;
+    c->SetInputSource(&handsOff);
     engine.RunFrames(100, kFrame);
     ASSERT_TRUE(c->AllWheelsGrounded());
     const Vec3 settled = car->transform()->position();

@@ -8,9 +8,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/InputState.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/vehicle/Vexa_AIController.h"
 #include "platform/vehicle/Vexa_CarController.h"
+#include "platform/vehicle/Vexa_FixedInputs.h"
 #include "platform/vehicle/Vexa_InputManager.h"
-#include "platform/vehicle/testing/ScenarioTrack.h"
+#include "tests/support/ScenarioTrack.h"
 
 namespace sky {
 namespace {
@@ -143,27 +146,87 @@ TEST_F(InputManagerTest, AutomationInputCommandDrivesThePlayersCarUntilCleared) 
     EXPECT_FALSE(answer["ok"].get<bool>());  // out of range: refused, the last input stays
 
     automation.Execute(engine, Json{{"cmd", "input"}, {"clear", true}});
-    engine.RunFrames(1, 1.0 / 60);
+    engine.RunFrames(3, 1.0 / 60);  // the car reads its inputs at the next physics step
     EXPECT_FLOAT_EQ(c->inputs.throttleInput, 0);
+}
+
+// Counts its reads and gives a fixed steer.
+class CountingSource final : public Vexa_InputSource {
+public:
+    Vexa_Inputs ReadInputs(Vexa_CarController&, float dt) override {
+        ++reads;
+        lastDt = dt;
+        return Vexa_Inputs{0, 0, -0.5f};
+    }
+    int reads = 0;
+    float lastDt = 0;
+};
+
+TEST_F(InputManagerTest, CarAsksItsOneSourceOncePerPhysicsStepAndNothingElse) {
+    ScenarioTrack track(engine);
+    GameObject* car = track.SpawnCar("Player", track.StartPoint(10, 0), track.StartYaw(), false);
+    auto* c = car->GetComponent<Vexa_CarController>();
+    manager->mode = Vexa_InputManager::Mode::Keyboard;
+    InputState::Key(KeyCode::W, true);  // the player's controls say full throttle
+    CountingSource source;
+    c->SetInputSource(&source);
+    engine.RunFrames(10, 1.0 / 60);
+    const int64_t steps0 = PhysicsWorld::Current()->stepCount();
+    const int reads0 = source.reads;
+    engine.RunFrames(60, 1.0 / 60);  // one second: 50 steps of 0.02 s
+    EXPECT_EQ(source.reads - reads0, PhysicsWorld::Current()->stepCount() - steps0);
+    EXPECT_EQ(source.reads - reads0, 50);
+    EXPECT_FLOAT_EQ(source.lastDt, 0.02f);
+    EXPECT_FLOAT_EQ(c->inputs.throttleInput, 0);  // the controls do not reach a car with another source
+    EXPECT_FLOAT_EQ(c->inputs.steerInput, -0.5f);
+    c->SetInputSource(nullptr);  // back to the player's controls
+    engine.RunFrames(3, 1.0 / 60);
+    EXPECT_FLOAT_EQ(c->inputs.throttleInput, 1);
+}
+
+TEST_F(InputManagerTest, AutopilotDrivesWhicheverCarIsThePlayersUntilCleared) {
+    ScenarioTrack track(engine);
+    manager->mode = Vexa_InputManager::Mode::Keyboard;  // no keys held: a car of the controls stands
+    std::istringstream in;
+    std::ostringstream out;
+    Automation automation(in, out);
+    ASSERT_TRUE(automation.Execute(engine, Json{{"cmd", "input"}, {"autopilot", true}})["ok"].get<bool>());
+    GameObject* first = track.SpawnCar("Player", track.StartPoint(10, 0), track.StartYaw(), false);
+    engine.RunSeconds(8, 1.0 / 60);
+    auto* pilot = first->GetComponent<Vexa_AIController>();
+    ASSERT_NE(pilot, nullptr);
+    EXPECT_GE(pilot->currentWaypointIndex, 3);
+    EXPECT_LT(track.DistanceFromRoad(first->transform()->position()), track.options.roadWidth / 2);
+    // The car swapped for another (as the shop does): the new one is driven too.
+    const Vec3 at = first->transform()->position();
+    engine.Destroy(first);
+    GameObject* second = track.SpawnCar("Player", at, track.StartYaw(), false);
+    engine.RunSeconds(3, 1.0 / 60);
+    ASSERT_NE(second->GetComponent<Vexa_AIController>(), nullptr);
+    EXPECT_GT(second->GetComponent<Vexa_CarController>()->speed, 20);
+    // Cleared: the driver leaves the car and the controls (no keys) have it again.
+    automation.Execute(engine, Json{{"cmd", "input"}, {"clear", true}});
+    engine.RunFrames(3, 1.0 / 60);
+    EXPECT_EQ(second->GetComponent<Vexa_AIController>(), nullptr);
+    EXPECT_FLOAT_EQ(second->GetComponent<Vexa_CarController>()->inputs.throttleInput, 0);
 }
 
 TEST_F(InputManagerTest, BoostNeedsThrottleAndReserve) {
     ScenarioTrack track(engine);
     GameObject* car = track.SpawnCar("Player", track.StartPoint(10, 0), track.StartYaw(), false);
     auto* c = car->GetComponent<Vexa_CarController>();
-    Vexa_Inputs boostOnly;
-    boostOnly.SetInput(0.5f, 0, 0, 0, 0, 1);
-    manager->overrideInputs = boostOnly;
+    auto boostOnly = std::make_shared<Vexa_FixedInputs>();
+    boostOnly->values.SetInput(0.5f, 0, 0, 0, 0, 1);
+    manager->SetPlayerDriver(boostOnly);
     engine.RunFrames(10, 1.0 / 60);
     EXPECT_FLOAT_EQ(c->inputs.boostInput, 0);  // throttle below 0.75
     EXPECT_FALSE(c->isBoosting);
-    boostOnly.throttleInput = 1;
-    manager->overrideInputs = boostOnly;
+    boostOnly->values.throttleInput = 1;
     int sounds = 0;
     c->onBoostSound = [&](bool on) { sounds += on ? 1 : 0; };
     engine.RunSeconds(1, 1.0 / 60);
     EXPECT_TRUE(c->isBoosting);
-    EXPECT_NEAR(c->boost, 100 - c->boostConsumption * 1.0f, 2.0f);
+    EXPECT_NEAR(c->boost, 100 - c->settings.boostConsumption * 1.0f, 2.0f);
     EXPECT_FLOAT_EQ(c->timeSinceBoost, 0);
     EXPECT_EQ(sounds, 1);
     c->boost = 4;  // below the threshold: no more boost

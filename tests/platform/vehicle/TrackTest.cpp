@@ -15,10 +15,11 @@
 #include "platform/vehicle/Vexa_AIController.h"
 #include "platform/vehicle/Vexa_CarController.h"
 #include "platform/vehicle/Vexa_ChaseCamera.h"
+#include "platform/vehicle/Vexa_FixedInputs.h"
 #include "platform/vehicle/Vexa_InputManager.h"
 #include "platform/vehicle/Vexa_TrackPoint.h"
 #include "platform/vehicle/WaypointContainer.h"
-#include "platform/vehicle/testing/ScenarioTrack.h"
+#include "tests/support/ScenarioTrack.h"
 
 namespace sky {
 namespace test {
@@ -29,11 +30,11 @@ class GatedCar final : public Vexa_CarController {
 public:
     bool released = false;
 
-protected:
-    bool FrameGate() override {
+    void Update() override {
         if (!released && AllWheelsGrounded()) rigid->isKinematic = true;
-        return released;
     }
+
+protected:
     bool PhysicsGate() override { return released; }
 };
 SKY_REGISTER(GatedCar) { t.Base<Vexa_CarController>(); }
@@ -45,7 +46,7 @@ public:
     bool finishBrake = false;
 
 protected:
-    void BeforeDrive() override {
+    void AdjustInputs() override {
         if (finishBrake) inputs.SetInput(0, 1, inputs.steerInput);
     }
 };
@@ -117,7 +118,7 @@ TEST_F(TrackTest, PlayerCarRegistersAndTheChaseCameraFollowsWithSpeedDependentFo
     auto* chase = rig->AddComponent<Vexa_ChaseCamera>();
     GameObject* lens = engine.CreateObject("Lens", rig->transform());
     auto* cam = lens->AddComponent<Camera>();
-    Vexa_InputManager::Ensure(engine).overrideInputs = Vexa_Inputs{1, 0, 0, 0, 0, 0, 0};
+    Vexa_InputManager::Ensure(engine).SetPlayerDriver(std::make_shared<Vexa_FixedInputs>(Vexa_Inputs{1, 0, 0}));
     GameObject* car = track.SpawnCar("Player", track.StartPoint(10, 0), track.StartYaw(), false);
     engine.RunFrames(2, kFrame);
     EXPECT_EQ(VehicleRegistry::Instance()->activePlayerVehicle.get(), car->GetComponent<Vexa_CarController>());
@@ -169,8 +170,8 @@ TEST_F(TrackTest, FrozenCarBecomesKinematicOnceAllWheelsTouchAndDrivesWhenReleas
     GameObject* car = track.SpawnCar("Player", track.StartPoint(10, 0) + Vec3(0, 2, 0), track.StartYaw(), false);
     auto* gated = car->GetComponent<test::GatedCar>();
     ASSERT_NE(gated, nullptr);
-    EXPECT_FLOAT_EQ(gated->maxEngineForce, 9000);  // tuning from the template
-    Vexa_InputManager::Ensure(engine).overrideInputs = Vexa_Inputs{1, 0, 0, 0, 0, 0, 0};
+    EXPECT_FLOAT_EQ(gated->settings.maxEngineForce, 9000);  // tuning from the template
+    Vexa_InputManager::Ensure(engine).SetPlayerDriver(std::make_shared<Vexa_FixedInputs>(Vexa_Inputs{1, 0, 0}));
     engine.RunFrames(150, kFrame);
     EXPECT_TRUE(gated->rigid->isKinematic);
     EXPECT_TRUE(gated->AllWheelsGrounded());  // a frozen car still feels the road
@@ -183,7 +184,7 @@ TEST_F(TrackTest, FrozenCarBecomesKinematicOnceAllWheelsTouchAndDrivesWhenReleas
     EXPECT_GT(glm::length(car->transform()->position() - frozenAt), 10);
 }
 
-TEST_F(TrackTest, BeforeDriveRuleOverridesTheAiDriver) {
+TEST_F(TrackTest, AdjustInputsRuleOverridesTheAiDriver) {
     track.carTemplate = CarOfType("FinishBrakingCar");
     GameObject* car = track.SpawnCar("AI", track.StartPoint(10, 0), track.StartYaw(), true);
     auto* c = car->GetComponent<test::FinishBrakingCar>();

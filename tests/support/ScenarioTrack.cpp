@@ -1,4 +1,4 @@
-#include "platform/vehicle/testing/ScenarioTrack.h"
+#include "tests/support/ScenarioTrack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +39,12 @@ Json ScenarioTrack::DefaultCarDocument() {
     };
     Json body = {{"type", "Rigidbody"}, {"mass", 1200}, {"centerOfMass", {0, -0.35f, 0}}, {"angularDrag", 0.1f}};
     Json box = {{"type", "BoxCollider"}, {"size", {1.9f, 0.9f, 4.3f}}, {"center", {0, 0.15f, 0}}};
-    Json controller = {{"type", "Vexa_CarController"}, {"maxEngineForce", 9000}, {"maxSpeed", 150},
-                       {"brakeForce", 15000},          {"maxSteerAngle", 32},    {"boost", 100}};
+    Json settings = {{"maxEngineForce", 9000},
+                     {"maxSpeed", 150},
+                     {"brakeForce", 15000},
+                     {"maxSteerAngle", 32},
+                     {"boostReserve", 100}};
+    Json controller = {{"type", "Vexa_CarController"}, {"settings", settings}};
     return Json{
         {"name", "Car"},
         {"layer", kCarLayer},
