@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -84,7 +85,7 @@ std::optional<PlayerGameProfile> DataManager::PlayerGameProfileData() {
     if (!text || text->empty()) return std::nullopt;
     try {
         PlayerGameProfile profile;
-        from_json(sky::Json::parse(*text), profile);
+        from_json(sky::JsonReader::Parse(*text, path), profile);
         return profile;
     } catch (const std::exception& e) {
         SetAside(path, e.what());

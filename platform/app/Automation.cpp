@@ -1,23 +1,36 @@
 #include "platform/app/Automation.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/AutomationCommands.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonReader.h"
 
 namespace sky {
 
 Automation::Automation(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
 void Automation::Answer(const Json& answer) {
-    out_ << answer.dump() << '\n';
+    // A value read back from the game may hold bytes that are not UTF-8; they are replaced, never fatal.
+    out_ << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     out_.flush();
+}
+
+std::string Automation::CommandName(const Json& command) {
+    if (!command.is_object()) throw std::runtime_error("a command is a JSON object");
+    if (!command.contains("cmd")) return "";
+    if (!command["cmd"].is_string()) throw std::runtime_error("\"cmd\" is a text");
+    return command["cmd"].get<std::string>();
 }
 
 Json Automation::Execute(Engine& engine, const Json& command) {
     Json answer = Json::object();
-    const std::string name = command.value("cmd", std::string());
+    std::string name;
+    try {
+        name = CommandName(command);
+    } catch (const std::exception& e) { return {{"ok", false}, {"error", e.what()}}; }
     answer["cmd"] = name;
     answer["ok"] = true;
     const AutomationCommands::Handler* handler = AutomationCommands::Find(name);
@@ -54,15 +67,18 @@ bool Automation::BeforeFrame(Engine& engine) {
     }
     std::string line;
     while (std::getline(in_, line)) {
+        ++lineNumber_;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        // Every line gets one answer, whatever it holds.
         Json command;
+        std::string name;
         try {
-            command = Json::parse(line);
+            command = JsonReader::Parse(line, "automation line " + std::to_string(lineNumber_));
+            name = CommandName(command);
         } catch (const std::exception& e) {
-            Answer({{"ok", false}, {"error", std::string("not a JSON command: ") + e.what()}});
+            Answer({{"ok", false}, {"error", std::string("not a command: ") + e.what()}});
             continue;
         }
-        const std::string name = command.is_object() ? command.value("cmd", std::string()) : "";
         if (name == "quit") {
             Answer({{"cmd", "quit"}, {"ok", true}, {"frame", engine.time().frameCount}});
             finished_ = true;
@@ -71,10 +87,13 @@ bool Automation::BeforeFrame(Engine& engine) {
         if (name == "wait") {
             if (command.contains("frames") && command["frames"].is_number_integer()) {
                 waitFrames_ = command["frames"].get<int64_t>();
-            } else if (command.contains("seconds") && command["seconds"].is_number()) {
+            } else if (command.contains("seconds") && command["seconds"].is_number() &&
+                       std::isfinite(command["seconds"].get<double>())) {
                 waitUntil_ = engine.time().unscaledTime + command["seconds"].get<double>();
             } else {
-                Answer({{"cmd", "wait"}, {"ok", false}, {"error", "wait needs \"frames\" or \"seconds\""}});
+                Answer({{"cmd", "wait"},
+                        {"ok", false},
+                        {"error", "wait needs \"frames\" (a whole number) or \"seconds\" (a finite number)"}});
                 continue;
             }
             if (waitFrames_ > 0 || waitUntil_ >= 0) return true;

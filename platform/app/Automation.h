@@ -33,6 +33,8 @@ public:
     Json Execute(Engine& engine, const Json& command);
 
 private:
+    // The command's "cmd" ("" when absent); throws std::runtime_error for a line that is no command.
+    static std::string CommandName(const Json& command);
     void Answer(const Json& answer);
 
     std::istream& in_;
@@ -40,6 +42,7 @@ private:
     int64_t waitFrames_ = 0;
     double waitUntil_ = -1;
     bool finished_ = false;
+    int64_t lineNumber_ = 0;  // lines read so far, for error messages
 };
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/Component.h"
@@ -88,12 +89,14 @@ void Engine::RunSeconds(double seconds, double realDelta) {
 }
 
 void Engine::AdvanceTime(double realDelta) {
-    if (realDelta < 0) realDelta = 0;
+    if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
     ++time_.frameCount;
     time_.unscaledDeltaTime = float(realDelta);
     time_.unscaledTime += realDelta;
-    const double capped = std::min(realDelta, double(time_.maximumDeltaTime));
-    const double scaled = capped * time_.timeScale;
+    // The cap holds for scaled time: a large time scale speeds the game up to the cap's worth of physics
+    // steps a frame, never to an unbounded number of them.
+    const double scale = std::isfinite(time_.timeScale) && time_.timeScale > 0 ? double(time_.timeScale) : 0.0;
+    const double scaled = std::min(realDelta * scale, double(time_.maximumDeltaTime));
     time_.deltaTime = float(scaled);
     time_.time += scaled;
     time_.smoothDeltaTime = time_.smoothDeltaTime * 0.8f + float(scaled) * 0.2f;

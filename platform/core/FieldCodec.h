@@ -3,6 +3,7 @@
 // (render/ and audio/ do so for their assets through the Asset rule below).
 //   static void Read(const Json& j, T& out, ReadContext& ctx);   // ctx.Fail() on a wrong value
 //   static Json Write(const T& v, WriteContext& ctx);
+#include <cmath>
 #include <concepts>
 #include <limits>
 #include <map>
@@ -70,7 +71,10 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const Json& j, T& out, ReadContext& ctx) {
         if (!j.is_number()) ctx.Fail("expected a number");
-        out = j.get<T>();
+        // A number beyond the field's range would turn into an infinity, and the game's sums into NaN.
+        const double v = j.get<double>();
+        if (!(std::abs(v) <= double(std::numeric_limits<T>::max()))) ctx.Fail("the number does not fit the field");
+        out = T(v);
     }
     static Json Write(T v, WriteContext&) { return v; }
 };

@@ -1,6 +1,8 @@
 // The automation driver's commands over objects and fields: find, get, set, call, components, setActive,
 // timeScale, scene. get, set and call name a component by object path and type, or by type alone (the first
 // active one in scene order), so scripts need not know where the scene keeps a manager.
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -145,8 +147,10 @@ Json SetActive(Engine& engine, const Json& cmd) {
 
 Json TimeScale(Engine& engine, const Json& cmd) {
     if (cmd.contains("value")) {
-        if (!cmd["value"].is_number()) throw std::runtime_error("value is a number");
-        engine.time().timeScale = std::max(0.0f, cmd["value"].get<float>());
+        const double scale = cmd["value"].is_number() ? cmd["value"].get<double>() : -1.0;
+        if (!(scale >= 0 && scale <= double(std::numeric_limits<float>::max())))
+            throw std::runtime_error("value is a finite number, 0 or more");
+        engine.time().timeScale = float(scale);
     }
     return {
         {"value", engine.time().timeScale}, {"time", engine.time().time}, {"unscaledTime", engine.time().unscaledTime}};

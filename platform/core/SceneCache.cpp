@@ -4,6 +4,7 @@
 
 #include "platform/core/DataError.h"
 #include "platform/core/Files.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Paths.h"
 
 namespace sky {
@@ -22,12 +23,7 @@ std::shared_ptr<const Json> SceneCache::Get(const std::string& relativePath) {
         text = Files::Read(Paths::Asset(relativePath));
     } catch (const std::exception& e) { throw DataError(relativePath, "", "", e.what()); }
     if (!text) throw DataError(relativePath, "", "", "file not found under " + Paths::AssetsPath());
-    std::shared_ptr<const Json> doc;
-    try {
-        doc = std::make_shared<const Json>(Json::parse(*text));
-    } catch (const Json::parse_error& e) {
-        throw DataError(relativePath, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    auto doc = std::make_shared<const Json>(JsonReader::Parse(*text, relativePath));
     docs[relativePath] = doc;
     return doc;
 }

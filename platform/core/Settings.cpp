@@ -4,7 +4,7 @@
 #include <map>
 
 #include "platform/core/Files.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -39,7 +39,7 @@ void Settings::Load() {
     try {
         auto text = Files::Read(s.loadedFrom);
         if (!text || text->empty()) return;
-        Json j = Json::parse(*text);
+        const Json j = JsonReader::Parse(*text, s.loadedFrom);
         for (auto& [k, v] : j.items())
             if (v.is_number_integer()) s.values[k] = v.get<int>();
     } catch (const std::exception& e) {

@@ -1,5 +1,8 @@
 #include "platform/core/Time.h"
 
+#include <cmath>
+#include <stdexcept>
+
 #include "platform/core/Engine.h"
 
 namespace sky {
@@ -16,9 +19,15 @@ float Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().delt
 float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
 float Time::smoothDeltaTime() { return T().smoothDeltaTime; }
 float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { T().fixedDeltaTime = seconds > 0.0001f ? seconds : 0.0001f; }
+void Time::SetFixedDeltaTime(float seconds) {
+    if (!std::isfinite(seconds)) throw std::invalid_argument("the physics step is a finite number of seconds");
+    T().fixedDeltaTime = seconds > 0.0001f ? seconds : 0.0001f;
+}
 float Time::timeScale() { return T().timeScale; }
-void Time::SetTimeScale(float scale) { T().timeScale = scale < 0 ? 0 : scale; }
+void Time::SetTimeScale(float scale) {
+    if (!std::isfinite(scale)) throw std::invalid_argument("the time scale is a finite number");
+    T().timeScale = scale < 0 ? 0 : scale;
+}
 int64_t Time::frameCount() { return T().frameCount; }
 
 }  // namespace sky

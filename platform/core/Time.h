@@ -32,8 +32,10 @@ public:
     static float unscaledDeltaTime();
     static float smoothDeltaTime();
     static float fixedDeltaTime();
+    // Throws std::invalid_argument for a value that is not finite; steps below 0.1 ms are raised to it.
     static void SetFixedDeltaTime(float seconds);
     static float timeScale();
+    // Negative scales stop time (0); throws std::invalid_argument for a scale that is not finite.
     static void SetTimeScale(float scale);
     static int64_t frameCount();
     static float realtimeSinceStartup() { return unscaledTime(); }

@@ -6,6 +6,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Paths.h"
 
 namespace sky {
@@ -99,10 +100,7 @@ std::shared_ptr<Material> Material::LoadAsset(const std::string& relativePath) {
     ReadContext ctx;
     ctx.file = relativePath;
     ctx.objectPath = "material";
-    Json doc;
-    try {
-        doc = Json::parse(*text);
-    } catch (const Json::parse_error& e) { ctx.Fail(std::string("not valid JSON: ") + e.what()); }
+    const Json doc = JsonReader::Parse(*text, relativePath);
     if (!doc.is_object()) ctx.Fail("a material file holds one JSON object");
 
     auto m = std::make_shared<Material>();

@@ -5,6 +5,7 @@
 
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Files.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Primitives.h"
 
@@ -75,11 +76,7 @@ std::shared_ptr<Mesh> MeshLoader::Load(const std::string& relativePath) {
 
     const std::optional<std::string> text = Files::Read(Paths::Asset(relativePath));
     if (!text) throw std::runtime_error("no such model file: " + relativePath);
-    Json doc;
-    try {
-        doc = Json::parse(*text);
-    } catch (const Json::parse_error& e) { throw std::runtime_error(relativePath + ": not valid JSON: " + e.what()); }
-    return FromModelJson(doc, relativePath);
+    return FromModelJson(JsonReader::Parse(*text, relativePath), relativePath);
 }
 
 }  // namespace sky

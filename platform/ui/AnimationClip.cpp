@@ -8,6 +8,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Graphic.h"
@@ -63,7 +64,7 @@ std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(const std::string& relat
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, const std::string& name) {
-    const Json j = Json::parse(text, nullptr, false);
+    const Json j = JsonReader::Parse(text, name);
     auto fail = [&](const std::string& why) { throw std::runtime_error(name + ": " + why); };
     if (!j.is_object()) fail("an animation is a JSON object");
     auto clip = std::make_shared<AnimationClip>();

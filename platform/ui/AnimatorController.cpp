@@ -4,6 +4,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Paths.h"
 
 namespace sky {
@@ -27,7 +28,7 @@ int AnimatorController::FindParameter(const std::string& name) const {
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text, const std::string& name) {
-    const Json j = Json::parse(text, nullptr, false);
+    const Json j = JsonReader::Parse(text, name);
     auto fail = [&](const std::string& why) { throw std::runtime_error(name + ": " + why); };
     if (!j.is_object()) fail("an animator is a JSON object");
     auto ac = std::make_shared<AnimatorController>();

@@ -4,6 +4,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/Paths.h"
 
 namespace sky {
@@ -29,7 +30,7 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& relativePath) {
     if (!IsSpriteFile(relativePath)) return Create(Assets::Load<Texture>(relativePath));
     auto text = Files::Read(Paths::Asset(relativePath));
     if (!text) throw std::runtime_error("no such sprite file: " + relativePath);
-    Json j = Json::parse(*text, nullptr, false);
+    const Json j = JsonReader::Parse(*text, relativePath);
     if (!j.is_object() || !j.contains("texture") || !j["texture"].is_string())
         throw std::runtime_error(relativePath + ": a sprite file names its \"texture\"");
     auto sprite = Create(Assets::Load<Texture>(j["texture"].get<std::string>()), ReadVec4(j, "rect", relativePath),

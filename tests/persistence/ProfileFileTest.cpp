@@ -103,7 +103,8 @@ TEST_F(ProfileFile, MissingOrZeroLengthFileCountsAsNoProfile) {
 }
 
 TEST_F(ProfileFile, DamagedFileIsKeptAsideAndReportedNotOverwritten) {
-    const char* damaged[] = {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string damaged[] = {
         "{\"currentGameId\":999,\"coi",             // cut short
         "[1,2,3]\n",                                // not an object
         "{\"coins\":\"many\"}\n",                   // wrong kind of value
@@ -112,9 +113,10 @@ TEST_F(ProfileFile, DamagedFileIsKeptAsideAndReportedNotOverwritten) {
         "{\"unlockedShopItemsType_1\":[0,\"x\"]}",  // bad list element
         "{\"currentLevelsCycleData\":{\"levelNumbers\":7}}",
         "\n",
+        "{\"coins\":5,\"x\":" + deep + "}",  // nested too deep, even where the game reads nothing
     };
-    for (const char* text : damaged) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text.substr(0, 60));
         for (auto& f : AsideFiles(dir))
             std::filesystem::remove(f);
         TempDataDir::WriteFile(profilePath, text);

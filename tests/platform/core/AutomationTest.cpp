@@ -90,6 +90,47 @@ TEST(AutomationTest, ComponentsAreReachedByTypeWithoutAPath) {
     EXPECT_EQ(none[1]["components"], Json::array());
 }
 
+TEST(AutomationTest, EveryLineGetsOneAnswerAndTheDriverGoesOn) {
+    Engine engine;
+    GameObject* game = engine.CreateObject("Game");
+    game->AddComponent<Probe>()->counter = 3;
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const auto answers =
+        RunScript(engine,
+                  "[1, 2]\n"
+                  "42\n"
+                  "{\"cmd\": 7}\n"
+                  "{\"cmd\": null}\n"
+                  "{\"cmd\": \"get\", \"path\": \"\xff\"}\n"
+                  R"({"cmd": "set", "path": "Game", "component": "Probe", "field": "target", "value": {"a": )" +
+                      deep +
+                      "}}\n"
+                      "{\"cmd\": \"wait\", \"seconds\": NaN}\n"
+                      "{\"cmd\": \"wait\", \"seconds\": -1e999}\n"
+                      R"({"cmd":"get","path":"Game","component":"Probe","field":"counter"})"
+                      "\n");
+    ASSERT_EQ(answers.size(), 9u);
+    const char* errors[] = {"a command is a JSON object",
+                            "a command is a JSON object",
+                            "\"cmd\" is a text",
+                            "\"cmd\" is a text",
+                            "not valid JSON",
+                            "nested deeper than 256",
+                            "not valid JSON",
+                            "not valid JSON"};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_FALSE(answers[i]["ok"].get<bool>()) << answers[i].dump();
+        EXPECT_NE(answers[i]["error"].get<std::string>().find(errors[i]), std::string::npos) << answers[i].dump();
+    }
+    EXPECT_EQ(answers[8]["value"], 3);
+    // Commands run directly answer the same way.
+    std::istringstream in;
+    std::ostringstream out;
+    Automation driver(in, out);
+    EXPECT_FALSE(driver.Execute(engine, Json::array())["ok"].get<bool>());
+    EXPECT_FALSE(driver.Execute(engine, Json{{"cmd", 1}})["ok"].get<bool>());
+}
+
 TEST(AutomationTest, QuitEndsTheScript) {
     Engine engine;
     const auto answers = RunScript(engine, "{\"cmd\":\"quit\"}\n{\"cmd\":\"wait\",\"frames\":100}\n");

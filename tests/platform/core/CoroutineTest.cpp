@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -83,6 +84,30 @@ TEST_F(CoroutineTest, TimeScaleZeroFreezesScaledWaitsButNotRealOnes) {
     engine.time().timeScale = 1;
     engine.RunSeconds(0.55);
     EXPECT_NE(Find("scaled"), nullptr);
+}
+
+TEST_F(CoroutineTest, FrameTimeCapHoldsForScaledTimeAndNonFiniteTimesStopTheClock) {
+    // A huge time scale runs at most the cap's worth of physics steps a frame.
+    for (float scale : {1e7f, std::numeric_limits<float>::max()}) {
+        engine.time().timeScale = scale;
+        const double fixedBefore = engine.time().fixedTime;
+        engine.Frame(kFrame);
+        EXPECT_FLOAT_EQ(Time::deltaTime(), engine.time().maximumDeltaTime) << scale;
+        EXPECT_LE(engine.time().fixedTime - fixedBefore, engine.time().maximumDeltaTime + engine.time().fixedDeltaTime)
+            << scale;  // at most one step carried over from the frame before
+    }
+    // A non-finite frame time or scale advances nothing and leaves no NaN behind.
+    const double timeBefore = engine.time().time;
+    engine.time().timeScale = 1;
+    engine.Frame(std::nan(""));
+    engine.Frame(INFINITY);
+    engine.time().timeScale = std::nanf("");
+    engine.Frame(kFrame);
+    EXPECT_EQ(engine.time().time, timeBefore);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_FALSE(std::isnan(Time::smoothDeltaTime()));
+    EXPECT_THROW(Time::SetTimeScale(INFINITY), std::invalid_argument);
+    EXPECT_THROW(Time::SetFixedDeltaTime(std::nanf("")), std::invalid_argument);
 }
 
 Coroutine EndOfFrameThenNext() {
