@@ -4,6 +4,11 @@
 
 namespace sky {
 
-SKY_REGISTER(Vexa_TrackPoint) { t.Field("order", &Vexa_TrackPoint::order); }
+SKY_REGISTER(Vexa_TrackPoint) {
+    t.Field("order", &Vexa_TrackPoint::order);
+    t.Field("width", &Vexa_TrackPoint::width);
+    t.Field("bank", &Vexa_TrackPoint::bank);
+    t.Field("walls", &Vexa_TrackPoint::walls);
+}
 
 }  // namespace sky
