@@ -10,7 +10,7 @@
 #include <random>
 
 #include "game/GameManager.h"
-#include "persistence/DataManager.h"
+#include "persistence/ProfileManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ModuleRegistry.h"
@@ -51,15 +51,15 @@ void ProfileSave(benchmark::State& state) {
     ScratchData data;
     const PlayerGameProfile p = SampleProfile();
     for (auto _ : state)
-        Olvex::DataManager::PlayerGameProfileData(p);
+        ProfileManager::Save(p);
 }
 BENCHMARK(ProfileSave)->Unit(benchmark::kMicrosecond);
 
 void ProfileLoad(benchmark::State& state) {
     ScratchData data;
-    Olvex::DataManager::PlayerGameProfileData(SampleProfile());
+    ProfileManager::Save(SampleProfile());
     for (auto _ : state)
-        benchmark::DoNotOptimize(Olvex::DataManager::PlayerGameProfileData());
+        benchmark::DoNotOptimize(ProfileManager::Load(999));
 }
 BENCHMARK(ProfileLoad)->Unit(benchmark::kMicrosecond);
 

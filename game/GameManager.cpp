@@ -4,6 +4,8 @@
 #include "levels/EnvironmentManager.h"
 #include "levels/LevelManager.h"
 #include "persistence/DataManager.h"
+#include "persistence/ProfileManager.h"
+#include "persistence/SaturatingInt.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -58,16 +60,6 @@ SKY_REGISTER(GameManager) {
     t.Method("WinGameAtCurrentLevel", &GameManager::WinGameAtCurrentLevel);
 }
 
-namespace {
-// The profile file is named after the live profile's id, whichever record is being written.
-const bool kGameIdSourceInstalled = (DataManager::SetGameIdSource([]() -> std::optional<int32_t> {
-                                         if (GameManager* gm = GameManager::Instance())
-                                             return gm->activeProfile.currentGameId;
-                                         return std::nullopt;
-                                     }),
-                                     true);
-}  // namespace
-
 // --- creation ------------------------------------------------------------------------------------------
 
 void GameManager::Awake() {
@@ -95,11 +87,16 @@ void GameManager::FindManagers() {
     require(SoundBank::Instance() != nullptr, "SoundBank");
 }
 
+// The level manager works on activeProfile from here on; the level list it checks a stored cycle against was
+// collected in its own creation step, which runs first.
 void GameManager::InitGameData() {
     activeProfile.currentGameId = 999;
-    if (std::optional<PlayerGameProfile> stored = DataManager::PlayerGameProfileData()) {
+    DataManager::RemoveLeftoverTemporaries();
+    lm->UseProfile(activeProfile);
+    if (std::optional<PlayerGameProfile> stored = ProfileManager::Load(activeProfile.currentGameId)) {
         sky::Log::Info("PlayerGameProfile found, loading values...");
         activeProfile = *stored;
+        if (lm->FitStoredCycle()) SaveProfile();
         return;
     }
     activeProfile = PlayerGameProfile();
@@ -114,7 +111,7 @@ void GameManager::Start() {
     CheckFirstSession();
     levelScore = 0;
     bestScore = activeProfile.bestScore;
-    mm->UpdateMainMenuLabels();
+    mm->UpdateMainMenuLabels(bestScore);
     PrepGameAtCurrentLevel();
     adCooldown = isFirstSession ? firstSession_ShowNewAdCooldown : general_ShowNewAdCooldown;
     Invoke("DoAds", 1.0f);
@@ -136,8 +133,8 @@ void GameManager::PrepGameAtCurrentLevel() {
     lm->current = lm->Current();
     lm->current->gameObject()->SetActive(true);
     mm->ShowStartingTurboGauge();
-    mm->UpdateInGameGemsLabel();
-    EnvironmentManager::Instance()->Init();
+    mm->UpdateInGameGemsLabel(activeProfile.coins);
+    EnvironmentManager::Instance()->Init(lm->currentLevel);
     SetPlayerObject();
     PrepAICars();
     StopVexaControls();
@@ -159,7 +156,7 @@ void GameManager::StartGameAtCurrentLevel() {
     levelScore = 0;
     levelBonusScore = 0;
     lm->current = lm->Current();
-    mm->UpdateLevelStartLabels();
+    mm->UpdateLevelStartLabels(*lm, LevelScore());
     mm->EnableView(mm->gameView);
     mm->ResetGameplayFeedback();
     StartCoroutine(StartRaceWithLights());
@@ -197,6 +194,7 @@ sky::Coroutine GameManager::StartRaceWithLights() {
 
 void GameManager::NextLevel() {
     lm->IncreaseCurrentLevel();
+    SaveProfile();
     ReloadScene();
 }
 
@@ -215,7 +213,7 @@ void GameManager::ShowInterstitialAtWinOrFail() {
     const double t = sky::Time::timeAsDouble();
     if (t / double(activeProfile.currentAdCycle) < double(adCooldown)) return;
     if (ServicesManager* services = ServicesManager::Instance()) services->ShowInterstitial();
-    activeProfile.currentAdCycle += 1;
+    activeProfile.currentAdCycle = SaturatingInt::Add(activeProfile.currentAdCycle, 1);
     SaveProfile();
 }
 
@@ -230,6 +228,6 @@ void GameManager::ShowRewardedToSkipLevel() {
         "Default");
 }
 
-void GameManager::SaveProfile() { DataManager::PlayerGameProfileData(activeProfile); }
+void GameManager::SaveProfile() { ProfileManager::Save(activeProfile); }
 
 }  // namespace Olvex

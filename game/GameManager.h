@@ -62,6 +62,8 @@ public:
     void OnAddCoins(int32_t amount);
     bool CanBuy(int32_t amount) const;
     void WinGameAtCurrentLevel();
+    // Writes the whole of activeProfile to its file (through ProfileManager), after every change.
+    void SaveProfile();
 
     sky::Ref<AudioManager> am;                 // sound player, found at creation
     sky::Ref<LevelManager> lm;                 // level order and current level, found at creation
@@ -88,7 +90,6 @@ public:
 
 private:
     void FindManagers();
-    void SaveProfile();
     // Each AI car's reveal sequence, with its own delay drawn from 0..3 s of real time.
     void StartAICarReveals();
 };

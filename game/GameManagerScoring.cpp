@@ -3,7 +3,7 @@
 
 #include "game/GameManager.h"
 #include "levels/LevelManager.h"
-#include "persistence/DataManager.h"
+#include "persistence/SaturatingInt.h"
 #include "platform/core/Settings.h"
 #include "services/ServicesManager.h"
 #include "ui/MenuManager.h"
@@ -15,7 +15,7 @@ int32_t GameManager::LevelScore() const {
 }
 
 void GameManager::OnAddCoins(int32_t amount) {
-    activeProfile.coins += amount;
+    activeProfile.coins = SaturatingInt::Add(activeProfile.coins, amount);
     SaveProfile();
 }
 
@@ -36,8 +36,9 @@ void GameManager::WinGameAtCurrentLevel() {
     previousLevelScores.push_back(levelScore + levelBonusScore);
     mm->UpdateLevelWinLabels();
     lm->IncreaseCurrentLevel();
+    SaveProfile();
     mm->EnableView(mm->winView);
-    mm->UpdateInGameGemsLabel();
+    mm->UpdateInGameGemsLabel(activeProfile.coins);
 }
 
 }  // namespace Olvex

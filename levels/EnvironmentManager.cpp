@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "game/GameManager.h"
-#include "levels/LevelManager.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Register.h"
 
 SKY_REGISTER(EnvironmentTheme) { t.Field("themeName", &EnvironmentTheme::themeName); }
 
@@ -25,8 +23,7 @@ int32_t EnvironmentManager::ThemeIndexForLevel(int32_t currentLevel, int32_t the
     return std::min(index, themeCount - 1);
 }
 
-void EnvironmentManager::Init() {
+void EnvironmentManager::Init(int32_t currentLevel) {
     if (themes.empty()) return;
-    themeIndex =
-        ThemeIndexForLevel(Olvex::GameManager::Instance()->lm->currentLevel, int32_t(themes.size()), themeCycleLenght);
+    themeIndex = ThemeIndexForLevel(currentLevel, int32_t(themes.size()), themeCycleLenght);
 }

@@ -1,11 +1,11 @@
 #include "levels/LevelManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
-#include "game/GameManager.h"
-#include "persistence/DataManager.h"
+#include "persistence/PlayerGameProfile.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -84,36 +84,38 @@ void LevelManager::ValidateAuthoredData() const {
     }
 }
 
+void LevelManager::UseProfile(PlayerGameProfile& live) { profile = &live; }
+
 void LevelManager::Start() {
-    PlayerGameProfile& profile = Profile();
-    if (profile.currentLevel < 1) {
-        sky::Log::Error("stored level " + std::to_string(profile.currentLevel) + " is below 1; playing level 1");
-        profile.currentLevel = 1;
-    }
-    currentLevel = profile.currentLevel;
+    currentLevel = Profile().currentLevel;
     InitLevelCycleData();
     current = Current();
 }
 
 void LevelManager::InitLevelCycleData() {
-    PlayerGameProfile& profile = Profile();
-    if (!StoredCycleFits(profile)) {
-        const int32_t k = std::max(0, (profile.currentLevel - 1) / cycleLength);
-        sky::Log::Error("stored level cycle " + std::to_string(profile.currentLevelsCycleData.cycleIndex) +
-                        " does not fit level " + std::to_string(profile.currentLevel) + " of this game's " +
-                        std::to_string(levels.size()) + " levels; playing cycle " + std::to_string(k) + " instead");
-        gameCycleIndex = k;
-        profile.currentLevelsCycleData = GetCycleByCycleIndex(k);
-        DataManager::PlayerGameProfileData(profile);
-    }
-    activeLevelCycle = profile.currentLevelsCycleData;
+    activeLevelCycle = Profile().currentLevelsCycleData;
     gameCycleIndex = activeLevelCycle.cycleIndex;
-    currentLevelInCycle = currentLevel - activeLevelCycle.cycleIndex * cycleLength;
+    // In 64 bits: a stored index and level of any size give a position, not an overflow.
+    currentLevelInCycle =
+        int32_t(std::clamp<int64_t>(int64_t(currentLevel) - int64_t(activeLevelCycle.cycleIndex) * cycleLength,
+                                    std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-bool LevelManager::StoredCycleFits(const PlayerGameProfile& profile) const {
-    const LevelsCycle& cycle = profile.currentLevelsCycleData;
-    const int32_t position = profile.currentLevel - cycle.cycleIndex * cycleLength;
+bool LevelManager::FitStoredCycle() {
+    PlayerGameProfile& live = Profile();
+    if (StoredCycleFits(live)) return false;
+    const int32_t k = std::max(0, (live.currentLevel - 1) / cycleLength);
+    sky::Log::Error("stored level cycle " + std::to_string(live.currentLevelsCycleData.cycleIndex) +
+                    " does not fit level " + std::to_string(live.currentLevel) + " of this game's " +
+                    std::to_string(levels.size()) + " levels; playing cycle " + std::to_string(k) + " instead");
+    gameCycleIndex = k;
+    live.currentLevelsCycleData = GetCycleByCycleIndex(k);
+    return true;
+}
+
+bool LevelManager::StoredCycleFits(const PlayerGameProfile& live) const {
+    const LevelsCycle& cycle = live.currentLevelsCycleData;
+    const int64_t position = int64_t(live.currentLevel) - int64_t(cycle.cycleIndex) * cycleLength;
     if (cycle.cycleIndex < 0 || position < 1 || position > cycleLength) return false;
     if (int32_t(cycle.levelNumbers.size()) < cycleLength) return false;
     return std::all_of(cycle.levelNumbers.begin(), cycle.levelNumbers.end(),
@@ -143,11 +145,15 @@ LevelConfig* LevelManager::Current() {
 // --- advancing -----------------------------------------------------------------------------------------
 
 void LevelManager::IncreaseCurrentLevel() {
+    PlayerGameProfile& live = Profile();
+    if (currentLevel == std::numeric_limits<int32_t>::max() ||
+        live.currentLevel == std::numeric_limits<int32_t>::max()) {
+        sky::Log::Error("the level counter is at its limit; staying on level " + std::to_string(live.currentLevel));
+        return;
+    }
     currentLevel += 1;
     UpdateLevelCycleData();
-    PlayerGameProfile& profile = Profile();
-    profile.currentLevel += 1;
-    DataManager::PlayerGameProfileData(profile);
+    live.currentLevel += 1;
 }
 
 void LevelManager::UpdateLevelCycleData() {
@@ -181,9 +187,8 @@ std::vector<int32_t> LevelManager::GenerateRandomLevelCycleLevels(const std::vec
 }
 
 PlayerGameProfile& LevelManager::Profile() const {
-    GameManager* gm = GameManager::Instance();
-    if (!gm) throw std::logic_error("the level manager needs the scene's GameManager, which holds the profile");
-    return gm->activeProfile;
+    if (!profile) throw std::logic_error("the level manager was given no profile; the scene's GameManager gives it");
+    return *profile;
 }
 
 }  // namespace Olvex

@@ -3,11 +3,13 @@
 // cycleLength levels: the authored cycles first, then cycles drawn at random when they begin and stored whole
 // in the profile, so a restart replays the same order. Nothing is kept between scene loads: every load
 // rebuilds the position from the profile, and a level change takes effect through the reload after a level.
+// The profile is the game manager's live record, handed over at its creation (UseProfile); the level manager
+// changes it in place and leaves saving it to its owner.
 #include <cstdint>
 #include <vector>
 
 #include "levels/LevelConfig.h"
-#include "levels/LevelsCycle.h"
+#include "persistence/LevelsCycle.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -22,8 +24,15 @@ public:
     // The level at the current position of the active cycle; also cached in `current`. Throws
     // std::out_of_range when the position or the level number falls outside the lists.
     LevelConfig* Current();
-    // One level on: the counter, the position in the cycle and, past the cycle's end, the next cycle, which
-    // is saved with the profile at once. The level in play changes at the next scene load.
+    // The live profile this level manager reads and advances; given before the start-up step.
+    void UseProfile(PlayerGameProfile& live);
+    // A stored cycle that does not fit this scene's levels (an older build's profile, or a damaged one) is
+    // replaced by the cycle the profile's level belongs to, with an error line, so a changed level list
+    // never stops the game. Returns whether the profile changed (and so needs saving).
+    bool FitStoredCycle();
+    // One level on: the counter, the position in the cycle and, past the cycle's end, the next cycle, all in
+    // the profile, which the caller then saves. The level in play changes at the next scene load. At the
+    // counter's 32-bit limit the level stays where it is.
     void IncreaseCurrentLevel();
     // The authored cycle at `ind`, or a newly drawn one (stored in the profile at once) past the authored.
     LevelsCycle GetCycleByCycleIndex(int32_t ind);
@@ -49,10 +58,10 @@ private:
     void InitLevelCycleData();
     int32_t GetRealCurrentLevelIndexFromCycle() const;
     void UpdateLevelCycleData();
-    // A stored cycle that does not fit this scene's levels (an older build's profile) is replaced by the
-    // cycle the counter belongs to, so a changed level list never stops the game.
-    bool StoredCycleFits(const PlayerGameProfile& profile) const;
+    bool StoredCycleFits(const PlayerGameProfile& live) const;
     PlayerGameProfile& Profile() const;
+
+    PlayerGameProfile* profile = nullptr;  // the game manager's activeProfile; not owned
 };
 
 }  // namespace Olvex

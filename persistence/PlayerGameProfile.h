@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "levels/LevelsCycle.h"
+#include "persistence/LevelsCycle.h"
 #include "platform/core/Json.h"
 #include "platform/core/Register.h"
 

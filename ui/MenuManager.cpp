@@ -1,6 +1,5 @@
 #include "ui/MenuManager.h"
 
-#include "game/GameManager.h"
 #include "levels/LevelManager.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Register.h"
@@ -118,27 +117,25 @@ void MenuManager::HideStartingTurboGauge() {
 
 void MenuManager::HideSteeringWheel() { SetActive(SwerveSteerWheel.get(), false); }
 
-void MenuManager::UpdateLevelStartLabels() {
-    GameManager* gm = GameManager::Instance();
-    LevelManager* lm = gm->lm;
-    currentLevelLabel->text = "Level " + std::to_string(lm->currentLevel);
-    currentScoreLabel->text = "SCORE: " + std::to_string(gm->LevelScore());
+void MenuManager::UpdateLevelStartLabels(const LevelManager& lm, int32_t levelScore) {
+    currentLevelLabel->text = "Level " + std::to_string(lm.currentLevel);
+    currentScoreLabel->text = "SCORE: " + std::to_string(levelScore);
     levelProgressLabel->SetValue(0);
-    levelProgressLabel->maxValue = float(lm->current->targetScore);
-    currentLevelProgLabel->text = std::to_string(lm->currentLevel);
-    nextLevelProgLabel->text = std::to_string(lm->currentLevel + 1);
+    levelProgressLabel->maxValue = float(lm.current->targetScore);
+    currentLevelProgLabel->text = std::to_string(lm.currentLevel);
+    nextLevelProgLabel->text = std::to_string(int64_t(lm.currentLevel) + 1);  // the counter may be at its limit
 }
 
 // The win flow calls this at a fixed point; the win panel's labels are filled by the win itself.
 void MenuManager::UpdateLevelWinLabels() {}
 
-void MenuManager::UpdateInGameGemsLabel() {
+void MenuManager::UpdateInGameGemsLabel(int32_t coins) {
     Blink(CurrencyLabel.get());
-    CurrencyLabel->text = std::to_string(GameManager::Instance()->activeProfile.coins);
+    CurrencyLabel->text = std::to_string(coins);
 }
 
-void MenuManager::UpdateMainMenuLabels() {
-    bestScoreLabel->text = "BEST: " + std::to_string(GameManager::Instance()->bestScore);
+void MenuManager::UpdateMainMenuLabels(int32_t bestScore) {
+    bestScoreLabel->text = "BEST: " + std::to_string(bestScore);
 }
 
 }  // namespace Olvex

@@ -1,9 +1,11 @@
 #pragma once
 // The game's screen panels (views) and the labels on them. A view is a panel object: showing or hiding it
-// activates or deactivates the object and everything under it. Every number shown is read at the moment of
-// the update from the game manager, the level manager or the profile; the menu keeps no game state.
+// activates or deactivates the object and everything under it. Every number shown is handed in by the
+// caller (the game manager) at the moment of the update; the menu keeps no game state.
+#include <cstdint>
 #include <string>
 
+#include "levels/LevelManager.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -24,10 +26,11 @@ public:
     void ShowStartingTurboGauge();
     void HideStartingTurboGauge();
     void HideSteeringWheel();
-    void UpdateLevelStartLabels();
+    // The level labels and progress bar of the level `lm` has current, and the run score so far.
+    void UpdateLevelStartLabels(const LevelManager& lm, int32_t levelScore);
     void UpdateLevelWinLabels();
-    void UpdateInGameGemsLabel();
-    void UpdateMainMenuLabels();
+    void UpdateInGameGemsLabel(int32_t coins);  // the coin balance
+    void UpdateMainMenuLabels(int32_t bestScore);
 
     // Every view and label but the shop view is required; a missing one is reported at load.
     void Awake() override;

@@ -78,7 +78,7 @@ TEST(GameStartUp, StoredBestScoreAndCoinsReachTheGameAndTheMenu) {
     PlayerGameProfile p = game.Stored();
     p.bestScore = 450;
     p.coins = 75;
-    Olvex::DataManager::PlayerGameProfileData(p);
+    ProfileManager::Save(p);
     game.Launch();
     game.Frames(1);
     EXPECT_EQ(game.gm()->bestScore, 450);

@@ -8,7 +8,7 @@
 
 #include "game/GameManager.h"
 #include "levels/LevelManager.h"
-#include "persistence/DataManager.h"
+#include "persistence/ProfileManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"

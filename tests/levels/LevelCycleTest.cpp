@@ -57,7 +57,7 @@ TEST(LevelCycles, LastPositionOfACycleThenTheNextCycleIsSavedInTheSameStep) {
     EXPECT_EQ(game.lm()->currentLevel, 3);
     EXPECT_EQ(game.lm()->currentLevelInCycle, 3);
     EXPECT_EQ(game.PlayedLevel(), 1);
-    game.lm()->IncreaseCurrentLevel();
+    game.gm()->NextLevel();                    // the reload comes at the end of the frame
     PlayerGameProfile stored = game.Stored();  // on disk before anything else happens
     EXPECT_EQ(stored.currentLevel, 4);
     EXPECT_EQ(stored.currentLevelsCycleData.cycleName, "Cycle1");
@@ -106,7 +106,7 @@ TEST(LevelCycles, AStoredCycleThatNoLongerFitsTheLevelsIsReplacedAndReported) {
     PlayerGameProfile p = game.Stored();
     p.currentLevel = 2;
     p.currentLevelsCycleData.levelNumbers = {1, 9, 2};  // from a build with more levels
-    Olvex::DataManager::PlayerGameProfileData(p);
+    ProfileManager::Save(p);
     sky::LogCapture log;
     game.Launch();
     game.Frames(1);
@@ -125,7 +125,7 @@ TEST(LevelCycles, AStoredLevelBelowOneIsRepairedToTheFirstLevel) {
         game.Launch();
         PlayerGameProfile p = game.Stored();
         p.currentLevel = stored;
-        Olvex::DataManager::PlayerGameProfileData(p);
+        ProfileManager::Save(p);
         sky::LogCapture log;
         game.Launch();
         game.Frames(1);

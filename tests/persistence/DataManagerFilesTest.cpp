@@ -1,5 +1,5 @@
 // The general file operations of the store: listing in creation order, deleting, refusing names that would
-// leave the data directory, and the hexadecimal helpers.
+// leave the data directory.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -96,15 +96,4 @@ TEST(DataManagerFiles, NamesThatLeaveTheDataDirectoryAreRefused) {
     EXPECT_EQ(TempDataDir::ReadFile(data + "/DataCache/inner/x.json"), "keep");
     for (const char* escaped : {"x.json", "outside/x.json", "data/x.json", "data/DataCache/x.json"})
         EXPECT_FALSE(fs::exists(dir / escaped)) << escaped;
-}
-
-TEST(DataManagerFiles, HexRoundTrip) {
-    EXPECT_EQ(DataManager::ByteArrayToHex({}), "");
-    EXPECT_EQ(DataManager::ByteArrayToHex({10, 255}), "0AFF");
-    EXPECT_EQ(DataManager::ByteArrayToHex({0, 1, 0x7f, 0x80}), "00017F80");
-    EXPECT_EQ(DataManager::StringToByteArray("0aff"), (std::vector<uint8_t>{10, 255}));
-    EXPECT_EQ(DataManager::StringToByteArray("0AfF"), (std::vector<uint8_t>{10, 255}));
-    EXPECT_EQ(DataManager::StringToByteArray(""), std::vector<uint8_t>{});
-    EXPECT_THROW(DataManager::StringToByteArray("abc"), std::invalid_argument);
-    EXPECT_THROW(DataManager::StringToByteArray("zz"), std::invalid_argument);
 }

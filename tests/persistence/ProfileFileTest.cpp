@@ -3,11 +3,10 @@
 
 #include <filesystem>
 
-#include "persistence/DataManager.h"
+#include "persistence/ProfileManager.h"
 #include "platform/core/Log.h"
 #include "tests/persistence/TempDataDir.h"
 
-using Olvex::DataManager;
 using Olvex::LevelsCycle;
 
 namespace {
@@ -38,7 +37,6 @@ std::vector<std::string> AsideFiles(const TempDataDir& dir) {
 
 class ProfileFile : public ::testing::Test {
 protected:
-    void TearDown() override { DataManager::SetGameIdSource(nullptr); }
     TempDataDir dir;
     std::string profilePath = dir / "DataCache/999_playerGameProfile.json";
 };
@@ -48,9 +46,9 @@ protected:
 TEST_F(ProfileFile, FreshInstallCreatesDirectoryAndWritesExactCompactText) {
     ASSERT_FALSE(std::filesystem::exists(dir / "DataCache"));
     sky::LogCapture log;
-    DataManager::PlayerGameProfileData(WithCycle());
+    ProfileManager::Save(WithCycle());
 
-    EXPECT_EQ(DataManager::ProfileFilePath(), profilePath);
+    EXPECT_EQ(ProfileManager::ProfileFilePath(999), profilePath);
     EXPECT_EQ(TempDataDir::ReadFile(profilePath), kDefaultsWithCycle);
     EXPECT_TRUE(log.Contains("Directory.CreateDirectory: " + (dir / "DataCache")));
 }
@@ -58,9 +56,9 @@ TEST_F(ProfileFile, FreshInstallCreatesDirectoryAndWritesExactCompactText) {
 TEST_F(ProfileFile, SecondSaveLeavesExactlyTheSecondText) {
     PlayerGameProfile p = WithCycle();
     p.coins = 123456;
-    DataManager::PlayerGameProfileData(p);
+    ProfileManager::Save(p);
     sky::LogCapture log;
-    DataManager::PlayerGameProfileData(WithCycle());
+    ProfileManager::Save(WithCycle());
 
     EXPECT_EQ(TempDataDir::ReadFile(profilePath), kDefaultsWithCycle);
     EXPECT_FALSE(log.Contains("Directory.CreateDirectory"));  // only the first save makes the directory
@@ -82,10 +80,10 @@ TEST_F(ProfileFile, LoadsEveryFieldBackAndLogsTheRead) {
     p.activeThemeIndex = 3;
     p.currentLevelsCycleData.cycleName = "Zürich ☂";  // UTF-8 survives
     p.SetRewardProgress(7);
-    DataManager::PlayerGameProfileData(p);
+    ProfileManager::Save(p);
 
     sky::LogCapture log;
-    auto loaded = DataManager::PlayerGameProfileData();
+    auto loaded = ProfileManager::Load(999);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, p);
     EXPECT_EQ(loaded->RewardProgress(), 7);
@@ -93,10 +91,10 @@ TEST_F(ProfileFile, LoadsEveryFieldBackAndLogsTheRead) {
 }
 
 TEST_F(ProfileFile, MissingOrZeroLengthFileCountsAsNoProfile) {
-    EXPECT_FALSE(DataManager::PlayerGameProfileData());
+    EXPECT_FALSE(ProfileManager::Load(999));
     TempDataDir::WriteFile(profilePath, "");
     sky::LogCapture log;
-    EXPECT_FALSE(DataManager::PlayerGameProfileData());
+    EXPECT_FALSE(ProfileManager::Load(999));
     EXPECT_TRUE(AsideFiles(dir).empty());
     for (auto& line : log.lines())
         EXPECT_EQ(line.level, sky::LogLevel::Info) << line.text;
@@ -122,7 +120,7 @@ TEST_F(ProfileFile, DamagedFileIsKeptAsideAndReportedNotOverwritten) {
         TempDataDir::WriteFile(profilePath, text);
         sky::LogCapture log;
 
-        EXPECT_FALSE(DataManager::PlayerGameProfileData());
+        EXPECT_FALSE(ProfileManager::Load(999));
 
         auto aside = AsideFiles(dir);
         ASSERT_EQ(aside.size(), 1u);
@@ -137,15 +135,15 @@ TEST_F(ProfileFile, DamagedFileIsKeptAsideAndReportedNotOverwritten) {
 
 TEST_F(ProfileFile, TwoDamagedFilesInOneSecondAreBothKept) {
     TempDataDir::WriteFile(profilePath, "first");
-    EXPECT_FALSE(DataManager::PlayerGameProfileData());
+    EXPECT_FALSE(ProfileManager::Load(999));
     TempDataDir::WriteFile(profilePath, "second");
-    EXPECT_FALSE(DataManager::PlayerGameProfileData());
+    EXPECT_FALSE(ProfileManager::Load(999));
     EXPECT_EQ(AsideFiles(dir).size(), 2u);
 }
 
 TEST_F(ProfileFile, OlderFileTakesDefaultsForMissingKeysAndIgnoresUnknownOnes) {
     TempDataDir::WriteFile(profilePath, "{\"currentLevel\":6,\"coins\":40,\"someRetiredKey\":[1],\"extra\":{}}\n");
-    auto loaded = DataManager::PlayerGameProfileData();
+    auto loaded = ProfileManager::Load(999);
     ASSERT_TRUE(loaded);
     PlayerGameProfile expected;
     expected.currentLevel = 6;
@@ -153,20 +151,21 @@ TEST_F(ProfileFile, OlderFileTakesDefaultsForMissingKeysAndIgnoresUnknownOnes) {
     EXPECT_EQ(*loaded, expected);
 }
 
-TEST_F(ProfileFile, FileNameFollowsTheLiveGameId) {
-    DataManager::SetGameIdSource([] { return std::optional<int32_t>(7); });
-    DataManager::PlayerGameProfileData(PlayerGameProfile{});
+TEST_F(ProfileFile, FileNameFollowsTheRecordsOwnId) {
+    PlayerGameProfile p;
+    p.currentGameId = 7;
+    p.coins = 70;
+    ProfileManager::Save(p);
     EXPECT_TRUE(std::filesystem::exists(dir / "DataCache/7_playerGameProfile.json"));
     EXPECT_FALSE(std::filesystem::exists(profilePath));
-    // No live game: the record's default id.
-    DataManager::SetGameIdSource([] { return std::optional<int32_t>(); });
-    EXPECT_EQ(DataManager::ProfileFileName(), "999_playerGameProfile.json");
+    EXPECT_EQ(ProfileManager::Load(7), p);
+    EXPECT_EQ(ProfileManager::Load(999), std::nullopt);
 }
 
 TEST_F(ProfileFile, FailedSaveIsLoggedAndTheGameGoesOn) {
     TempDataDir::WriteFile(dir / "DataCache", "a file where the directory should be");
     sky::LogCapture log;
-    EXPECT_NO_THROW(DataManager::PlayerGameProfileData(WithCycle()));
+    EXPECT_NO_THROW(ProfileManager::Save(WithCycle()));
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines().back().level, sky::LogLevel::Error);
     EXPECT_EQ(TempDataDir::ReadFile(dir / "DataCache"), "a file where the directory should be");

@@ -1,4 +1,4 @@
-#include "levels/LevelsCycle.h"
+#include "persistence/LevelsCycle.h"
 
 #include "platform/core/Register.h"
 
