@@ -34,6 +34,9 @@ void Log::Write(LogLevel level, std::string_view message) {
 void Log::OpenFile(const std::string& path) {
     LogState& s = State();
     if (s.file.is_open()) s.file.close();
+    // The previous run's log explains what this run found (a profile kept aside, a repaired value), so it is
+    // kept once as "<path>.1" instead of being overwritten. Without it there is nothing to keep.
+    std::rename(path.c_str(), (path + ".1").c_str());
     s.file.open(path, std::ios::out | std::ios::trunc);
 }
 

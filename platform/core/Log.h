@@ -16,7 +16,8 @@ public:
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    // Opens (truncating) the log file; until then lines only go to stderr.
+    // Opens a new log file; the one already at the path (the previous run's) is kept as "<path>.1", replacing
+    // the one before it. Until then lines only go to stderr.
     static void OpenFile(const std::string& path);
     static void CloseFile();
     static void SetEchoToStderr(bool on);

@@ -1,7 +1,15 @@
 // The profile file: its path, its exact text, loading, and what happens to missing, empty and damaged files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "persistence/ProfileManager.h"
 #include "platform/core/Log.h"
@@ -169,4 +177,70 @@ TEST_F(ProfileFile, FailedSaveIsLoggedAndTheGameGoesOn) {
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines().back().level, sky::LogLevel::Error);
     EXPECT_EQ(TempDataDir::ReadFile(dir / "DataCache"), "a file where the directory should be");
+}
+
+TEST_F(ProfileFile, AFailedSaveLeavesNoTemporaryFileBehind) {
+    std::filesystem::create_directories(dir / "DataCache/999_playerGameProfile.json/in-the-way");
+    sky::LogCapture log;
+    ProfileManager::Save(WithCycle());  // the rename over a directory fails
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back().level, sky::LogLevel::Error);
+    for (auto& e : std::filesystem::directory_iterator(dir / "DataCache"))
+        EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path();
+}
+
+TEST_F(ProfileFile, NegativeCoinsAndLevelsFromTheFileAreRepairedWithALogLine) {
+    struct Case {
+        const char* text;
+        int32_t level, coins;
+    };
+    const Case cases[] = {
+        {"{\"currentLevel\":-3,\"coins\":-50}", 1, 0},
+        {"{\"currentLevel\":0,\"coins\":-2147483648}", 1, 0},
+        {"{\"currentLevel\":4,\"coins\":7}", 4, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDataDir::WriteFile(profilePath, c.text);
+        sky::LogCapture log;
+        auto loaded = ProfileManager::Load(999);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->currentLevel, c.level);
+        EXPECT_EQ(loaded->coins, c.coins);
+        EXPECT_EQ(log.Contains("stored level"), c.level == 1);
+        EXPECT_EQ(log.Contains("stored coins"), c.coins == 0);
+    }
+}
+
+// A reader stuck on a FIFO would wait for a writer for ever; this writer stands by to free it, so a fault
+// shows as a profile read from the FIFO instead of a hung test.
+TEST_F(ProfileFile, AFifoAtTheProfilePathIsSetAsideWithoutWaitingForAWriter) {
+    std::filesystem::create_directories(dir / "DataCache");
+    ASSERT_EQ(::mkfifo(profilePath.c_str(), 0644), 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        while (!done) {
+            int fd = ::open(profilePath.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                const char text[] = "{\"coins\":777}";
+                [[maybe_unused]] ssize_t n = ::write(fd, text, sizeof text - 1);
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    sky::LogCapture log;
+    auto loaded = ProfileManager::Load(999);
+    done = true;
+    writer.join();
+
+    EXPECT_FALSE(loaded) << "read " << loaded->coins << " coins from the FIFO";
+    ASSERT_EQ(AsideFiles(dir).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(profilePath));
+    EXPECT_TRUE(log.Contains("not a regular file"));
 }
