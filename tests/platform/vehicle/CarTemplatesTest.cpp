@@ -72,7 +72,7 @@ TEST(CarTemplatesTest, EveryCarSettlesOnItsWheelsAndDrivesOff) {
         EXPECT_GT(LowestDrawnPoint(car, false), road + 0.08f);
         EXPECT_LT(glm::length(glm::vec2(car->transform()->up().x, car->transform()->up().z)), 0.05f);  // level
 
-        driver.values.throttle = 1;
+        driver.values.throttleInput = 1;
         engine.RunFrames(200, kFrame);  // four seconds at full throttle
         EXPECT_GT(controller->forwardSpeed, 50) << "km/h after 4 s";
         EXPECT_TRUE(controller->AllWheelsGrounded());
