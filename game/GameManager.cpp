@@ -22,11 +22,12 @@
 namespace Olvex {
 
 SKY_REGISTER(GameManager) {
+    t.Base<RaceHost>();
     t.Order(-10);  // after the level manager: preparing the level asks it for the current level
-    t.Field("am", &GameManager::am, sky::FieldFlags::Required);
-    t.Field("lm", &GameManager::lm, sky::FieldFlags::Required);
-    t.Field("mm", &GameManager::mm, sky::FieldFlags::Required);
-    t.Field("sm", &GameManager::sm, sky::FieldFlags::Required);
+    t.Field("am", &GameManager::am);
+    t.Field("lm", &GameManager::lm);
+    t.Field("mm", &GameManager::mm);
+    t.Field("sm", &GameManager::sm);
     t.Field("adCooldown", &GameManager::adCooldown);
     t.Field("inGame", &GameManager::inGame);
     t.Field("levelFinished", &GameManager::levelFinished);
@@ -58,6 +59,9 @@ SKY_REGISTER(GameManager) {
     t.Method("ChangeSteeringWheel", &GameManager::ChangeSteeringWheel);
     t.Method("OnAddCoins", &GameManager::OnAddCoins);
     t.Method("WinGameAtCurrentLevel", &GameManager::WinGameAtCurrentLevel);
+    t.Method("AddCountToFinishedEnemies", &GameManager::AddCountToFinishedEnemies);
+    t.Method("FailGameAtCurrentLevel", &GameManager::FailGameAtCurrentLevel);
+    t.Method("HandleBestScore", &GameManager::HandleBestScore);
 }
 
 // --- creation ------------------------------------------------------------------------------------------

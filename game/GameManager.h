@@ -13,6 +13,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneSingleton.h"
 #include "platform/core/Template.h"
+#include "race/RaceHost.h"
 
 class TurboGaugeTapper;
 namespace sky {
@@ -26,7 +27,8 @@ class LevelManager;
 class MenuManager;
 class ShopManager;
 
-class GameManager : public sky::Component, public sky::SceneSingleton<GameManager> {
+// It is the race's host: the race's components find it as RaceHost (below game/, they never include it).
+class GameManager : public RaceHost, public sky::SceneSingleton<GameManager> {
     SKY_TYPE(GameManager)
 public:
     // Instance() (SceneSingleton): the scene's GameManager, searched again once a scene reload destroyed it.
@@ -61,7 +63,19 @@ public:
     int32_t LevelScore() const;  // earlier won levels since the last fail + this level's score and bonus
     void OnAddCoins(int32_t amount);
     bool CanBuy(int32_t amount) const;
-    void WinGameAtCurrentLevel();
+    void WinGameAtCurrentLevel() override;
+    void AddCountToFinishedEnemies() override;
+    void FailGameAtCurrentLevel();
+    void HandleBestScore();
+
+    // The race's view of this game (RaceHost).
+    bool IsInGame() const override { return inGame; }
+    bool IsLevelFinished() const override { return levelFinished; }
+    void SetLevelFinished() override { levelFinished = true; }
+    int32_t& RaceLevelScore() override { return levelScore; }
+    TurboGaugeTapper* TurboGauge() override;
+    sky::TemplateRef WindEffect() const override { return windEffectPrefab; }
+    bool IsShopOpen() const override;
     // Writes the whole of activeProfile to its file (through ProfileManager), after every change.
     void SaveProfile();
 

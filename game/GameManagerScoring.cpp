@@ -1,4 +1,4 @@
-// The game manager's score, coins and the win of a level.
+// The game manager's score, coins, and the win and fail of a level.
 #include <numeric>
 
 #include "game/GameManager.h"
@@ -39,6 +39,35 @@ void GameManager::WinGameAtCurrentLevel() {
     SaveProfile();
     mm->EnableView(mm->winView);
     mm->UpdateInGameGemsLabel(activeProfile.coins);
+}
+
+// One more AI car reached the finish before the player: past the allowed number the level fails.
+void GameManager::AddCountToFinishedEnemies() {
+    ++enemiesFinished;
+    if (enemiesFinished > enemiesFinishAllowed) FailGameAtCurrentLevel();
+}
+
+void GameManager::FailGameAtCurrentLevel() {
+    inGame = false;
+    if (ServicesManager* services = ServicesManager::Instance()) {
+        services->AnalyticsProgressionEvent(ProgressionStatus::Fail, std::to_string(lm->currentLevel));
+        services->ShowInterstitial();
+    }
+    StopVexaControls();
+    HandleBestScore();
+    previousLevelScores.clear();
+    mm->EnableView(mm->failView);
+    mm->HideSteeringWheel();
+}
+
+// The best score is only updated at a fail.
+void GameManager::HandleBestScore() {
+    if (LevelScore() > bestScore) {
+        bestScore = LevelScore();
+        activeProfile.bestScore = LevelScore();
+        SaveProfile();
+    }
+    mm->UpdateMainMenuLabels(bestScore);
 }
 
 }  // namespace Olvex

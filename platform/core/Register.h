@@ -7,7 +7,6 @@
 //   SKY_REGISTER(GameManager) {
 //       t.Order(10);                                   // starts after the level manager
 //       t.Field("enemiesFinishAllowed", &GameManager::enemiesFinishAllowed);
-//       t.Field("mm", &GameManager::mm, FieldFlags::Required);  // never set to null
 //       t.Method("NextLevel", &GameManager::NextLevel);
 //   }
 //
@@ -39,18 +38,14 @@ public:
     }
 
     template <class M>
-    TypeBuilder& Field(const char* name, M T::*member, FieldFlags flags = FieldFlags::None) {
-        const bool required = flags == FieldFlags::Required;
+    TypeBuilder& Field(const char* name, M T::*member) {
         info_.fields.push_back({name,
-                                [member, required](void* self, const Json& j, ReadContext& ctx) {
-                                    // Loaded data, template copies and the automation driver all come here.
-                                    if (required && j.is_null()) ctx.Fail("a required reference cannot be null");
+                                [member](void* self, const Json& j, ReadContext& ctx) {
                                     FieldCodec<M>::Read(j, static_cast<T*>(self)->*member, ctx);
                                 },
                                 [member](const void* self, WriteContext& ctx) -> Json {
                                     return FieldCodec<M>::Write(static_cast<const T*>(self)->*member, ctx);
-                                },
-                                required});
+                                }});
         return *this;
     }
 
@@ -69,23 +64,31 @@ public:
                                 },
                                 [get](const void* self, WriteContext& ctx) -> Json {
                                     return FieldCodec<D>::Write((static_cast<const T*>(self)->*get)(), ctx);
-                                },
-                                false});
+                                }});
         return *this;
     }
 
     template <class R, class... A>
     TypeBuilder& Method(const char* name, R (T::*fn)(A...)) {
         info_.methods.push_back({name, sizeof...(A), [fn](void* self, const Json& args, ReadContext& ctx) {
-                                     return CallWithJson(static_cast<T*>(self), fn, args, ctx,
-                                                         std::index_sequence_for<A...>{});
+                                     return CallWithJson<R, A...>(static_cast<T*>(self), fn, args, ctx,
+                                                                  std::index_sequence_for<A...>{});
+                                 }});
+        return *this;
+    }
+    // A query (a const operation), called the same way.
+    template <class R, class... A>
+    TypeBuilder& Method(const char* name, R (T::*fn)(A...) const) {
+        info_.methods.push_back({name, sizeof...(A), [fn](void* self, const Json& args, ReadContext& ctx) {
+                                     return CallWithJson<R, A...>(static_cast<T*>(self), fn, args, ctx,
+                                                                  std::index_sequence_for<A...>{});
                                  }});
         return *this;
     }
 
 private:
-    template <class R, class... A, size_t... I>
-    static Json CallWithJson(T* self, R (T::*fn)(A...), const Json& args, ReadContext& ctx, std::index_sequence<I...>) {
+    template <class R, class... A, class Fn, size_t... I>
+    static Json CallWithJson(T* self, Fn fn, const Json& args, ReadContext& ctx, std::index_sequence<I...>) {
         if (!args.is_array() || args.size() != sizeof...(A))
             ctx.Fail("expects " + std::to_string(sizeof...(A)) + " argument(s)");
         std::tuple<std::decay_t<A>...> values;

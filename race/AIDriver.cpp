@@ -1,0 +1,90 @@
+#include "race/AIDriver.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Register.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/Vexa_CarController.h"
+#include "platform/vehicle/Vexa_TrackPoint.h"
+#include "race/CarId.h"
+#include "race/RaceHost.h"
+
+SKY_REGISTER(AIDriver) {
+    t.Base<sky::Vexa_AIController>();
+    t.Field("hitTimer", &AIDriver::hitTimer);
+    t.Field("hitActive", &AIDriver::hitActive);
+    t.Field("hitCoolDown", &AIDriver::hitCoolDown);
+    t.Field("killed", &AIDriver::killed);
+    t.Field("raceFinished", &AIDriver::raceFinished);
+    t.Field("identityBlob", &AIDriver::identityBlob);
+    t.Field("carID", &AIDriver::carID);
+    t.Field("carType", &AIDriver::carType);
+    t.Field("AILoginFX", &AIDriver::AILoginFX);
+    t.Method("SetCarID", &AIDriver::SetCarID);
+    t.Method("TeleportAI", &AIDriver::TeleportAI);
+    t.Method("HitByPlayer", &AIDriver::HitByPlayer);
+}
+
+void AIDriver::Awake() {
+    sky::Vexa_AIController::Awake();
+    TakeIdentity();
+    // Ids are ready before any start-up step: the roster reads them when it prepares the level.
+    SetCarID();
+}
+
+void AIDriver::TakeIdentity() {
+    if (auto* canvas = GetComponentInChildren<sky::Canvas>(true)) identityBlob = canvas->gameObject();
+}
+
+void AIDriver::SetCarID() { carID = CarIdFromName(gameObject()->name); }
+
+bool AIDriver::DriveGate() {
+    RaceHost* host = RaceHost::Current();
+    return host && host->IsInGame() && car && car->canControl;
+}
+
+void AIDriver::TeleportAI(sky::Ref<sky::Vexa_TrackPoint> wp, int32_t index, sky::Vec3 pos) {
+    sky::NavMeshAgent* agent = navigationAgent.get();
+    if (agent) agent->Warp(pos);
+    currentWaypointIndex = index;
+    targetWaypoint = wp;
+    if (agent && wp && agent->isOnNavMesh()) agent->SetDestination(wp->transform()->position());
+}
+
+// ---- knock-out window -----------------------------------------------------------------------------------------
+
+void AIDriver::HitByPlayer() {
+    // A new hit restarts the window: it ends hitCoolDown after the latest hit.
+    StopCoroutine(hitWindow_);
+    hitWindow_ = StartCoroutine(HitWindow());
+}
+
+sky::Coroutine AIDriver::HitWindow() {
+    hitActive = true;
+    co_await sky::WaitForSecondsRealtime(hitCoolDown);
+    hitActive = false;
+}
+
+// ---- finish ---------------------------------------------------------------------------------------------------
+
+void AIDriver::OnTriggerEnter(sky::Collider& other) {
+    sky::Vexa_AIController::OnTriggerEnter(other);  // brake zones
+    if (!other.gameObject()->CompareTag("FN")) return;
+    RaceHost* host = RaceHost::Current();
+    if (!host || !host->IsInGame() || raceFinished || host->IsLevelFinished()) return;
+    raceFinished = true;
+    StartCoroutine(CountFinish());
+}
+
+sky::Coroutine AIDriver::CountFinish() {
+    co_await sky::WaitForSeconds(kFinishCountDelay);
+    // A level already won or failed meanwhile counts no more finishers.
+    RaceHost* host = RaceHost::Current();
+    if (host && host->IsInGame()) host->AddCountToFinishedEnemies();
+}

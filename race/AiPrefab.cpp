@@ -1,6 +1,0 @@
-#include "race/AiPrefab.h"
-
-SKY_REGISTER(AiPrefab) {
-    t.Field("prefab", &AiPrefab::prefab);
-    t.Field("isUsedInLevel", &AiPrefab::isUsedInLevel);
-}

@@ -1,0 +1,162 @@
+// The race's small rules: car ids from object names, the camera values by car size, the touch controls' brake
+// rule and the start turbo gauge.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputModule.h"
+#include "platform/input/InputState.h"
+#include "race/CarId.h"
+#include "race/PlayerScript.h"
+#include "race/TouchBrakeRule.h"
+#include "race/TurboGaugeTapper.h"
+#include "tests/race/RaceTestHost.h"
+
+namespace {
+
+TEST(CarId, TakesTheNameAfterThreeCharactersUpToASpaceOrABracket) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Car7 (Clone)", "7"},
+        {"Car7(Clone)", "7"},
+        {"CarGT(Clone)", "GT"},
+        {"Car5", "5"},
+        {"Car", ""},
+        {"Ca", ""},
+        {"", ""},
+        {"CarGT Pro (Clone)", "GT"},
+    };
+    for (auto [name, id] : cases)
+        EXPECT_EQ(CarIdFromName(name), id) << name;
+}
+
+TEST(PlayerScript, CameraValuesFollowTheCarSizeAndUnknownSizesAreSmall) {
+    struct Case {
+        int32_t type;
+        float minFov, maxFov, height;
+    };
+    const Case cases[] = {{0, 100, 110, 4}, {1, 120, 130, 5}, {2, 130, 140, 6}, {7, 100, 110, 4}, {-1, 100, 110, 4}};
+    sky::Engine engine;
+    auto* script = engine.CreateObject("Car1")->AddComponent<PlayerScript>();
+    for (const Case& c : cases) {
+        script->carType = CarType(c.type);
+        EXPECT_EQ(script->GetMinFOV(), c.minFov) << c.type;
+        EXPECT_EQ(script->GetMaxFOV(), c.maxFov) << c.type;
+        EXPECT_EQ(script->GetCamHeight(), c.height) << c.type;
+    }
+}
+
+TEST(TouchBrakeRule, SteeringInABrakeZoneCostsThrottleAndBrakes) {
+    struct Case {
+        bool special;
+        float steer, throttle, brake;  // touch values in
+        float wantThrottle, wantBrake;
+    };
+    const Case cases[] = {
+        {true, 1.0f, 1, 0, 0.2f, 0.5f},    // hard turn: throttle at its floor
+        {true, -1.0f, 1, 0, 0.2f, 0.5f},   // either side
+        {true, 0.3f, 1, 0, 0.25f, 0.15f},  // 1 - 0.75
+        {true, 0.2f, 1, 0.1f, 1, 0.1f},    // 0.2 is not past the threshold: the controls' values
+        {false, 1.0f, 1, 0, 1, 0},         // outside a zone: the controls' values
+        {true, 0.25f, 0.5f, 0, 0.2f, 0.125f},
+    };
+    for (const Case& c : cases) {
+        sky::Vexa_Inputs out;
+        out.handbrakeInput = 0.7f;
+        const sky::Vexa_InputManager::TouchControls touch{c.throttle, c.brake, c.steer, 0.4f};
+        TouchBrakeRule(out, touch, c.special);
+        EXPECT_FLOAT_EQ(out.throttleInput, c.wantThrottle) << c.special << " " << c.steer;
+        EXPECT_FLOAT_EQ(out.brakeInput, c.wantBrake) << c.special << " " << c.steer;
+        EXPECT_FLOAT_EQ(out.steerInput, c.steer);
+        EXPECT_FLOAT_EQ(out.boostInput, 0.4f);
+        EXPECT_FLOAT_EQ(out.handbrakeInput, 0.7f);  // not touched in this mode
+    }
+}
+
+TEST(TouchBrakeRule, LogsTheNewThrottleWhenItBrakes) {
+    sky::LogCapture log;
+    sky::Vexa_Inputs out;
+    TouchBrakeRule(out, {1, 0, 1, 0}, true);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().back().text.rfind("Throttle: 0.2", 0), 0u) << log.lines().back().text;
+}
+
+class GaugeTest : public ::testing::Test {
+protected:
+    GaugeTest() {
+        sky::InputState::Reset();
+        engine.AddModule(std::make_unique<sky::InputModule>());
+        host = engine.CreateObject("Game")->AddComponent<RaceTestHost>();
+        gauge = engine.CreateObject("Needle")->AddComponent<TurboGaugeTapper>();
+        engine.RunFrames(1, kFrame);
+    }
+    ~GaugeTest() override { sky::InputState::Reset(); }
+    // A tap (down and up), read by the first of `frames` frames run.
+    void Tap(int frames = 2) {
+        sky::InputState::MouseButton(0, true, {270, 300});
+        sky::InputState::MouseButton(0, false, {270, 300});
+        engine.RunFrames(frames, kFrame);
+    }
+    static constexpr double kFrame = 1.0 / 60;
+    sky::Engine engine;
+    RaceTestHost* host = nullptr;
+    TurboGaugeTapper* gauge = nullptr;
+};
+
+TEST_F(GaugeTest, WindowExcludesBothBounds) {
+    const std::pair<float, bool> cases[] = {{-136, false}, {-181, false}, {-136.5f, true}, {-180.5f, true},
+                                            {-155, true},  {155, true},   {-50, false},    {-200, false}};
+    for (auto [angle, inside] : cases) {
+        gauge->turbo = angle;
+        EXPECT_EQ(gauge->IsTurboActive(), inside) << angle;
+    }
+}
+
+TEST_F(GaugeTest, UntouchedNeedleRestsOutsideTheWindow) {
+    engine.RunSeconds(3, kFrame);
+    EXPECT_NEAR(gauge->turbo, -50, 0.5f);
+    EXPECT_FALSE(gauge->IsTurboActive());
+    EXPECT_NEAR(gauge->transform()->localEulerAngles().z, 360 - 50, 0.5f);
+}
+
+TEST_F(GaugeTest, ThreeTapsFromRestAimAtTheWindowAndTheNeedleSinksBackWithoutMore) {
+    engine.RunSeconds(2, kFrame);
+    for (int i = 0; i < 3; ++i)
+        Tap(1);
+    EXPECT_FLOAT_EQ(gauge->current_zRot, -155);  // a tap frame never sinks
+    // Tapping on, about six times a second, the needle gets there.
+    bool reached = false;
+    for (int i = 0; i < 120 && !reached; ++i) {
+        if (i % 10 == 0) Tap(1);
+        else engine.RunFrames(1, kFrame);
+        reached = gauge->IsTurboActive();
+    }
+    EXPECT_TRUE(reached);
+    engine.RunSeconds(4, kFrame);
+    EXPECT_FALSE(gauge->IsTurboActive());
+    EXPECT_GE(gauge->current_zRot, gauge->default_zRot);
+    EXPECT_LT(gauge->current_zRot, gauge->default_zRot + 10);
+}
+
+TEST_F(GaugeTest, TapsDuringTheRaceOrWithTheShopOpenChangeNothing) {
+    for (bool inGame : {true, false}) {
+        host->inGame = inGame;
+        host->shopOpen = !inGame;
+        const float before = gauge->current_zRot, shown = gauge->turbo;
+        Tap();
+        EXPECT_EQ(gauge->current_zRot, before);
+        EXPECT_EQ(gauge->turbo, shown);
+    }
+}
+
+TEST_F(GaugeTest, ATapOnADecayFrameSkipsThatFramesSinkStep) {
+    gauge->current_zRot = -120;
+    while ((engine.time().frameCount + 1) % 5 != 0)
+        engine.RunFrames(1, kFrame);
+    sky::InputState::MouseButton(0, true, {270, 300});
+    engine.RunFrames(1, kFrame);  // frame number divisible by 5, with a tap
+    EXPECT_EQ(engine.time().frameCount % 5, 0);
+    EXPECT_FLOAT_EQ(gauge->current_zRot, -155);
+}
+
+}  // namespace
