@@ -66,7 +66,7 @@ bool TrackBuilder::Build() {
     if (track) {
         for (const auto& w : track->waypoints) {
             if (const Vexa_TrackPoint* p = w.get())
-                points.push_back({p->transform()->position(), p->width, p->bank, p->walls});
+                points.push_back({p->transform()->position(), p->width, p->bank, p->walls, p->shift});
         }
     }
     if (points.size() < 2) {
@@ -106,7 +106,7 @@ void TrackBuilder::BuildSurface(GameObject* root) {
     surface->layer = roadLayer;
     surface->AddComponent<MeshCollider>()->SetTriangles(road_->vertices(), road_->indices());
     auto* draw = surface->AddComponent<MeshRenderer>();
-    draw->mesh = road_->MakeMesh();
+    draw->mesh = road_->MakeMesh(4);
     draw->sharedMaterial = roadMaterial;
     draw->shadowCastingMode = ShadowCastingMode::Off;  // flat: it would only shade the sky below
     auto* nav = surface->AddComponent<NavMeshSurface>();

@@ -22,8 +22,23 @@ Vec3 FlatDir(Vec3 v) {
     return l > 1e-6f ? v / l : Vec3(0, 0, 1);
 }
 Vec3 Flat(Vec3 v) { return Vec3(v.x, 0, v.z); }
-// Eases from one point's value to the next, level at both points, so widths and tilts change without kinks.
-float Ease(float a, float b, float t) { return a + (b - a) * t * t * (3 - 2 * t); }
+// A point's value (width, tilt, shift) between points i and i + 1: a cubic through the points' values whose
+// slope at each point follows its neighbours, level at a point that is a peak, a trough or an end, and never
+// steeper than three times either side's change (so it never overshoots), so widths and tilts change without
+// kinks or bumps.
+float SlopeAt(float prev, float v, float next, bool end) {
+    if (end || (v - prev) * (next - v) <= 0) return 0;
+    const float m = 0.5f * (next - prev);
+    const float cap = 3 * std::min(std::abs(v - prev), std::abs(next - v));
+    return std::clamp(m, -cap, cap);
+}
+template <class Get>
+float Smooth(const Get& value, size_t i, size_t n, float t) {
+    const float v0 = value(i > 0 ? i - 1 : i), v1 = value(i), v2 = value(i + 1), v3 = value(i + 2 < n ? i + 2 : i + 1);
+    const float m1 = SlopeAt(v0, v1, v2, i == 0), m2 = SlopeAt(v1, v2, v3, i + 2 >= n);
+    const float t2 = t * t, t3 = t2 * t;
+    return (2 * t3 - 3 * t2 + 1) * v1 + (t3 - 2 * t2 + t) * m1 + (-2 * t3 + 3 * t2) * v2 + (t3 - t2) * m2;
+}
 
 // Quads with flat normals into a render mesh or a collider's triangle list.
 struct QuadSink {
@@ -79,6 +94,7 @@ TrackRoad::TrackRoad(const std::vector<TrackRoadPoint>& points, const TrackRoadS
     shape_.sampleSpacing = std::max(0.5f, shape_.sampleSpacing);
     if (points.size() < 2) return;
     Sample(points);
+    LimitWidthInTightTurns();
     if (shape_.banking != 0) BankTurns();
     MakeFrames();
     MakeSurface();
@@ -89,8 +105,12 @@ void TrackRoad::Sample(const std::vector<TrackRoadPoint>& points) {
     const size_t n = points.size();
     auto widthOf = [&](size_t i) { return points[i].width > 0 ? points[i].width : shape_.width; };
     auto wallsOf = [&](size_t i) { return points[i].walls >= 0 ? points[i].walls : shape_.walls; };
-    auto add = [&](const Vec3& p, float segment, float width, float bank, int32_t walls) {
+    auto bankOf = [&](size_t i) { return points[i].bank; };
+    auto shiftOf = [&](size_t i) { return points[i].shift; };
+    std::vector<float> shifts;
+    auto add = [&](const Vec3& p, float segment, float width, float bank, int32_t walls, float shift) {
         line_.push_back(p);
+        shifts.push_back(shift);
         TrackSection s;
         s.centre = p;
         s.segment = segment;
@@ -107,7 +127,7 @@ void TrackRoad::Sample(const std::vector<TrackRoadPoint>& points) {
         for (int k = 0; k < count; ++k) {
             const float f = before ? 1 - float(k) / float(count) : float(k + 1) / float(count);
             const Vec3 p = points[end].position + dir * (before ? -length * f : length * f);
-            add(p, before ? -f : float(end) + f, widthOf(end), points[end].bank, wallsOf(end));
+            add(p, before ? -f : float(end) + f, widthOf(end), points[end].bank, wallsOf(end), points[end].shift);
         }
     };
 
@@ -122,12 +142,14 @@ void TrackRoad::Sample(const std::vector<TrackRoadPoint>& points) {
                               : std::max(2, int(std::ceil(glm::length(p2 - p1) / shape_.sampleSpacing)));
         for (int s = 0; s < count; ++s) {
             const float t = float(s) / float(count);
-            add(CatmullRom(p0, p1, p2, p3, t), float(i) + t, Ease(widthOf(i), widthOf(i + 1), t),
-                Ease(points[i].bank, points[i + 1].bank, t), wallsOf(i));
+            add(CatmullRom(p0, p1, p2, p3, t), float(i) + t, Smooth(widthOf, i, n, t), Smooth(bankOf, i, n, t),
+                wallsOf(i), Smooth(shiftOf, i, n, t));
         }
     }
-    add(points[n - 1].position, float(n - 1), widthOf(n - 1), points[n - 1].bank, wallsOf(n - 1));
+    add(points[n - 1].position, float(n - 1), widthOf(n - 1), points[n - 1].bank, wallsOf(n - 1), points[n - 1].shift);
     apron(n - 1, FlatDir(points[n - 1].position - points[n - 2].position), shape_.runOff, false);
+
+    shifts_ = std::move(shifts);
 }
 
 void TrackRoad::BankTurns() {
@@ -156,6 +178,42 @@ void TrackRoad::BankTurns() {
     }
 }
 
+void TrackRoad::LimitWidthInTightTurns() {
+    // A road reaching further to a turn's inside than the turn's radius would fold its inner edge over itself:
+    // there the road narrows to what the turn allows (an authoring slip, made drivable).
+    const size_t n = line_.size();
+    std::vector<float> radius(n, std::numeric_limits<float>::infinity());
+    std::vector<float> inside(n, 0);  // +1 the turn's centre is to the right, -1 to the left
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const Vec3 a = Flat(line_[i] - line_[i - 1]), b = Flat(line_[i + 1] - line_[i]);
+        const float turn = std::atan2(glm::cross(a, b).y, glm::dot(a, b));
+        const float step = 0.5f * (glm::length(a) + glm::length(b));
+        if (std::abs(turn) > 1e-5f) radius[i] = step / std::abs(turn);
+        inside[i] = turn > 0 ? 1.0f : -1.0f;
+    }
+    // The limit, smoothed so the edge does not jump: the least over four sections either way, then averaged over
+    // two either way (still within every section's own limit: each average takes values that are).
+    constexpr float kInside = 0.85f;  // the inner edge stays this fraction of the radius from the turn's centre
+    constexpr size_t kErode = 4, kBlur = 2;
+    std::vector<float> eroded(n);
+    for (size_t i = 0; i < n; ++i) {
+        float r = std::numeric_limits<float>::infinity();
+        for (size_t k = i >= kErode ? i - kErode : 0; k <= std::min(n - 1, i + kErode); ++k)
+            r = std::min(r, radius[k]);
+        eroded[i] = kInside * r;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        float sum = 0;
+        int count = 0;
+        for (size_t k = i >= kBlur ? i - kBlur : 0; k <= std::min(n - 1, i + kBlur); ++k, ++count)
+            sum += eroded[k];
+        // The inner edge lies halfWidth + shift to the right of the curve in a right turn, halfWidth - shift
+        // to the left in a left turn.
+        const float reach = sum / float(count) - inside[i] * shifts_[i];
+        sections_[i].halfWidth = std::max(0.5f, std::min(sections_[i].halfWidth, reach));
+    }
+}
+
 void TrackRoad::MakeFrames() {
     Vec3 lastRight(1, 0, 0);
     float along = 0;
@@ -175,6 +233,7 @@ void TrackRoad::MakeFrames() {
         s.forward = forward;
         s.right = right * std::cos(a) - up * std::sin(a);
         s.up = up * std::cos(a) + right * std::sin(a);
+        s.centre = line_[i] + s.right * shifts_[i];
     }
 }
 
@@ -215,17 +274,34 @@ void TrackRoad::MakeWalls() {
     }
 }
 
-std::shared_ptr<Mesh> TrackRoad::MakeMesh() const {
+std::shared_ptr<Mesh> TrackRoad::MakeMesh(int columns) const {
     auto mesh = std::make_shared<Mesh>();
-    mesh->positions = vertices_;
+    columns = std::max(1, columns);
+    const auto across = uint32_t(columns + 1);
     const float width = std::max(shape_.width, 1e-3f);
     for (const TrackSection& s : sections_) {
-        mesh->normals.insert(mesh->normals.end(), {s.up, s.up});
         const float v = s.along / width;
-        mesh->uvs.emplace_back(0, v);
-        mesh->uvs.emplace_back(1, v);
+        for (int c = 0; c <= columns; ++c) {
+            const float u = float(c) / float(columns);
+            mesh->positions.push_back(s.leftEdge() + (s.rightEdge() - s.leftEdge()) * u);
+            mesh->normals.push_back(s.up);
+            mesh->uvs.emplace_back(u, v);
+        }
     }
-    mesh->indices = indices_;
+    for (uint32_t i = 0; i + 1 < uint32_t(sections_.size()); ++i) {
+        for (uint32_t c = 0; c < uint32_t(columns); ++c) {
+            const uint32_t l0 = i * across + c, r0 = l0 + 1, l1 = l0 + across, r1 = l1 + 1;
+            // The same winding as the collider's triangles (up out of the road).
+            mesh->indices.insert(mesh->indices.end(), {l0, l1, r0, r0, l1, r1});
+            const Vec3 n =
+                glm::cross(mesh->positions[l1] - mesh->positions[l0], mesh->positions[r0] - mesh->positions[l0]);
+            if (glm::dot(n, sections_[i].up) < 0) {
+                auto* t = &mesh->indices[mesh->indices.size() - 6];
+                std::swap(t[1], t[2]);
+                std::swap(t[4], t[5]);
+            }
+        }
+    }
     mesh->RecalculateBounds();
     return mesh;
 }

@@ -22,6 +22,7 @@ struct TrackRoadPoint {
     float width = 0;     // road width here, metres; 0 takes the shape's width
     float bank = 0;      // tilt here on top of the automatic banking, degrees; positive lowers the right edge
     int32_t walls = -1;  // walls from here to the next point (TrackWalls); -1 takes the shape's walls
+    float shift = 0;     // the road's centre passes this far right of the point, metres (negative: left)
 };
 
 struct TrackRoadShape {
@@ -76,8 +77,9 @@ public:
     const std::vector<uint32_t>& wallIndices() const { return wallIndices_; }
 
     // The surface as a render mesh: normals from the tilt, u across the road (0 left edge, 1 right), v along
-    // it in road widths (a square texture repeats without stretching).
-    std::shared_ptr<Mesh> MakeMesh() const;
+    // it in road widths (a square texture repeats without stretching). `columns` strips across the road keep a
+    // texture's lines straight where the road's width changes.
+    std::shared_ptr<Mesh> MakeMesh(int columns = 1) const;
     // The slab's sides and underside, its end faces and the walls, as a render mesh.
     std::shared_ptr<Mesh> MakeSideMesh() const;
 
@@ -88,6 +90,7 @@ public:
 
 private:
     void Sample(const std::vector<TrackRoadPoint>& points);
+    void LimitWidthInTightTurns();
     void BankTurns();
     void MakeFrames();
     void MakeSurface();
@@ -96,6 +99,7 @@ private:
     TrackRoadShape shape_;
     std::vector<Vec3> line_;
     std::vector<TrackSection> sections_;
+    std::vector<float> shifts_;  // per section: the road's centre right of the curve, metres
     std::vector<Vec3> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Vec3> wallVertices_;

@@ -9,6 +9,7 @@ SKY_REGISTER(Vexa_TrackPoint) {
     t.Field("width", &Vexa_TrackPoint::width);
     t.Field("bank", &Vexa_TrackPoint::bank);
     t.Field("walls", &Vexa_TrackPoint::walls);
+    t.Field("shift", &Vexa_TrackPoint::shift);
 }
 
 }  // namespace sky

@@ -69,12 +69,16 @@ std::vector<Vec3> Bends() {
             {110, 8, 95}, {115, 4, 130}, {105, 0, 160}, {100, 0, 195}};
 }
 
-TEST(TrackRoadShape, WidthEasesFromWaypointToWaypointAndHoldsAtEach) {
+TEST(TrackRoadShape, WidthAndShiftEaseFromWaypointToWaypointAndHoldAtEach) {
     auto p = Points({{0, 0, 0}, {0, 0, 30}, {0, 0, 60}, {0, 0, 90}});
     p[0].width = 20;
     p[1].width = 10;  // p[2] and p[3] take the track's 25
+    p[2].shift = -6;  // the road passes 6 m left of the third point
     TrackRoadShape shape;
     const TrackRoad road(p, shape);
+    EXPECT_NEAR(At(road, 2).centre.x, -6, 1e-4);
+    EXPECT_NEAR(At(road, 1.5f).centre.x, -3, 1e-4);
+    EXPECT_NEAR(At(road, 1).centre.x, 0, 1e-4);
     EXPECT_NEAR(At(road, 0).halfWidth, 10, 1e-4);
     EXPECT_NEAR(At(road, 0.5f).halfWidth, 7.5f, 1e-4);
     EXPECT_NEAR(At(road, 1).halfWidth, 5, 1e-4);
@@ -82,6 +86,27 @@ TEST(TrackRoadShape, WidthEasesFromWaypointToWaypointAndHoldsAtEach) {
     EXPECT_NEAR(road.sections().front().halfWidth, 10, 1e-4) << "the start apron keeps the first width";
     // Eased: level at each waypoint, so no kink in the edge.
     EXPECT_NEAR(At(road, 1.1f).halfWidth, 5, 0.5f);
+}
+
+TEST(TrackRoadShape, RoadTooWideForItsTurnNarrowsThereInsteadOfFoldingItsInnerEdge) {
+    // A right-angle turn of 20 m radius, the corner waypoint asking for a 50 m wide road.
+    std::vector<Vec3> at{{0, 0, 0}, {0, 0, 30}};
+    for (int k = 1; k <= 3; ++k) {
+        const float a = glm::radians(30.0f * float(k));
+        at.emplace_back(20 - 20 * std::cos(a), 0, 30 + 20 * std::sin(a));
+    }
+    at.emplace_back(50, 0, 50);
+    auto p = Points(at);
+    p[3].width = 50;
+    const TrackRoad road(p, TrackRoadShape{});
+    const auto& s = road.sections();
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        ASSERT_GT(glm::dot(s[i + 1].rightEdge() - s[i].rightEdge(), s[i].forward), 0)
+            << "the inner edge runs backwards at " << s[i].along << " m: it folds";
+        ASSERT_GT(glm::dot(s[i + 1].leftEdge() - s[i].leftEdge(), s[i].forward), 0);
+    }
+    EXPECT_LT(At(road, 3).halfWidth, 20);
+    EXPECT_NEAR(At(road, 0).halfWidth, 12.5f, 1e-4) << "the straight keeps its width";
 }
 
 TEST(TrackRoadShape, TurnsTiltIntoThemselvesAndWaypointsAddTheirOwnTilt) {
