@@ -107,7 +107,7 @@ bool Flag(const AppOptions& options, const char* name) {
 }  // namespace
 
 SdlFrontEnd::SdlFrontEnd(Engine& engine, bool offscreen, bool attach, double fixedDelta)
-    : engine_(engine), offscreen_(offscreen), attached_(attach), fixedDelta_(fixedDelta) {}
+    : engine_(engine), offscreen_(offscreen), attached_(attach), fixedDelta_(fixedDelta), pause_(engine) {}
 
 std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(Engine& engine, const AppOptions& options, bool offscreen,
                                                  std::string& error, bool attach) {
@@ -246,10 +246,13 @@ bool SdlFrontEnd::PumpEvents() {
 void SdlFrontEnd::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
-            if (!offscreen_) UpdateDrawableSize();
-        }
+        if (!offscreen_) HandleWindowEvent(e.window);
         break;
+    // A phone build's background events (a call, the home button); SDL sends them on desktops too.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: pause_.BackgroundChanged(true); break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: pause_.BackgroundChanged(false); break;
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) InputState::MouseMove(ToPixels(float(e.motion.x), float(e.motion.y)));
         break;
@@ -301,6 +304,22 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e) {
         if (ToButton(e.cbutton.button, b)) InputState::GamepadButtonState(b, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     }
+    default: break;
+    }
+}
+
+// An offscreen window has no focus to lose and nobody to look at it, so only a real window pauses the app.
+void SdlFrontEnd::HandleWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: UpdateDrawableSize(); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: pause_.FocusChanged(false); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: pause_.FocusChanged(true); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: pause_.MinimisedChanged(true); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN: pause_.MinimisedChanged(false); break;
     default: break;
     }
 }

@@ -2,7 +2,8 @@
 // The window of the game on SDL2 with an OpenGL 3.3 core context (OpenGL ES 3.0 where desktop GL is not to
 // be had): portrait 540x960 by default, resizable, high-DPI aware, vsync. It feeds the input state from
 // SDL's events (mouse as the finger, touches, keys, gamepads), hands the render module a GL backend, shows
-// each frame with the developer tools over it, and writes screenshots of the last frame.
+// each frame with the developer tools over it, and writes screenshots of the last frame. It tells the engine
+// when the app goes to the background and comes back.
 //
 // Offscreen mode runs the same code on SDL's offscreen video driver with a hidden window: no X server, no
 // events to speak of, frames only go to screenshots. Headless screenshots use it detached: only the frame a
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/app/AppHooks.h"
+#include "platform/app/AppPauseTracker.h"
 #include "platform/core/Math.h"
 
 namespace sky {
@@ -51,6 +53,7 @@ private:
     SdlFrontEnd(Engine& engine, bool offscreen, bool attach, double fixedDelta);
     bool Open(const AppOptions& options, std::string& error);
     void HandleEvent(const SDL_Event& e);
+    void HandleWindowEvent(const SDL_WindowEvent& e);
     void UpdateDrawableSize();
     Vec2 ToPixels(float windowX, float windowY) const;
     void OpenGamepad(int deviceIndex);
@@ -63,6 +66,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     SDL_GameController* gamepad_ = nullptr;
+    AppPauseTracker pause_;  // background and foreground, from focus, minimising and the phone's events
     gl::GlRenderBackend* backend_ = nullptr;           // owned by the render module when attached
     std::unique_ptr<gl::GlRenderBackend> ownBackend_;  // when detached
     std::unique_ptr<DevPanel> tools_;

@@ -58,6 +58,9 @@ public:
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
+    // The app went to the background (true) or came back (false): the window lost its focus or was
+    // minimised, or the phone sent the app away. Between frames, to every awake, enabled, active component.
+    virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 

@@ -128,6 +128,20 @@ void Engine::Dispatch(void (Component::*step)()) {
     }
 }
 
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused == applicationPaused_) return;
+    applicationPaused_ = paused;
+    for (auto& m : modules_)
+        m.module->ApplicationPause(paused);
+    MergePendingComponents();
+    const size_t n = dispatch_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = dispatch_[i];
+        if (!c->awoken_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+        Guarded(c, [&] { c->OnApplicationPause(paused); });
+    }
+}
+
 void Engine::MergePendingComponents() {
     if (pendingDispatch_.empty()) return;
     std::vector<Component*> add = std::move(pendingDispatch_);

@@ -91,6 +91,12 @@ public:
     template <class M>
     M* GetModule() const;
 
+    // The program tells the engine when the app goes to the background and comes back (a window's focus or
+    // minimising, a phone's background events); a change reaches the modules, then the components'
+    // OnApplicationPause, at once.
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
+
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -151,6 +157,7 @@ private:
     int sceneLoads_ = 0;
     uint64_t nextSequence_ = 1;
     bool quitRequested_ = false;
+    bool applicationPaused_ = false;  // in the background, as the program last said
     Engine* previous_ = nullptr;
 };
 

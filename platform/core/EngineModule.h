@@ -9,13 +9,14 @@ struct Scene;
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
-    virtual void BeginFrame() {}                      // first step of a frame: read input
-    virtual void PhysicsStep(float /*dt*/) {}         // after the components' physics steps, once per fixed step
-    virtual void AfterUpdate(float /*dt*/) {}         // after frame steps, invocations and timed sequences
-    virtual void AfterLateUpdate() {}                 // after late frame steps: cameras, listeners
-    virtual void Render() {}                          // draw the frame
-    virtual void SceneUnloading(Scene& /*scene*/) {}  // before the scene's objects are discarded
-    virtual void SceneLoaded(Scene& /*scene*/) {}     // after a scene's objects were created and awoken
+    virtual void BeginFrame() {}                       // first step of a frame: read input
+    virtual void PhysicsStep(float /*dt*/) {}          // after the components' physics steps, once per fixed step
+    virtual void AfterUpdate(float /*dt*/) {}          // after frame steps, invocations and timed sequences
+    virtual void AfterLateUpdate() {}                  // after late frame steps: cameras, listeners
+    virtual void Render() {}                           // draw the frame
+    virtual void SceneUnloading(Scene& /*scene*/) {}   // before the scene's objects are discarded
+    virtual void SceneLoaded(Scene& /*scene*/) {}      // after a scene's objects were created and awoken
+    virtual void ApplicationPause(bool /*paused*/) {}  // the app went to the background or came back
 };
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 // The automation driver's commands over objects and fields: find, get, set, call, components, setActive,
 // timeScale, scene. get, set and call name a component by object path and type, or by type alone (the first
-// active one in scene order), so scripts need not know where the scene keeps a manager.
+// active one in scene order), so scripts need not know where the scene keeps a manager. And appPause, which
+// sends the app to the background and back as a window or a phone would.
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -156,6 +157,14 @@ Json TimeScale(Engine& engine, const Json& cmd) {
         {"value", engine.time().timeScale}, {"time", engine.time().time}, {"unscaledTime", engine.time().unscaledTime}};
 }
 
+// {"cmd": "appPause", "paused": true|false}
+Json AppPause(Engine& engine, const Json& cmd) {
+    if (!cmd.contains("paused") || !cmd["paused"].is_boolean())
+        throw std::runtime_error("needs \"paused\": true|false");
+    engine.SetApplicationPaused(cmd["paused"].get<bool>());
+    return {{"paused", engine.applicationPaused()}};
+}
+
 Json SceneInfo(Engine& engine, const Json&) {
     auto& s = engine.activeScene();
     return {{"name", s.name},
@@ -169,7 +178,7 @@ Json SceneInfo(Engine& engine, const Json&) {
     AutomationCommands::AddCommand("set", Set) && AutomationCommands::AddCommand("call", Call) &&
     AutomationCommands::AddCommand("components", Components) &&
     AutomationCommands::AddCommand("setActive", SetActive) && AutomationCommands::AddCommand("timeScale", TimeScale) &&
-    AutomationCommands::AddCommand("scene", SceneInfo);
+    AutomationCommands::AddCommand("scene", SceneInfo) && AutomationCommands::AddCommand("appPause", AppPause);
 
 }  // namespace
 }  // namespace sky

@@ -13,6 +13,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/sdk/SdkModule.h"
 #include "services/ServicesManager.h"
 #include "tests/game/GameSceneFixture.h"
 
@@ -153,6 +154,7 @@ TEST(Adverts, SkippingALevelWithoutAVideoDoesNothing) {
         SCOPED_TRACE(services);
         GameScene game(WithServices(services));
         game.Launch();
+        sky::SdkModule::Of(game.engine()).config().rewardedVideoAvailable = false;
         game.Frames(1);
         sky::LogCapture log;
         game.gm()->ShowRewardedToSkipLevel();
