@@ -18,6 +18,9 @@ find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
 find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
 find_library(STB_LIBRARY stb REQUIRED)
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h REQUIRED)
+# glTF models: Debian builds tinygltf as a shared library on libstb and nlohmann-json, so no
+# TINYGLTF_IMPLEMENTATION (nor any STB_*_IMPLEMENTATION) is compiled here.
+find_package(TinyGLTF REQUIRED CONFIG)
 
 add_library(sky_deps INTERFACE)
 target_include_directories(sky_deps SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS} ${RECAST_INCLUDE_DIR}/recastnavigation
@@ -25,5 +28,5 @@ target_include_directories(sky_deps SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS} ${RE
 target_link_libraries(sky_deps INTERFACE
   nlohmann_json::nlohmann_json glm::glm Threads::Threads
   ${BULLET_LIBRARIES} ${RECAST_LIBRARY} ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${STB_LIBRARY}
-  PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::OPENAL PkgConfig::IMGUI)
+  PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::OPENAL PkgConfig::IMGUI TinyGLTF::TinyGLTF)
 target_compile_definitions(sky_deps INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)

@@ -24,10 +24,10 @@ namespace Olvex {
 SKY_REGISTER(GameManager) {
     t.Base<RaceHost>();
     t.Order(-10);  // after the level manager: preparing the level asks it for the current level
-    t.Field("am", &GameManager::am);
-    t.Field("lm", &GameManager::lm);
-    t.Field("mm", &GameManager::mm);
-    t.Field("sm", &GameManager::sm);
+    t.Field("am", &GameManager::am, sky::FieldFlags::Required);
+    t.Field("lm", &GameManager::lm, sky::FieldFlags::Required);
+    t.Field("mm", &GameManager::mm, sky::FieldFlags::Required);
+    t.Field("sm", &GameManager::sm, sky::FieldFlags::Required);
     t.Field("adCooldown", &GameManager::adCooldown);
     t.Field("inGame", &GameManager::inGame);
     t.Field("levelFinished", &GameManager::levelFinished);

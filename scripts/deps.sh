@@ -7,7 +7,7 @@ SKY_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libstb-dev libimgui-dev
   libbullet-dev librecast-dev nlohmann-json3-dev libtweeny-dev
-  libopenal-dev libglm-dev libgtest-dev libbenchmark-dev
+  libopenal-dev libglm-dev libgtest-dev libbenchmark-dev libtinygltf-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri libegl-mesa0
 )
 

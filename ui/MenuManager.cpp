@@ -10,28 +10,28 @@
 namespace Olvex {
 
 SKY_REGISTER(MenuManager) {
-    t.Field("mainView", &MenuManager::mainView);
-    t.Field("gameView", &MenuManager::gameView);
-    t.Field("winView", &MenuManager::winView);
-    t.Field("failView", &MenuManager::failView);
-    t.Field("persistentView", &MenuManager::persistentView);
-    t.Field("settingsView", &MenuManager::settingsView);
+    t.Field("mainView", &MenuManager::mainView, sky::FieldFlags::Required);
+    t.Field("gameView", &MenuManager::gameView, sky::FieldFlags::Required);
+    t.Field("winView", &MenuManager::winView, sky::FieldFlags::Required);
+    t.Field("failView", &MenuManager::failView, sky::FieldFlags::Required);
+    t.Field("persistentView", &MenuManager::persistentView, sky::FieldFlags::Required);
+    t.Field("settingsView", &MenuManager::settingsView, sky::FieldFlags::Required);
     t.Field("shopView", &MenuManager::shopView);
-    t.Field("loadingScreen", &MenuManager::loadingScreen);
-    t.Field("currentLevelProgLabel", &MenuManager::currentLevelProgLabel);
-    t.Field("nextLevelProgLabel", &MenuManager::nextLevelProgLabel);
-    t.Field("currentLevelLabel", &MenuManager::currentLevelLabel);
-    t.Field("racePositionLabel", &MenuManager::racePositionLabel);
-    t.Field("bestScoreLabel", &MenuManager::bestScoreLabel);
-    t.Field("currentScoreLabel", &MenuManager::currentScoreLabel);
-    t.Field("levelProgressLabel", &MenuManager::levelProgressLabel);
-    t.Field("GameStartTimerLabel", &MenuManager::GameStartTimerLabel);
-    t.Field("GameplayFeedbackLabel", &MenuManager::GameplayFeedbackLabel);
-    t.Field("CurrencyLabel", &MenuManager::CurrencyLabel);
-    t.Field("winGemsAmount", &MenuManager::winGemsAmount);
-    t.Field("turboUIGroup", &MenuManager::turboUIGroup);
-    t.Field("tutorial", &MenuManager::tutorial);
-    t.Field("SwerveSteerWheel", &MenuManager::SwerveSteerWheel);
+    t.Field("loadingScreen", &MenuManager::loadingScreen, sky::FieldFlags::Required);
+    t.Field("currentLevelProgLabel", &MenuManager::currentLevelProgLabel, sky::FieldFlags::Required);
+    t.Field("nextLevelProgLabel", &MenuManager::nextLevelProgLabel, sky::FieldFlags::Required);
+    t.Field("currentLevelLabel", &MenuManager::currentLevelLabel, sky::FieldFlags::Required);
+    t.Field("racePositionLabel", &MenuManager::racePositionLabel, sky::FieldFlags::Required);
+    t.Field("bestScoreLabel", &MenuManager::bestScoreLabel, sky::FieldFlags::Required);
+    t.Field("currentScoreLabel", &MenuManager::currentScoreLabel, sky::FieldFlags::Required);
+    t.Field("levelProgressLabel", &MenuManager::levelProgressLabel, sky::FieldFlags::Required);
+    t.Field("GameStartTimerLabel", &MenuManager::GameStartTimerLabel, sky::FieldFlags::Required);
+    t.Field("GameplayFeedbackLabel", &MenuManager::GameplayFeedbackLabel, sky::FieldFlags::Required);
+    t.Field("CurrencyLabel", &MenuManager::CurrencyLabel, sky::FieldFlags::Required);
+    t.Field("winGemsAmount", &MenuManager::winGemsAmount, sky::FieldFlags::Required);
+    t.Field("turboUIGroup", &MenuManager::turboUIGroup, sky::FieldFlags::Required);
+    t.Field("tutorial", &MenuManager::tutorial, sky::FieldFlags::Required);
+    t.Field("SwerveSteerWheel", &MenuManager::SwerveSteerWheel, sky::FieldFlags::Required);
     t.Method("UpdateMainMenuLabels", &MenuManager::UpdateMainMenuLabels);
     t.Method("ShowLoadingScreen", &MenuManager::ShowLoadingScreen);
 }

@@ -24,7 +24,7 @@ struct AppOptions {
     bool validate = false;           // check the authored data and exit
     double frameTime = 1.0 / 60;     // headless frame time, seconds
     int width = 540, height = 960;   // window size
-    std::vector<std::string> extra;  // unrecognised arguments, for modules that read their own
+    std::vector<std::string> extra;  // the options subsystems declared (ModuleRegistry::AddFlag), with values
 
     // Parses argv; on a bad argument writes the reason to `error` and returns nothing.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);

@@ -11,6 +11,7 @@
 #include "platform/app/DevPanel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/input/InputState.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderModule.h"
@@ -28,6 +29,10 @@ namespace {
     AppHooks::SetOffscreenFrontEnd([](Engine& engine, const AppOptions& options, std::string& error) {
         return std::unique_ptr<FrontEnd>(SdlFrontEnd::Create(engine, options, true, error, false));
     });
+    ModuleRegistry::AddFlag({"--msaa", true, 1, 8, "N: multisampling samples (1-8)"});
+    ModuleRegistry::AddFlag({"--aniso", true, 1, 16, "N: anisotropic filtering (1-16)"});
+    ModuleRegistry::AddFlag({"--gles", false, 0, 0, "a GLES 3 context first"});
+    ModuleRegistry::AddFlag({"--overlay", false, 0, 0, "the frame-time overlay from the start"});
     return true;
 }();
 

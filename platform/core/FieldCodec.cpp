@@ -1,5 +1,6 @@
 #include "platform/core/FieldCodec.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace sky {
@@ -20,11 +21,17 @@ Json WriteObjectRef(const GameObject* target, WriteContext& ctx) {
 
 GameObject* ResolveObjectRef(const Json& j, ReadContext& ctx) {
     if (j.is_string()) return ctx.resolve ? ctx.resolve(j.get<std::string>()) : nullptr;
-    if (j.is_object() && j.contains("handle") && j["handle"].is_array() && j["handle"].size() == 2) {
-        const ObjectHandle h{j["handle"][0].get<uint32_t>(), j["handle"][1].get<uint32_t>()};
-        return dynamic_cast<GameObject*>(Object::Lookup(h));
-    }
-    return nullptr;
+    // {"handle": [slot, generation]}, as copies write references to objects outside the copied tree.
+    auto part = [&](size_t i) {
+        const Json& v = j["handle"][i];
+        if (!v.is_number_unsigned() || v.get<uint64_t>() > UINT32_MAX)
+            ctx.Fail("malformed reference " + DescribeRef(j) + ": a handle is two whole numbers from 0 to 4294967295");
+        return v.get<uint32_t>();
+    };
+    if (!j.is_object() || !j.contains("handle") || !j["handle"].is_array() || j["handle"].size() != 2 || j.size() != 1)
+        ctx.Fail("malformed reference " + DescribeRef(j) + ": expected a path or {\"handle\": [slot, generation]}");
+    const ObjectHandle h{part(0), part(1)};
+    return dynamic_cast<GameObject*>(Object::Lookup(h));
 }
 
 std::string DescribeRef(const Json& j) { return j.is_string() ? "'" + j.get<std::string>() + "'" : j.dump(); }

@@ -169,8 +169,11 @@ struct FieldCodec<std::vector<bool>> {
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>>> {
     static void Read(const Json& j, Ref<T>& out, ReadContext& ctx) {
-        out = nullptr;
-        if (j.is_null()) return;
+        // The field keeps its value until the new one resolves: a refused reference leaves it as it was.
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
         if (!j.is_string() && !j.is_object()) ctx.Fail("expected a reference path or null");
         Ref<T>* slot = &out;
         // Location for the error message, as it is now. Only the location is copied: copying the pending

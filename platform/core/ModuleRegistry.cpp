@@ -16,6 +16,18 @@ bool ModuleRegistry::AddModule(ModuleInstaller installer) {
     return true;
 }
 
+std::vector<ModuleFlag>& ModuleRegistry::FlagList() {
+    static std::vector<ModuleFlag> flags;
+    return flags;
+}
+
+bool ModuleRegistry::AddFlag(ModuleFlag flag) {
+    FlagList().push_back(std::move(flag));
+    return true;
+}
+
+const std::vector<ModuleFlag>& ModuleRegistry::Flags() { return FlagList(); }
+
 void ModuleRegistry::InstallModules(Engine& engine, const ModuleOptions& options) {
     auto list = List();
     std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });

@@ -11,6 +11,16 @@ namespace sky {
 
 class Engine;
 
+// A command-line option that a subsystem reads for itself (among ModuleOptions::arguments); the program
+// refuses any option that neither it nor a subsystem declares.
+struct ModuleFlag {
+    std::string name;  // "--msaa"
+    // With a value, the value is a number in [minimum, maximum]; without one, the flag is a switch.
+    bool takesValue = false;
+    double minimum = 0, maximum = 0;
+    std::string help;  // "N: multisampling samples (1-8)"
+};
+
 struct ModuleInstaller {
     std::string name;  // the subsystem's name, for messages
     int order = 0;     // installed in this order (input 0, physics 10, audio 20, tween 30, ui 40, render 50)
@@ -24,8 +34,12 @@ public:
     static void InstallModules(Engine& engine, const ModuleOptions& options);
     static const std::vector<ModuleInstaller>& Installers();
 
+    static bool AddFlag(ModuleFlag flag);
+    static const std::vector<ModuleFlag>& Flags();
+
 private:
     static std::vector<ModuleInstaller>& List();
+    static std::vector<ModuleFlag>& FlagList();
 };
 
 }  // namespace sky

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 namespace sky {
 namespace {
@@ -31,6 +32,12 @@ void Paths::SetPersistentDataPath(const std::string& dir) {
 
 const std::string& Paths::AssetsPath() { return AssetsRoot(); }
 void Paths::SetAssetsPath(const std::string& dir) { AssetsRoot() = dir; }
-std::string Paths::Asset(const std::string& relative) { return AssetsRoot() + "/" + relative; }
+std::string Paths::Asset(const std::string& relative) {
+    // The file system stops at a NUL byte: "a.png\0x" would quietly open a.png.
+    if (relative.find('\0') != std::string::npos)
+        throw std::invalid_argument("the asset name \"" + relative.substr(0, relative.find('\0')) +
+                                    "\\0...\" holds a NUL byte");
+    return AssetsRoot() + "/" + relative;
+}
 
 }  // namespace sky

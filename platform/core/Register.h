@@ -7,6 +7,7 @@
 //   SKY_REGISTER(GameManager) {
 //       t.Order(10);                                   // starts after the level manager
 //       t.Field("enemiesFinishAllowed", &GameManager::enemiesFinishAllowed);
+//       t.Field("mm", &GameManager::mm, FieldFlags::Required);  // never set to null
 //       t.Method("NextLevel", &GameManager::NextLevel);
 //   }
 //
@@ -38,14 +39,18 @@ public:
     }
 
     template <class M>
-    TypeBuilder& Field(const char* name, M T::*member) {
+    TypeBuilder& Field(const char* name, M T::*member, FieldFlags flags = FieldFlags::None) {
+        const bool required = flags == FieldFlags::Required;
         info_.fields.push_back({name,
-                                [member](void* self, const Json& j, ReadContext& ctx) {
+                                [member, required](void* self, const Json& j, ReadContext& ctx) {
+                                    // Loaded data, template copies and the automation driver all come here.
+                                    if (required && j.is_null()) ctx.Fail("a required reference cannot be null");
                                     FieldCodec<M>::Read(j, static_cast<T*>(self)->*member, ctx);
                                 },
                                 [member](const void* self, WriteContext& ctx) -> Json {
                                     return FieldCodec<M>::Write(static_cast<const T*>(self)->*member, ctx);
-                                }});
+                                },
+                                required});
         return *this;
     }
 
@@ -64,7 +69,8 @@ public:
                                 },
                                 [get](const void* self, WriteContext& ctx) -> Json {
                                     return FieldCodec<D>::Write((static_cast<const T*>(self)->*get)(), ctx);
-                                }});
+                                },
+                                false});
         return *this;
     }
 

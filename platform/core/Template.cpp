@@ -1,11 +1,37 @@
 #include "platform/core/Template.h"
 
+#include <map>
+
 #include "platform/core/DataError.h"
 #include "platform/core/SceneCache.h"
 
 namespace sky {
 
+namespace {
+
+std::map<std::string, Template::Converter>& Formats() {
+    static std::map<std::string, Template::Converter> formats;
+    return formats;
+}
+
+const Template::Converter* FormatOf(const std::string& relativePath) {
+    const std::string file = relativePath.substr(0, relativePath.find('#'));
+    for (const auto& [extension, converter] : Formats())
+        if (file.size() >= extension.size() &&
+            file.compare(file.size() - extension.size(), extension.size(), extension) == 0)
+            return &converter;
+    return nullptr;
+}
+
+}  // namespace
+
+bool Template::AddFormat(const std::string& extension, Converter converter) {
+    Formats()[extension] = std::move(converter);
+    return true;
+}
+
 std::shared_ptr<Template> Template::LoadAsset(const std::string& relativePath) {
+    if (const Converter* convert = FormatOf(relativePath)) return FromJson((*convert)(relativePath), relativePath);
     auto doc = SceneCache::Get(relativePath);
     if (!doc->is_object()) throw DataError(relativePath, "", "", "a template is one object description");
     auto t = std::make_shared<Template>();

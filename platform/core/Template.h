@@ -1,6 +1,10 @@
 #pragma once
 // An object template (prefab): an object tree saved as JSON under assets/templates/. Instantiate copies it:
 // fresh objects and components with the template's field values.
+//
+// A template may also come from a file of another format that a subsystem teaches it to read (the renderer
+// reads a model file's node tree: "models/cars/Dart.gltf", or one node's subtree, "models/cars/Dart.gltf#Body").
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +19,11 @@ public:
 
     static std::shared_ptr<Template> LoadAsset(const std::string& relativePath);
     static std::shared_ptr<Template> FromJson(Json object, std::string name);
+
+    // Makes the object description of a file of another format; throws a DataError on a bad file.
+    using Converter = std::function<Json(const std::string& relativePath)>;
+    // Files whose name (before any "#") ends with `extension` (".gltf") are read by `converter`.
+    static bool AddFormat(const std::string& extension, Converter converter);
 };
 
 using TemplateRef = std::shared_ptr<Template>;

@@ -15,11 +15,18 @@ namespace sky {
 
 class Component;
 
+// How a field may be set, given at its registration.
+enum class FieldFlags {
+    None,
+    Required,  // a reference the component's steps use without a check: setting it to null is refused
+};
+
 struct FieldInfo {
     std::string name;
     // self points at the type that declared the field.
     std::function<void(void* self, const Json& value, ReadContext& ctx)> read;
     std::function<Json(const void* self, WriteContext& ctx)> write;
+    bool required = false;  // FieldFlags::Required
 };
 
 struct MethodInfo {

@@ -8,6 +8,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Paths.h"
+#include "platform/render/GltfModel.h"
 
 namespace sky {
 
@@ -95,6 +96,7 @@ E ReadEnum(const Json& j, ReadContext& ctx, std::initializer_list<std::pair<cons
 }  // namespace
 
 std::shared_ptr<Material> Material::LoadAsset(const std::string& relativePath) {
+    if (GltfModel::IsModelName(relativePath)) return GltfModel::LoadMaterial(relativePath);
     const std::optional<std::string> text = Files::Read(Paths::Asset(relativePath));
     if (!text) throw std::runtime_error("no such material file: " + relativePath);
     ReadContext ctx;

@@ -2,7 +2,8 @@
 // How a surface looks. Materials are shared assets: every renderer that names the same material file holds
 // the same Material, so changing its colour or texture recolours all of them at once.
 //
-// File format (assets/materials/*.json):
+// A glTF model's materials are named "models/x.gltf#materials/<index>" (GltfModel.h). File format
+// (assets/materials/*.json):
 //   {"shader": "Lit" | "Unlit" | "Sky" | "Particle", "blend": "Opaque" | "Transparent" | "Additive",
 //    "color": [r,g,b,a], "mainTexture": "textures/x.png", "tiling": [u,v], "offset": [u,v],
 //    "vertexColors": false, "doubleSided": false, "glossiness": 0, "emission": [r,g,b],

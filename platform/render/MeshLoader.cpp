@@ -7,6 +7,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/JsonReader.h"
 #include "platform/core/Paths.h"
+#include "platform/render/GltfModel.h"
 #include "platform/render/Primitives.h"
 
 namespace sky {
@@ -67,6 +68,7 @@ std::shared_ptr<Mesh> MeshLoader::FromModelJson(const Json& doc, const std::stri
 }
 
 std::shared_ptr<Mesh> MeshLoader::Load(const std::string& relativePath) {
+    if (GltfModel::IsModelName(relativePath)) return GltfModel::LoadMesh(relativePath);
     if (relativePath == "primitives/box") return Primitives::Box();
     if (relativePath == "primitives/sphere") return Primitives::Sphere();
     if (relativePath == "primitives/cylinder") return Primitives::Cylinder();

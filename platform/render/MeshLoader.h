@@ -8,6 +8,8 @@
 //                  {"primitive": "cylinder", "radius": 0.3, "height": 0.2, "segments": 12, ...},
 //                  {"primitive": "sphere", "radius": 0.5, "segments": 12, "rings": 8, ...}]}
 //   The model's colours are vertex colours: give its material "vertexColors": true.
+//   "models/<name>.gltf" | "models/<name>.glb", with or without "#meshes/<mesh>/<primitive>"
+//       a glTF 2.0 model's mesh, or all of its meshes merged (see GltfModel.h).
 #include <memory>
 #include <string>
 

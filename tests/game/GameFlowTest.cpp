@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/core/AutomationCommands.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -244,6 +245,31 @@ TEST(LevelChange, NextLevelAdvancesTheStoredLevelOncePerCallAcrossReloads) {
         EXPECT_EQ(game.Stored().currentLevel, 1 + call);
     }
     EXPECT_EQ(game.engine().sceneLoadCount(), 5);
+}
+
+// The automation driver's "set" may not empty a reference the game uses unchecked, and a refused reference
+// leaves the field as it was; the next level change then runs as usual.
+TEST(LevelChange, RequiredManagerReferencesRefuseNullAndKeepTheirValue) {
+    GameScene game;
+    game.Launch();
+    game.Frames(1);
+    const sky::AutomationCommands::Handler* set = sky::AutomationCommands::Find("set");
+    ASSERT_NE(set, nullptr);
+    const sky::Json refused[] = {nullptr, "UI/Main", "No/Such/Object", sky::Json{{"handle", {"x", 1}}}};
+    for (const char* field : {"mm", "lm", "am", "sm"})
+        for (const sky::Json& value : refused) {
+            SCOPED_TRACE(std::string(field) + " = " + value.dump());
+            const sky::Json cmd = {{"cmd", "set"}, {"component", "GameManager"}, {"field", field}, {"value", value}};
+            EXPECT_THROW((*set)(game.engine(), cmd), std::exception);
+        }
+    EXPECT_THROW(
+        (*set)(game.engine(), {{"component", "MenuManager"}, {"field", "GameStartTimerLabel"}, {"value", nullptr}}),
+        std::exception);
+    ASSERT_NE(game.gm()->mm.get(), nullptr);
+    ASSERT_NE(game.gm()->lm.get(), nullptr);
+    game.gm()->NextLevel();
+    game.Frames(2);
+    EXPECT_EQ(game.Stored().currentLevel, 2);
 }
 
 TEST(LevelChange, SkippedLevelWinPaysTheScoreAndAdvances) {

@@ -82,10 +82,45 @@ TEST_F(ProgramTest, BadDataStopsTheProgramBeforeTheGameStarts) {
     EXPECT_EQ(r.out.find("frames="), std::string::npos) << "no frame ran";
 }
 
-TEST_F(ProgramTest, BadArgumentsAreRefused) {
-    const Result r = RunGame("--frames lots");
-    EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.out.find("--frames needs a whole number"), std::string::npos) << r.out;
+TEST_F(ProgramTest, BadArgumentsAreRefusedWithTheReason) {
+    const struct {
+        std::string args;
+        std::string reason;
+    } cases[] = {
+        {"--frames lots", "--frames needs a whole number"},
+        {"--frmaes 10", "unknown option '--frmaes'; the options are: --headless --frames"},
+        {"stray", "unknown option 'stray'"},
+        {"--seconds nan", "--seconds needs a number of seconds from 0 to 1000000"},
+        {"--seconds inf", "--seconds needs a number"},
+        {"--seconds 1e300", "--seconds needs a number"},
+        {"--seconds -1", "--seconds needs a number"},
+        {"--frame-time nan", "--frame-time needs a number of seconds above 0"},
+        {"--frame-time 0", "--frame-time needs"},
+        {"--frame-time 5", "--frame-time needs"},
+        {"--screenshot-seconds nan", "--screenshot-seconds needs"},
+        {"--automation " + scratch.string(), "--automation needs a file, and " + scratch.string() + " is a directory"},
+        {"--data-dir ''", "--data-dir needs a directory"},
+        {"--data-dir", "--data-dir needs a directory"},
+        {"--seed 18446744073709551616", "--seed needs a whole number from 0 to 18446744073709551615"},
+        {"--seed -1", "--seed needs"},
+        {"--size 540x960junk", "--size needs WIDTHxHEIGHT"},
+        {"--size 99999999999x2", "--size needs WIDTHxHEIGHT"},
+        {"--msaa 99", "--msaa needs N: multisampling samples (1-8)"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunGame("--headless " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << ": " << r.out;
+        EXPECT_NE(r.out.find(c.reason), std::string::npos) << c.args << ": " << r.out;
+    }
+    // The options subsystems declare are among the known ones.
+    EXPECT_NE(RunGame("--frmaes 1").out.find("--msaa --aniso --gles --overlay"), std::string::npos);
+}
+
+TEST_F(ProgramTest, TheTopSixtyFourBitSeedIsASeed) {
+    const Result r = RunGame("--headless --frames 2 --seed 18446744073709551615 --assets " +
+                             std::string(SKY_APP_TEST_DATA) + " --data-dir " + DataDir());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("seed 18446744073709551615"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -85,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"number too large",
                 R"({"objects":[{"name":"A","components":[{"type":"Probe","counter":3000000000}]}]})",
                 "field 'Probe.counter': the number does not fit the field"},
+        BadCase{"malformed reference",
+                R"({"objects":[{"name":"A","components":[{"type":"Probe","target":{"handle":["x",1]}}]}]})",
+                "'A': field 'Probe.target': malformed reference"},
+        BadCase{"float out of range", R"({"objects":[{"name":"A","components":[{"type":"Probe","speed":1e300}]}]})",
+                "field 'Probe.speed': the number does not fit the field"},
         BadCase{"array element", R"({"objects":[{"name":"A","components":[{"type":"Probe","numbers":[1,"x"]}]}]})",
                 "Probe.numbers[1]"}),
     [](const auto& info) {

@@ -1,0 +1,298 @@
+// glTF model files: meshes, materials and the node tree arrive in the engine's frame with their fronts outside,
+// data reaches a model's nodes, meshes and materials by name, every shipped model loads, and broken files are
+// refused at load with the file and the fault named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/DataError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Template.h"
+#include "platform/core/Transform.h"
+#include "platform/render/GltfModel.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace sky::test {
+namespace {
+
+const char* kFile = "models/test/Fixture.gltf";
+
+std::string Base64(const std::string& bytes) {
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 2]));
+        out += digits[(n >> 18) & 63];
+        out += digits[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? digits[n & 63] : '=';
+    }
+    return out;
+}
+
+template <class T>
+void Put(std::string& bin, std::initializer_list<T> values) {
+    for (T v : values)
+        bin.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// One triangle facing +z in the file's frame, (0,0,0) (1,0,0) (0,1,0), with normals, half-grey linear colours
+// and indices; a root node "Car" holding a turned and moved child "WheelFL" with the mesh.
+struct Fixture {
+    std::string bin;
+    Json doc;
+
+    Fixture() {
+        Put<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});                                      // positions, 36 bytes at 0
+        Put<float>(bin, {0, 0, 1, 0, 0, 1, 0, 0, 1});                                      // normals, 36 bytes at 36
+        Put<float>(bin, {0.5f, 0.5f, 0.5f, 1, 0.5f, 0.5f, 0.5f, 1, 0.5f, 0.5f, 0.5f, 1});  // colours at 72
+        Put<uint16_t>(bin, {0, 1, 2, 0});                                                  // indices (padded), at 120
+        auto view = [](int offset, int length) {
+            return Json{{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}};
+        };
+        const float s = std::sin(glm::radians(15.0f)), c = std::cos(glm::radians(15.0f));
+        doc = {
+            {"asset", {{"version", "2.0"}}},
+            {"scene", 0},
+            {"scenes", Json::array({{{"nodes", {0}}}})},
+            {"nodes",
+             Json::array(
+                 {{{"name", "Car"}, {"children", {1}}},
+                  {{"name", "WheelFL"}, {"mesh", 0}, {"translation", {0.8, 0.3, 1.2}}, {"rotation", {0, s, 0, c}}}})},
+            {"meshes", Json::array({{{"name", "Wheel"},
+                                     {"primitives",
+                                      Json::array({{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"COLOR_0", 2}}},
+                                                    {"indices", 3},
+                                                    {"material", 0}}})}}})},
+            {"materials", Json::array({{{"name", "Rubber"},
+                                        {"pbrMetallicRoughness",
+                                         {{"baseColorFactor", {0.25, 0.25, 0.25, 1}}, {"roughnessFactor", 0.4}}}}})},
+            {"accessors",
+             Json::array({{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+                          {{"bufferView", 1}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+                          {{"bufferView", 2}, {"componentType", 5126}, {"count", 3}, {"type", "VEC4"}},
+                          {{"bufferView", 3}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}})},
+            {"bufferViews", Json::array({view(0, 36), view(36, 36), view(72, 48), view(120, 6)})},
+            {"buffers", Json::array({{{"byteLength", bin.size()},
+                                      {"uri", "data:application/octet-stream;base64," + Base64(bin)}}})}};
+    }
+
+    std::string Text() const { return doc.dump(); }
+
+    // The same model as one .glb: a JSON chunk and a binary chunk, the buffer without a uri.
+    std::string Binary() const {
+        Json d = doc;
+        d["buffers"][0].erase("uri");
+        std::string json = d.dump();
+        while (json.size() % 4)
+            json += ' ';
+        std::string data = bin;
+        while (data.size() % 4)
+            data += '\0';
+        std::string glb = "glTF";
+        Put<uint32_t>(glb, {2, uint32_t(12 + 8 + json.size() + 8 + data.size())});
+        Put<uint32_t>(glb, {uint32_t(json.size()), 0x4E4F534Au});
+        glb += json;
+        Put<uint32_t>(glb, {uint32_t(data.size()), 0x004E4942u});
+        glb += data;
+        return glb;
+    }
+};
+
+TEST(GltfModelTest, MeshesMaterialsAndNodesArriveInTheEngineFrame) {
+    const auto model = GltfModel::Parse(Fixture().Text(), kFile);
+    ASSERT_EQ(model->meshes.size(), 1u);
+    const Mesh& m = *model->meshes[0][0];
+    // Mirrored across x, front still toward +z.
+    EXPECT_EQ(m.positions[1], Vec3(-1, 0, 0));
+    EXPECT_EQ(m.positions[2], Vec3(0, 1, 0));
+    ASSERT_EQ(m.indices.size(), 3u);
+    const Vec3 front = glm::cross(m.positions[m.indices[1]] - m.positions[m.indices[0]],
+                                  m.positions[m.indices[2]] - m.positions[m.indices[0]]);
+    EXPECT_GT(front.z, 0);
+    EXPECT_EQ(m.normals[0], Vec3(0, 0, 1));
+    EXPECT_EQ(m.bounds().min(), Vec3(-1, 0, 0));
+    // Linear colours become the engine's gamma-encoded ones.
+    EXPECT_NEAR(m.colors[0].r, std::pow(0.5f, 1 / 2.2f), 1e-4f);
+    const Material& mat = *model->materials[0];
+    EXPECT_NEAR(mat.color.r, std::pow(0.25f, 1 / 2.2f), 1e-4f);
+    EXPECT_NEAR(mat.glossiness, 0.6f, 1e-5f);
+    EXPECT_TRUE(mat.vertexColors);
+
+    ASSERT_EQ(model->nodes.size(), 2u);
+    EXPECT_EQ(model->roots, std::vector<int>{0});
+    const GltfNode& wheel = model->nodes[1];
+    EXPECT_EQ(wheel.name, "WheelFL");
+    EXPECT_EQ(wheel.parent, 0);
+    EXPECT_EQ(wheel.position, Vec3(-0.8f, 0.3f, 1.2f));
+    // The turn, mirrored: turning the mirrored point equals mirroring the turned point.
+    const Quat file = glm::angleAxis(glm::radians(30.0f), Vec3(0, 1, 0));
+    for (const Vec3 p : {Vec3(1, 0, 0), Vec3(0, 0, 1), Vec3(0.3f, 0.5f, -0.7f)}) {
+        const Vec3 turned = file * p;
+        const Vec3 expected(-turned.x, turned.y, turned.z);
+        const Vec3 got = wheel.rotation * Vec3(-p.x, p.y, p.z);
+        EXPECT_NEAR(glm::distance(got, expected), 0, 1e-5f);
+    }
+}
+
+TEST(GltfModelTest, TheBinaryFormReadsTheSame) {
+    const auto model = GltfModel::Parse(Fixture().Binary(), "models/test/Fixture.glb");
+    ASSERT_EQ(model->meshes.size(), 1u);
+    EXPECT_EQ(model->meshes[0][0]->positions[1], Vec3(-1, 0, 0));
+    EXPECT_EQ(model->nodes[1].name, "WheelFL");
+}
+
+TEST(GltfModelTest, DataReachesNodesMeshesAndMaterialsByName) {
+    Assets::Put<GltfModel>(kFile, GltfModel::Parse(Fixture().Text(), kFile));
+    const auto model = Assets::Load<GltfModel>(kFile);
+    EXPECT_EQ(Assets::Load<Mesh>(std::string(kFile) + "#meshes/0/0"), model->meshes[0][0]);
+    EXPECT_EQ(Assets::Load<Mesh>(std::string(kFile) + "#meshes/0"), model->meshes[0][0]);
+    EXPECT_EQ(Assets::Load<Material>(std::string(kFile) + "#materials/0"), model->materials[0]);
+    EXPECT_THROW(Assets::Load<Mesh>(std::string(kFile) + "#meshes/0/1"), DataError);
+    EXPECT_THROW(Assets::Load<Material>(std::string(kFile) + "#materials/3"), DataError);
+
+    // The whole file as one mesh: the wheel placed by its node, the material's colour baked in.
+    const auto merged = Assets::Load<Mesh>(kFile);
+    ASSERT_EQ(merged->vertexCount(), 3);
+    EXPECT_NEAR(glm::distance(merged->positions[0], Vec3(-0.8f, 0.3f, 1.2f)), 0, 1e-5f);
+    EXPECT_NEAR(merged->colors[0].r, std::pow(0.5f, 1 / 2.2f) * std::pow(0.25f, 1 / 2.2f), 1e-4f);
+
+    // A template of the whole tree, and one of a node's subtree.
+    Engine engine;
+    GameObject* car = engine.Instantiate(*Assets::Load<Template>(kFile));
+    ASSERT_EQ(car->name.rfind("Car", 0), 0u);
+    Transform* wheel = car->transform()->Find("WheelFL");
+    ASSERT_TRUE(wheel);
+    EXPECT_NEAR(glm::distance(wheel->localPosition(), Vec3(-0.8f, 0.3f, 1.2f)), 0, 1e-5f);
+    auto* renderer = wheel->gameObject()->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->mesh, model->meshes[0][0]);
+    EXPECT_EQ(renderer->sharedMaterial, model->materials[0]);
+    GameObject* alone = engine.Instantiate(*Assets::Load<Template>(std::string(kFile) + "#WheelFL"));
+    EXPECT_EQ(alone->name.rfind("WheelFL", 0), 0u);
+    EXPECT_TRUE(alone->GetComponent<MeshRenderer>());
+    try {
+        Assets::Load<Template>(std::string(kFile) + "#WheelRR");
+        ADD_FAILURE() << "a missing node loaded";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("no node named 'WheelRR'"), std::string::npos);
+    }
+    Assets::Clear();
+}
+
+struct BrokenCase {
+    const char* what;
+    std::function<void(Json&)> breakIt;
+    const char* message;  // part of the error
+};
+
+TEST(GltfModelTest, BrokenFilesAreRefusedNamingTheFault) {
+    const std::vector<BrokenCase> cases = {
+        {"an accessor that does not exist",
+         [](Json& d) { d["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 9; }, "accessor 9 does not exist"},
+        {"a buffer view past its buffer", [](Json& d) { d["bufferViews"][2]["byteLength"] = 4000; },
+         "runs past the end of buffer 0"},
+        {"an accessor longer than its view", [](Json& d) { d["accessors"][1]["count"] = 30; },
+         "bytes of buffer view 1"},
+        {"an index past the vertices",
+         [](Json& d) {
+             for (int a : {0, 1, 2})
+                 d["accessors"][a]["count"] = 2;
+         },
+         "index 2 at 2 is past"},
+        {"positions of the wrong type", [](Json& d) { d["accessors"][0]["type"] = "VEC2"; },
+         "wrong element type (VEC2)"},
+        {"a primitive without positions",
+         [](Json& d) { d["meshes"][0]["primitives"][0]["attributes"].erase("POSITION"); }, "needs positions"},
+        {"lines", [](Json& d) { d["meshes"][0]["primitives"][0]["mode"] = 1; }, "only triangles are drawn"},
+        {"a missing material", [](Json& d) { d["meshes"][0]["primitives"][0]["material"] = 3; },
+         "material 3 does not exist"},
+        {"a missing mesh", [](Json& d) { d["nodes"][1]["mesh"] = 4; }, "mesh 4 does not exist"},
+        {"a node with two parents",
+         [](Json& d) {
+             d["nodes"].push_back({{"name", "Other"}, {"children", {1}}});
+         },
+         "more than one parent"},
+        {"a loop of nodes", [](Json& d) { d["nodes"][1]["children"] = {0}; }, "loops back on itself"},
+        {"a zero rotation",
+         [](Json& d) {
+             d["nodes"][1]["rotation"] = {0, 0, 0, 0};
+         },
+         "cannot be zero"},
+        {"a required extension",
+         [](Json& d) {
+             d["extensionsUsed"] = {"KHR_draco_mesh_compression"};
+             d["extensionsRequired"] = {"KHR_draco_mesh_compression"};
+         },
+         "KHR_draco_mesh_compression"},
+        {"a buffer file that is not there", [](Json& d) { d["buffers"][0]["uri"] = "NoSuch.bin"; },
+         "not a readable glTF file"},
+        {"a scene naming a child as root", [](Json& d) { d["scenes"][0]["nodes"] = {1}; }, "not a root"},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        c.breakIt(f.doc);
+        try {
+            GltfModel::Parse(f.Text(), kFile);
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(kFile, 0), 0u) << what;  // the file comes first
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+        }
+    }
+    // Not glTF at all, in either form.
+    EXPECT_THROW(GltfModel::Parse("{\"asset\": ", kFile), DataError);
+    const std::string glb = Fixture().Binary();
+    EXPECT_THROW(GltfModel::Parse(glb.substr(0, glb.size() / 2), "models/test/Fixture.glb"), DataError);
+    EXPECT_THROW(Assets::Load<GltfModel>("models/test/NoSuchModel.gltf"), DataError);
+}
+
+// Every model the game ships loads; the cars stand on the ground with a body, a cabin and four wheels centred
+// on their hubs (so they spin in place) and touching the ground.
+TEST(GltfModelTest, ShippedModelsLoadAndCarsStandOnFourWheels) {
+    int cars = 0, models = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Paths::Asset("models"))) {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".gltf" && ext != ".glb") continue;
+        const std::string name = std::filesystem::relative(e.path(), Paths::AssetsPath()).generic_string();
+        SCOPED_TRACE(name);
+        std::shared_ptr<GltfModel> model;
+        ASSERT_NO_THROW(model = Assets::Load<GltfModel>(name));
+        ++models;
+        if (name.rfind("models/cars/", 0) != 0) continue;
+        ++cars;
+        ASSERT_EQ(model->roots.size(), 1u);
+        const int body = model->FindNode("Body"), cabin = model->FindNode("Cabin");
+        ASSERT_GE(body, 0);
+        ASSERT_GE(cabin, 0);
+        EXPECT_EQ(model->nodes[size_t(cabin)].parent, body);
+        const Bounds bodyBox = model->meshes[size_t(model->nodes[size_t(body)].mesh)][0]->bounds();
+        EXPECT_GT(bodyBox.min().y, 0.1f);  // clear of the road
+        for (const char* w : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
+            SCOPED_TRACE(w);
+            const int n = model->FindNode(w);
+            ASSERT_GE(n, 0);
+            const GltfNode& node = model->nodes[size_t(n)];
+            EXPECT_EQ(node.parent, model->roots[0]);
+            const Bounds wheel = model->meshes[size_t(node.mesh)][0]->bounds();
+            EXPECT_LT(glm::length(wheel.center), 0.01f);               // centred on the hub
+            EXPECT_NEAR(node.position.y - wheel.extents.y, 0, 0.01f);  // touching the ground
+            const bool left = w[6] == 'L', front = w[5] == 'F';
+            EXPECT_EQ(node.position.x < 0, left);
+            EXPECT_EQ(node.position.z > 0, front);
+        }
+    }
+    EXPECT_GE(cars, 8);
+    EXPECT_GE(models, cars);
+    Assets::Clear();
+}
+
+}  // namespace
+}  // namespace sky::test
