@@ -20,6 +20,8 @@ class EnvironmentManager : public sky::Component, public sky::SceneSingleton<Env
 public:
     // Instance() (SceneSingleton): the scene's environment manager.
 
+    // Refuses a theme cycle that the level counter cannot count through.
+    void Awake() override;
     // Chooses the theme of the level counter's value `currentLevel` (1-based), the level being prepared.
     void Init(int32_t currentLevel);
     // The theme index for a level counter (1-based) over `themeCount` themes of `cycleLength` levels each.

@@ -1,16 +1,20 @@
 #include "platform/app/App.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/app/AppHooks.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/Automation.h"
+#include "platform/core/DataChecks.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,8 +29,35 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool PrepareDataDirectory(const AppOptions& o) {
-    Paths::SetPersistentDataPath(o.dataDir.empty() ? Paths::DefaultPersistentDataPath() : o.dataDir);
+// Validation runs the game's start-up, which writes a profile, settings and a log: all of it goes to a fresh
+// directory of its own, removed however validation ends, and the player's directory is never opened.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::string name = (std::filesystem::temp_directory_path() / "sky-derby-validate-XXXXXX").string();
+        if (::mkdtemp(name.data())) path_ = name;
+    }
+    ~ScratchDirectory() {
+        Log::CloseFile();
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;  // empty when it could not be made
+};
+
+bool PrepareDataDirectory(const AppOptions& o, const ScratchDirectory* scratch) {
+    if (scratch && scratch->path().empty()) {
+        std::cerr << "error: cannot make a scratch directory for validation\n";
+        return false;
+    }
+    Paths::SetPersistentDataPath(scratch             ? scratch->path()
+                                 : o.dataDir.empty() ? Paths::DefaultPersistentDataPath()
+                                                     : o.dataDir);
     std::error_code ec;
     std::filesystem::create_directories(Paths::PersistentDataPath(), ec);
     if (ec) {
@@ -44,13 +75,43 @@ uint64_t ChooseSeed(const AppOptions& o) {
     return uint64_t(Clock::now().time_since_epoch().count());
 }
 
-// Validation: every scene of the build loads and wakes without a data error.
-int Validate(Engine& engine) {
-    for (int i = 0; i < int(engine.buildScenes().size()); ++i) {
-        engine.LoadSceneNow(i);
-        std::cout << "ok " << engine.buildScenes()[size_t(i)] << "\n";
+// One build scene loads, wakes and runs its start-up frame (the game's own start-up checks run in those steps)
+// with no error, logged or thrown, and keeps the rules the subsystems registered.
+void ValidateScene(Engine& engine, int buildIndex, double frameTime, std::vector<std::string>& errors) {
+    LogCapture log;
+    try {
+        engine.LoadSceneNow(buildIndex);
+        engine.Frame(frameTime);
+        DataChecks::CheckScene(engine, buildIndex);
+    } catch (const std::exception& e) {
+        errors.push_back(e.what());
+        return;
     }
-    return 0;
+    const std::string& path = engine.buildScenes()[size_t(buildIndex)];
+    bool clean = true;
+    for (const LogCapture::Line& line : log.lines())
+        if (line.level == LogLevel::Error) {
+            errors.push_back(path + ": at start-up: " + line.text);
+            clean = false;
+        }
+    if (clean) std::cout << "ok " << path << "\n";
+}
+
+// Validation: every scene of the build, then every file shipped under assets/, decoded as the game would.
+// Every fault found is reported, not only the first.
+int Validate(Engine& engine, double frameTime) {
+    std::vector<std::string> errors;
+    for (int i = 0; i < int(engine.buildScenes().size()); ++i)
+        ValidateScene(engine, i, frameTime, errors);
+    for (const std::string& file : DataChecks::AssetFiles()) {
+        try {
+            DataChecks::CheckFile(file);
+        } catch (const std::exception& e) { errors.push_back(e.what()); }
+    }
+    for (const std::string& e : errors)
+        std::cerr << "error: " << e << "\n";
+    if (errors.empty()) std::cout << "ok assets\n";
+    return errors.empty() ? 0 : 1;
 }
 
 struct RunState {
@@ -103,29 +164,18 @@ int RunLoop(const AppOptions& o, Engine& engine, RunState& run) {
 
 int Run(const AppOptions& o) {
     if (!o.assetsDir.empty()) Paths::SetAssetsPath(std::filesystem::absolute(o.assetsDir).string());
-    if (!PrepareDataDirectory(o)) return 1;
+    std::unique_ptr<ScratchDirectory> scratch;
+    if (o.validate) scratch = std::make_unique<ScratchDirectory>();
+    if (!PrepareDataDirectory(o, scratch.get())) return 1;
     const uint64_t seed = ChooseSeed(o);
     Random::InitState(seed);
     Log::Info("seed " + std::to_string(seed));
 
     Project::Load();
-    if (o.validate) {
-        // Loading wakes the scenes, and the game's start-up writes its profile: keep that out of the
-        // player's data.
-        const auto scratch =
-            std::filesystem::temp_directory_path() / ("sky-derby-validate-" + std::to_string(::getpid()));
-        Paths::SetPersistentDataPath(scratch.string());
-        Settings::Load();
-    }
     Engine engine;
     engine.SetBuildScenes(Project::scenes());
     ModuleRegistry::InstallModules(engine, o.ForModules());
-    if (o.validate) {
-        const int code = Validate(engine);
-        std::error_code ec;
-        std::filesystem::remove_all(Paths::PersistentDataPath(), ec);
-        return code;
-    }
+    if (o.validate) return Validate(engine, o.frameTime);
 
     RunState run;
     const bool wantPictures = !o.headless || !o.screenshot.empty();

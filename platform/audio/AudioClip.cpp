@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/core/DataChecks.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 
@@ -28,12 +29,19 @@ bool EndsWith(const std::string& s, const char* suffix) {
 
 // Any WAV that SDL reads (PCM 8/16/32-bit, float, ADPCM), converted to signed 16-bit at its own rate.
 std::shared_ptr<AudioClip> DecodeWav(const std::string& bytes, const std::string& name) {
+    // A file cut short is an error, not a shorter sound: SDL would quietly drop what is missing.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "strict");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 length = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &wav, &data, &length))
         throw std::runtime_error(name + ": not a readable WAV file (" + SDL_GetError() + ")");
+    if (length == 0 || !data || wav.freq <= 0) {
+        SDL_FreeWAV(data);
+        throw std::runtime_error(name + ": a WAV file with no samples");
+    }
     SDL_AudioCVT cvt;
     const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, wav.channels, wav.freq);
     if (built < 0) {
@@ -62,6 +70,10 @@ std::shared_ptr<AudioClip> DecodeOgg(const std::string& bytes, const std::string
     const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()),
                                                 &channels, &rate, &out);
     if (frames < 0 || !out) throw std::runtime_error(name + ": not a readable OGG Vorbis file");
+    if (frames == 0 || rate <= 0) {
+        std::free(out);
+        throw std::runtime_error(name + ": an OGG Vorbis file with no samples");
+    }
     std::vector<int16_t> samples(out, out + size_t(frames) * size_t(channels));
     std::free(out);
     if (channels < 1 || channels > 2) throw std::runtime_error(name + ": only mono and stereo sounds");
@@ -84,5 +96,12 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& bytes, const std
     if (EndsWith(name, ".ogg")) return DecodeOgg(bytes, name);
     throw std::runtime_error(name + ": sounds are .wav or .ogg files");
 }
+
+namespace {
+// --validate decodes every sound shipped under assets/.
+[[maybe_unused]] const bool checked = DataChecks::AddFileCheck(
+    {[](const std::string& p) { return DataChecks::EndsWith(p, ".wav") || DataChecks::EndsWith(p, ".ogg"); },
+     [](const std::string& p) { AudioClip::LoadAsset(p); }});
+}  // namespace
 
 }  // namespace sky

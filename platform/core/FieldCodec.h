@@ -210,6 +210,9 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
         out.reset();
         if (j.is_null()) return;
         if (!j.is_string()) ctx.Fail("expected an asset file name or null");
+        const std::string& name = j.get_ref<const std::string&>();
+        if (name.find('\0') != std::string::npos)
+            ctx.Fail("the asset name '" + name.substr(0, name.find('\0')) + "\\0...' holds a NUL byte");
         try {
             out = Assets::Load<T>(j.get<std::string>());
         } catch (const DataError&) { throw; } catch (const std::exception& e) {

@@ -32,6 +32,7 @@ void Project::Load(const std::string& relativePath) {
     d.tags = Strings(*doc, "tags", relativePath);
     d.layers = Strings(*doc, "layers", relativePath);
     d.scenes = Strings(*doc, "scenes", relativePath);
+    if (d.scenes.empty()) throw DataError(relativePath, "", "scenes", "the build needs at least one scene");
     if (d.layers.size() > 32) throw DataError(relativePath, "", "layers", "at most 32 layers");
     d.loaded = true;
     Data() = std::move(d);

@@ -1,4 +1,5 @@
 #include "platform/core/Template.h"
+#include "platform/core/DataChecks.h"
 
 #include <map>
 
@@ -45,5 +46,11 @@ std::shared_ptr<Template> Template::FromJson(Json object, std::string name) {
     t->assetPath = std::move(name);
     return t;
 }
+
+namespace {
+[[maybe_unused]] const bool checked =
+    DataChecks::AddFileCheck({[](const std::string& p) { return DataChecks::StartsWith(p, "templates/"); },
+                              [](const std::string& p) { Template::LoadAsset(p); }});
+}  // namespace
 
 }  // namespace sky

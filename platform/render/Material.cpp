@@ -3,6 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "platform/core/DataChecks.h"
 #include "platform/core/FieldCodec.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
@@ -155,5 +156,11 @@ std::shared_ptr<Material> Material::LoadAsset(const std::string& relativePath) {
     }
     return m;
 }
+
+namespace {
+[[maybe_unused]] const bool checked = DataChecks::AddFileCheck(
+    {[](const std::string& p) { return DataChecks::StartsWith(p, "materials/") && DataChecks::EndsWith(p, ".json"); },
+     [](const std::string& p) { Material::LoadAsset(p); }});
+}  // namespace
 
 }  // namespace sky

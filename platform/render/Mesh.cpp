@@ -1,5 +1,7 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/core/DataChecks.h"
+
 #include <atomic>
 
 #include "platform/render/MeshLoader.h"
@@ -65,5 +67,16 @@ void Mesh::Append(const Mesh& other, const Mat4& m) {
     RecalculateBounds();
     MarkChanged();
 }
+
+namespace {
+// Models: mesh files and glTF files (their .bin buffers are read through them).
+[[maybe_unused]] const bool checked =
+    DataChecks::AddFileCheck({[](const std::string& p) {
+                                  return DataChecks::StartsWith(p, "models/") &&
+                                         (DataChecks::EndsWith(p, ".json") || DataChecks::EndsWith(p, ".gltf") ||
+                                          DataChecks::EndsWith(p, ".glb"));
+                              },
+                              [](const std::string& p) { Mesh::LoadAsset(p); }});
+}  // namespace
 
 }  // namespace sky

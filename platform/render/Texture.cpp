@@ -6,6 +6,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "platform/core/DataChecks.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 
@@ -66,5 +67,12 @@ const std::shared_ptr<Texture>& Texture::White() {
     }();
     return white;
 }
+
+namespace {
+// --validate decodes every picture shipped under assets/.
+[[maybe_unused]] const bool checked = DataChecks::AddFileCheck(
+    {[](const std::string& p) { return DataChecks::EndsWith(p, ".png") || DataChecks::EndsWith(p, ".jpg"); },
+     [](const std::string& p) { Texture::LoadAsset(p); }});
+}  // namespace
 
 }  // namespace sky

@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/core/DataChecks.h"
 #include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
@@ -128,5 +129,14 @@ void AnimationClip::Sample(GameObject& root, float time) const {
         Apply(*o, c.property, v);
     }
 }
+
+namespace {
+[[maybe_unused]] const bool checked =
+    DataChecks::AddFileCheck({[](const std::string& p) {
+                                  return DataChecks::StartsWith(p, "animations/") && DataChecks::EndsWith(p, ".json") &&
+                                         !DataChecks::EndsWith(p, ".controller.json");
+                              },
+                              [](const std::string& p) { AnimationClip::LoadAsset(p); }});
+}  // namespace
 
 }  // namespace sky

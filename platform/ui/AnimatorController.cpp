@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/DataChecks.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
 #include "platform/core/JsonReader.h"
@@ -72,5 +73,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
     }
     return ac;
 }
+
+namespace {
+[[maybe_unused]] const bool checked =
+    DataChecks::AddFileCheck({[](const std::string& p) { return DataChecks::EndsWith(p, ".controller.json"); },
+                              [](const std::string& p) { AnimatorController::LoadAsset(p); }});
+}  // namespace
 
 }  // namespace sky

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/core/DataChecks.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 
@@ -177,5 +178,11 @@ void Font::ReserveWhite() {
         }
     atlas_->MarkChanged();
 }
+
+namespace {
+[[maybe_unused]] const bool checked =
+    DataChecks::AddFileCheck({[](const std::string& p) { return DataChecks::EndsWith(p, ".ttf"); },
+                              [](const std::string& p) { Font::LoadAsset(p); }});
+}  // namespace
 
 }  // namespace sky

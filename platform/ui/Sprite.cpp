@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/DataChecks.h"
 #include "platform/core/Files.h"
 #include "platform/core/Json.h"
 #include "platform/core/JsonReader.h"
@@ -57,5 +58,15 @@ Vec2 Sprite::Uv(Vec2 p) const {
     // Sprite pixels count up from the bottom; texture rows count down from the top.
     return {(rect.x + p.x) / w, (rect.y + rect.w - p.y) / h};
 }
+
+namespace {
+// Sprite files: under sprites/, and beside their pictures under textures/.
+[[maybe_unused]] const bool checked = DataChecks::AddFileCheck({[](const std::string& p) {
+                                                                    return (DataChecks::StartsWith(p, "sprites/") ||
+                                                                            DataChecks::StartsWith(p, "textures/")) &&
+                                                                           DataChecks::EndsWith(p, ".json");
+                                                                },
+                                                                [](const std::string& p) { Sprite::LoadAsset(p); }});
+}  // namespace
 
 }  // namespace sky
