@@ -68,11 +68,14 @@ bool ParseSize(const std::string& v, int& w, int& h) {
 
 }  // namespace
 
-const char* AppOptions::Usage() {
-    return "usage: sky-derby [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
-           "                 [--assets DIR] [--automation FILE|-] [--screenshot FILE] [--screenshot-frames N]\n"
-           "                 [--screenshot-seconds S] [--validate] [--frame-time S]\n"
-           "                 [--size WxH] [--msaa N] [--aniso N] [--gles] [--overlay]\n";
+std::string AppOptions::Usage() {
+    std::string usage =
+        "usage: sky-derby [--headless] [--frames N] [--seconds S] [--seed N] [--data-dir DIR]\n"
+        "                 [--assets DIR] [--automation FILE|-] [--screenshot FILE] [--screenshot-frames N]\n"
+        "                 [--screenshot-seconds S] [--validate] [--frame-time S] [--size WxH]\n";
+    for (const ModuleFlag& f : ModuleRegistry::Flags())
+        usage += "  " + f.name + (f.help.empty() ? "" : "  " + f.help) + "\n";
+    return usage;
 }
 
 std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& error) {
@@ -127,8 +130,10 @@ std::optional<AppOptions> AppOptions::Parse(int argc, char** argv, std::string& 
             return fail("help");
         } else if (const ModuleFlag* f = FindModuleFlag(a)) {
             o.extra.push_back(a);
-            if (!f->takesValue) continue;
-            if (!value() || !ParseDouble(v, d) || d < f->minimum || d > f->maximum) return needs(f->help.c_str());
+            if (f->value == ModuleFlag::Value::None) continue;
+            if (!value()) return needs(f->help.c_str());
+            if (f->value == ModuleFlag::Value::Number && (!ParseDouble(v, d) || d < f->minimum || d > f->maximum))
+                return needs(f->help.c_str());
             o.extra.push_back(v);
         } else {
             return fail("unknown option '" + a + "'; the options are: " + KnownOptions());

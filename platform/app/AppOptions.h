@@ -28,7 +28,7 @@ struct AppOptions {
 
     // Parses argv; on a bad argument writes the reason to `error` and returns nothing.
     static std::optional<AppOptions> Parse(int argc, char** argv, std::string& error);
-    static const char* Usage();
+    static std::string Usage();  // the program's options, then those of its subsystems
     // The part of the command line the modules' installers see.
     ModuleOptions ForModules() const;
 };

@@ -29,10 +29,11 @@ namespace {
     AppHooks::SetOffscreenFrontEnd([](Engine& engine, const AppOptions& options, std::string& error) {
         return std::unique_ptr<FrontEnd>(SdlFrontEnd::Create(engine, options, true, error, false));
     });
-    ModuleRegistry::AddFlag({"--msaa", true, 1, 8, "N: multisampling samples (1-8)"});
-    ModuleRegistry::AddFlag({"--aniso", true, 1, 16, "N: anisotropic filtering (1-16)"});
-    ModuleRegistry::AddFlag({"--gles", false, 0, 0, "a GLES 3 context first"});
-    ModuleRegistry::AddFlag({"--overlay", false, 0, 0, "the frame-time overlay from the start"});
+    using V = ModuleFlag::Value;
+    ModuleRegistry::AddFlag({"--msaa", V::Number, 1, 8, "N: multisampling samples (1-8)"});
+    ModuleRegistry::AddFlag({"--aniso", V::Number, 1, 16, "N: anisotropic filtering (1-16)"});
+    ModuleRegistry::AddFlag({"--gles", V::None, 0, 0, "a GLES 3 context first"});
+    ModuleRegistry::AddFlag({"--overlay", V::None, 0, 0, "the frame-time overlay from the start"});
     return true;
 }();
 

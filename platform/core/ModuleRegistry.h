@@ -14,11 +14,15 @@ class Engine;
 // A command-line option that a subsystem reads for itself (among ModuleOptions::arguments); the program
 // refuses any option that neither it nor a subsystem declares.
 struct ModuleFlag {
+    enum class Value {
+        None,    // a switch
+        Number,  // a number in [minimum, maximum], checked by the program
+        Text,    // a text, checked by the subsystem that reads it
+    };
     std::string name;  // "--msaa"
-    // With a value, the value is a number in [minimum, maximum]; without one, the flag is a switch.
-    bool takesValue = false;
-    double minimum = 0, maximum = 0;
-    std::string help;  // "N: multisampling samples (1-8)"
+    Value value = Value::None;
+    double minimum = 0, maximum = 0;  // range of a Number value
+    std::string help;                 // "N: multisampling samples (1-8)"
 };
 
 struct ModuleInstaller {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/core/Files.h"
+#include "platform/core/ModuleRegistry.h"
 
 namespace sky {
 namespace {
@@ -91,6 +92,21 @@ const char* SdkConfig::Usage() {
            "                [--interstitial-error CODE:TEXT] [--social-init ok|fail] [--advert-seconds S]\n"
            "                [--ad-app-key KEY] [--attribution-key KEY]\n";
 }
+
+namespace {
+// The program refuses options nobody declares; these are read by ApplyArguments.
+[[maybe_unused]] const bool flagsDeclared = [] {
+    using V = ModuleFlag::Value;
+    ModuleRegistry::AddFlag({"--rewarded-video", V::Text, 0, 0, "available|none: stand-in rewarded videos"});
+    ModuleRegistry::AddFlag({"--interstitial", V::Text, 0, 0, "fill|fail: stand-in interstitials"});
+    ModuleRegistry::AddFlag({"--interstitial-error", V::Text, 0, 0, "CODE:TEXT: the interstitial's failure"});
+    ModuleRegistry::AddFlag({"--social-init", V::Text, 0, 0, "ok|fail: the social SDK's start"});
+    ModuleRegistry::AddFlag({"--advert-seconds", V::Text, 0, 0, "S: how long an advert shows, seconds"});
+    ModuleRegistry::AddFlag({"--ad-app-key", V::Text, 0, 0, "KEY: the advertising app key"});
+    ModuleRegistry::AddFlag({"--attribution-key", V::Text, 0, 0, "KEY: the attribution key"});
+    return true;
+}();
+}  // namespace
 
 void SdkConfig::ApplyArguments(const std::vector<std::string>& args) {
     Json settings = Json::object();
