@@ -3,10 +3,12 @@
 #include <chrono>
 #include <string>
 
+#include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Register.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
@@ -34,6 +36,7 @@ SKY_REGISTER(TrackBuilder) {
     t.Field("fallOffGap", &TrackBuilder::fallOffGap);
     t.Field("fallOffReach", &TrackBuilder::fallOffReach);
     t.Field("fallOffDepth", &TrackBuilder::fallOffDepth);
+    t.Field("fallOffComponents", &TrackBuilder::fallOffComponents);
     t.Field("roadMaterial", &TrackBuilder::roadMaterial);
     t.Field("sideMaterial", &TrackBuilder::sideMaterial);
     t.Field("navCellSize", &TrackBuilder::navCellSize);
@@ -48,7 +51,16 @@ SKY_REGISTER(TrackBuilder) {
 TrackBuilder::TrackBuilder() = default;
 TrackBuilder::~TrackBuilder() = default;
 
-void TrackBuilder::Awake() { Build(); }
+void TrackBuilder::Awake() {
+    for (const std::string& name : fallOffComponents) {
+        const TypeInfo* type = TypeRegistry::Find(name);
+        if (type && type->create) continue;
+        const Scene* scene = gameObject()->scene();
+        throw DataError(scene ? scene->path : "", gameObject()->Path(), "fallOffComponents",
+                        "no component type named \"" + name + "\"");
+    }
+    Build();
+}
 
 WaypointContainer* TrackBuilder::Track() {
     if (!waypoints) waypoints = GetComponentInChildren<WaypointContainer>(true);
@@ -135,6 +147,7 @@ void TrackBuilder::BuildVolumes(GameObject* root) {
         auto* box = o->AddComponent<BoxCollider>();
         box->size = b.size;
         box->isTrigger = true;
+        return o;
     };
     GameObject* triggers = MakeChild("Road Triggers", root);
     for (const TrackBox& b : TrackVolumes::RoadTriggers(*road_, 8, triggerHeight, 1))
@@ -145,10 +158,15 @@ void TrackBuilder::BuildVolumes(GameObject* root) {
     fall.reach = fallOffReach;
     fall.depth = fallOffDepth;
     GameObject* out = MakeChild("Fall Off", root);
+    auto addFallOff = [&](const std::string& name, const TrackBox& b) {
+        GameObject* o = addBox(out, name, "Out", b);
+        for (const std::string& type : fallOffComponents)
+            if (const TypeInfo* info = TypeRegistry::Find(type); info && info->create) o->AddComponent(*info);
+        ++fallOffCount;
+    };
     for (const TrackBox& b : TrackVolumes::FallOff(*road_, fall))
-        addBox(out, "Out " + std::to_string(++fallOffCount), "Out", b);
-    addBox(out, "Out Below", "Out", TrackVolumes::CatchBelow(*road_, fall));
-    ++fallOffCount;
+        addFallOff("Out " + std::to_string(fallOffCount + 1), b);
+    addFallOff("Out Below", TrackVolumes::CatchBelow(*road_, fall));
 }
 
 }  // namespace sky

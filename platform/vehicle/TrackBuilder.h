@@ -6,6 +6,8 @@
 // never a mesh. Everything built goes under this object (keep it unscaled); the waypoints set the road's
 // width, tilt and walls point by point (Vexa_TrackPoint), the container's roadWidth everywhere else.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -47,6 +49,9 @@ public:
     float fallOffGap = 4;     // "Out" volumes start this far below the road's slab, metres
     float fallOffReach = 40;  // ... and reach this far out beside its edges, metres
     float fallOffDepth = 30;  // ... and are this tall, metres
+    // Components (registered type names) put on every fall-off volume: the game's rules for what falls in.
+    // An unknown name is refused when the level loads.
+    std::vector<std::string> fallOffComponents;
     // ---- looks and navigation ----
     std::shared_ptr<Material> roadMaterial;  // the road's top (shared by every road, so a theme retextures all)
     std::shared_ptr<Material> sideMaterial;  // the slab's sides and the walls (shared likewise)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Register.h"
@@ -330,6 +331,29 @@ TEST(TrackBuilderLevel, TooFewWaypointsBuildNothingAndARebuildReplacesTheOldTrac
     EXPECT_TRUE(builder->Build());
     engine.RunFrames(1, kFrame);
     EXPECT_EQ(int(GameObject::FindGameObjectsWithTag("Road").size()), triggers) << "the first build's are gone";
+}
+
+TEST(TrackBuilderLevel, FallOffVolumesCarryTheNamedComponentsAndAnUnknownNameIsRefusedAtLoad) {
+    Engine engine;
+    PhysicsWorld::Ensure(engine);
+    engine.LoadSceneFromJson(LevelScene(Bends(), true, {{"fallOffComponents", {"TagWatcher"}}}),
+                             "scenes/TrackLevel.json");
+    const auto out = GameObject::FindGameObjectsWithTag("Out");
+    ASSERT_FALSE(out.empty());
+    for (GameObject* o : out)
+        EXPECT_NE(o->GetComponent<test::TagWatcher>(), nullptr) << o->Path();
+    for (GameObject* o : GameObject::FindGameObjectsWithTag("Road"))
+        EXPECT_EQ(o->GetComponent<test::TagWatcher>(), nullptr) << o->Path();
+
+    Engine other;
+    try {
+        other.LoadSceneFromJson(LevelScene(Bends(), true, {{"fallOffComponents", {"NoSuchThing"}}}),
+                                "scenes/TrackLevel.json");
+        FAIL() << "an unknown component name was accepted";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.field, "fallOffComponents");
+        EXPECT_NE(std::string(e.what()).find("NoSuchThing"), std::string::npos) << e.what();
+    }
 }
 
 class BuiltTrackDriving : public ::testing::Test {
