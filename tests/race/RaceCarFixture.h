@@ -15,6 +15,7 @@
 #include "race/AIDriver.h"
 #include "race/PlayerScript.h"
 #include "race/VehicleController.h"
+#include "race/Vexa_Waypoint.h"
 #include "tests/race/RaceTestHost.h"
 #include "tests/support/ScenarioTrack.h"
 
@@ -22,7 +23,8 @@ class RaceCarFixture {
 public:
     static constexpr double kFrame = 0.02;  // one physics step per frame
 
-    RaceCarFixture() : track(engine, Options()) {
+    // gameWaypoints: the track's waypoints are the game's (checkpoints) instead of the package's track points.
+    explicit RaceCarFixture(bool gameWaypoints = false) : track(engine, Options(gameWaypoints)) {
         host = engine.CreateObject("Game")->AddComponent<RaceTestHost>();
         sky::Vexa_InputManager::Ensure(engine).SetPlayerDriver(playerInputs);
     }
@@ -55,9 +57,11 @@ public:
     RaceTestHost* host = nullptr;
 
 private:
-    static sky::ScenarioTrackOptions Options() {
+    static sky::ScenarioTrackOptions Options(bool gameWaypoints) {
         sky::ScenarioTrackOptions o;
         o.addDriver = [](sky::GameObject& car) -> sky::Vexa_AIController* { return car.AddComponent<AIDriver>(); };
+        if (gameWaypoints)
+            o.addWaypoint = [](sky::GameObject& w) -> sky::Vexa_TrackPoint* { return w.AddComponent<Vexa_Waypoint>(); };
         return o;
     }
     // The scenario car with the game's controller (and player script), tagged from the start as a scene file
