@@ -26,7 +26,7 @@ import zlib
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SCENE = os.path.join(ROOT, "assets", "scenes", "Game.json")
 
-WAYPOINT_TYPE = "Vexa_TrackPoint"  # the game's waypoint class once it exists
+WAYPOINT_TYPE = "Vexa_Waypoint"
 ROAD_MATERIAL = "materials/track/RoadTop.json"
 SIDE_MATERIAL = "materials/track/RoadSide.json"
 FINISH_POST_MATERIAL = "materials/showcase/Chrome.json"
