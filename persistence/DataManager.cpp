@@ -62,7 +62,12 @@ void DataManager::WriteJson(const std::string& directory, const std::string& fil
     if (!sky::Files::WriteAtomic(path, jSON + "\n", &error)) sky::Log::Error(error);
 }
 
+// Once per data directory in a process: this run's own saves never leave one, so the scene reloads after it
+// would only list the directories again.
 void DataManager::RemoveLeftoverTemporaries() {
+    static std::string cleaned;  // the data directory already cleared in this run
+    if (cleaned == sky::Paths::PersistentDataPath()) return;
+    cleaned = sky::Paths::PersistentDataPath();
     int removed = 0;
     for (const std::string& dir : {sky::Paths::PersistentDataPath(), GetFullPath(saveDirectory)})
         removed += sky::Files::RemoveStaleTemporaries(dir);

@@ -30,7 +30,8 @@ public:
     // The texts of those files whose extension contains "json", in the same order.
     static std::vector<std::string> GetJsonStringsFromAllFiles(const std::string& directory);
     // Removes what saves of an earlier run that was killed mid-write left behind: their temporary files in
-    // the data directory and in the save directory. Called once the game starts.
+    // the data directory and in the save directory. Called as the game starts; it clears a data directory
+    // once per run, later calls do nothing.
     static void RemoveLeftoverTemporaries();
 
 private:

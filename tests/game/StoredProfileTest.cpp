@@ -102,8 +102,7 @@ TEST(StoredProfile, ACycleIndexOfAnySizeIsReplacedByTheLevelsOwnCycle) {
 }
 
 TEST(StoredProfile, TemporaryFilesOfKilledSavesAreRemovedAtStartUp) {
-    GameScene game;
-    game.Launch();
+    GameScene game;                                     // a data directory this run has not started on yet
     const std::string dead = std::to_string(kMax - 1);  // above any process id the system hands out
     const std::string own = std::to_string(::getpid());
     const std::string leftovers[] = {
