@@ -12,6 +12,9 @@ Each model is one node tree, in metres, standing on the ground at y = 0 with its
 The models are made in the game's frame (x right) and written in glTF's (x toward the car's left); the game's
 loader mirrors them back. Colours are written linear, as glTF wants them.
 
+The template also carries the car's sounds: its own engine loop (assets/sounds/engines/, made by make_sounds.py)
+and the tyre squeal, played by Vexa_CarAudio with the pitch following the car's speed.
+
 The template hangs each wheel model under a wheel mount (the Vexa_Wheel) at its suspension's top, so the
 vehicle package moves the wheel with the spring, spins and steers it. Its handling follows the car's size class
 (small: light and nimble, large: heavy, strong and hard to shove), with each car's own character on top.
@@ -485,6 +488,13 @@ def write_template(c):
         ],
         "children": [{"template": model + "#Body"}]
         + [wheel(n, p, n.startswith("WheelF")) for n, p in wheels.items()]
+        + [{"name": "Sound",
+            "components": [{"type": "Vexa_CarAudio", "engineSource": "Sound/Engine", "skidSource": "Sound/Skid"}],
+            "children": [
+                {"name": "Engine", "components": [{"type": "AudioSource", "clip": "sounds/engines/engine_%s.wav" % c.name,
+                                                   "loop": True, "volume": 0}]},
+                {"name": "Skid", "components": [{"type": "AudioSource", "clip": "sounds/skid.wav", "loop": True,
+                                                 "volume": 0}]}]}]
         + [{"name": "Shadow", "position": [0, round(c.roof + 0.6, 3), 0], "rotation": [90, 0, 0],
             "components": [{"type": "BlobShadow", "size": r3([c.width * 1.25, c.length * 1.15]),
                             "farClip": round(c.roof + 2.5, 2), "opacity": 0.5, "ignoreLayers": 256}]}],
