@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonReader.h"
 #include "platform/core/ModuleRegistry.h"
 
 namespace sky {
@@ -161,13 +162,17 @@ SdkConfig SdkConfig::Load(const std::string& dataDir, const std::vector<std::str
     SdkConfig c;
     const std::string path = Files::Join(dataDir, kFileName);
     if (std::optional<std::string> text = Files::Read(path)) {
+        if (JsonReader::Depth(*text) > JsonReader::kMaxDepth)
+            throw std::runtime_error(path + ": nested deeper than " + std::to_string(JsonReader::kMaxDepth) +
+                                     " levels");
         Json settings;
         try {
             settings = Json::parse(*text);
         } catch (const Json::parse_error& e) {
-            // Only the place: the parser's own message quotes the text it read, which may be a key.
+            // Only the place: the parser's own message (and so the common reader's) quotes the text it read,
+            // which may be a key.
             throw std::runtime_error(path + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");
-        }
+        } catch (const Json::exception&) { throw std::runtime_error(path + ": not valid JSON"); }
         try {
             c.Apply(settings);
         } catch (const std::runtime_error& e) { throw std::runtime_error(path + ": " + e.what()); }

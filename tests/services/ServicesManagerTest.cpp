@@ -272,13 +272,17 @@ TEST(Analytics, ProgressionEventsCarryTheLevelAsTextAtPlayAWinAndAFail) {
     game.Launch();
     game.Frames(2);
     game.gm()->StartGameAtCurrentLevel();
-    game.gm()->WinGameAtCurrentLevel();  // level 1 won: the event names the level just won
-    game.services()->AnalyticsProgressionEvent(ProgressionStatus::Fail, "2");
+    game.gm()->FailGameAtCurrentLevel();
+    game.gm()->ReloadScene();  // the retry
+    game.Frames(2);
+    game.gm()->StartGameAtCurrentLevel();
+    game.gm()->WinGameAtCurrentLevel();  // the event names the level just won, not the next one
     game.services()->AnalyticsDesignEvent("shop_open", 1.5f);
     std::vector<std::pair<int, std::string>> sent;
     for (const sky::Json& l : game.Lines("analytics.addProgressionEvent"))
         sent.push_back({l["status"].get<int>(), l["level"].get<std::string>()});
-    EXPECT_EQ(sent, (std::vector<std::pair<int, std::string>>{{1, "1"}, {2, "1"}, {3, "2"}}));
+    EXPECT_EQ(sent, (std::vector<std::pair<int, std::string>>{{1, "1"}, {3, "1"}, {1, "1"}, {2, "1"}}));
+    EXPECT_EQ(game.Stored().currentLevel, 2);
     const sky::Json design = game.Lines("analytics.addDesignEvent").at(0);
     EXPECT_EQ(design["event"], "shop_open");
     EXPECT_FLOAT_EQ(design["value"].get<float>(), 1.5f);

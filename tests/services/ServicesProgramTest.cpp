@@ -1,4 +1,4 @@
-// The real program, headless, driven by the automation driver: the rewarded level skip plays end to end
+// The real program, headless, driven by the automation driver: the fail view's level skip plays end to end
 // with a video and does nothing without one, the stand-ins' settings change while the game runs, the social
 // SDK hides the game, and the events file lists what the game sent.
 #include <gtest/gtest.h>
@@ -41,27 +41,37 @@ const sky::Json kSkip = {{"cmd", "call"}, {"component", "GameManager"}, {"method
 const sky::Json kLevel = {{"cmd", "get"}, {"component", "LevelManager"}, {"field", "currentLevel"}};
 sky::Json Wait(int frames) { return {{"cmd", "wait"}, {"frames", frames}}; }
 
-TEST(ServicesProgram, TheLevelSkipPlaysWithAVideoAndDoesNothingWithoutOne) {
+TEST(ServicesProgram, TheFailViewsLevelSkipPlaysWithAVideoAndDoesNothingWithoutOne) {
     TempDataDir dir;
+    const sky::Json fail = {{"cmd", "call"}, {"component", "GameManager"}, {"method", "FailGameAtCurrentLevel"}};
+    const sky::Json reload = {{"cmd", "call"}, {"component", "GameManager"}, {"method", "ReloadScene"}};
+    const sky::Json tapSkip = {{"cmd", "tap"}, {"path", "UI/Fail/Skip"}};
     const ProgramRun run = RunGame(dir, "",
                                    {{{"cmd", "wait"}, {"seconds", 2.5}},
-                                    kSkip,
+                                    fail,
                                     Wait(2),
-                                    kLevel,
+                                    tapSkip,
+                                    Wait(2),
+                                    kLevel,  // 5: won by the video
+                                    reload,
+                                    Wait(3),
+                                    fail,
+                                    Wait(2),
                                     {{"cmd", "sdkConfig"}, {"set", {{"rewardedVideoAvailable", false}}}},
-                                    kSkip,
+                                    tapSkip,
                                     Wait(2),
-                                    kLevel,
+                                    kLevel,  // 13: no video, nothing happened
                                     {{"cmd", "onHideGame"}, {"isGameShown", false}},
                                     {{"cmd", "quit"}}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(run.answers.size(), 10u) << run.err;
+    ASSERT_EQ(run.answers.size(), 16u) << run.err;
     for (const sky::Json& a : run.answers)
         EXPECT_TRUE(a.value("ok", false)) << a.dump();
-    EXPECT_EQ(run.answers[3]["value"], 2);  // won by the video, the next level stored
-    EXPECT_EQ(run.answers[4]["config"]["rewardedVideoAvailable"], false);
-    EXPECT_EQ(run.answers[7]["value"], 2);  // no video: nothing happened
-    EXPECT_EQ(run.answers[8]["timeScale"], 0.0f);
+    EXPECT_EQ(run.answers[3]["hit"], "UI/Fail/Skip");
+    EXPECT_EQ(run.answers[5]["value"], 2);
+    EXPECT_EQ(run.answers[10]["config"]["rewardedVideoAvailable"], false);
+    EXPECT_EQ(run.answers[13]["value"], 2);
+    EXPECT_EQ(run.answers[14]["timeScale"], 0.0f);
 
     const std::vector<sky::Json> events = ReadSdkEvents(dir / "data");
     std::vector<bool> available;
@@ -75,7 +85,7 @@ TEST(ServicesProgram, TheLevelSkipPlaysWithAVideoAndDoesNothingWithoutOne) {
     }
     EXPECT_EQ(available, (std::vector<bool>{true, false}));
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(progression, std::vector<std::string>{"2:1"});
+    EXPECT_EQ(progression, (std::vector<std::string>{"3:1", "2:1", "3:2"}));
     EXPECT_EQ(SdkCalls(events).back(), "social.onHideGame");
 }
 

@@ -93,13 +93,17 @@ TEST(SdkConfig, FileThenCommandLineAndABadSettingChangesNothing) {
     EXPECT_THROW(SdkConfig::Load(data.path(), {"--social-init", "maybe"}), std::runtime_error);
 
     // A broken file is an error that names the file and quotes none of its text.
-    TempDataDir::WriteFile(data / SdkConfig::kFileName, R"({"adAppKey": app-secret-2})");
-    try {
-        SdkConfig::Load(data.path(), {});
-        ADD_FAILURE() << "loaded";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(SdkConfig::kFileName), std::string::npos) << e.what();
-        EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+    for (const std::string& text :
+         {std::string(R"({"adAppKey": app-secret-2})"), std::string(R"({"adAppKey": "app-secret-3", "x": 1e999})"),
+          std::string(R"({"adAppKey": "app-secret-4", "x": )") + std::string(300, '[')}) {
+        TempDataDir::WriteFile(data / SdkConfig::kFileName, text);
+        try {
+            SdkConfig::Load(data.path(), {});
+            ADD_FAILURE() << "loaded " << text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(SdkConfig::kFileName), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+        }
     }
 }
 
