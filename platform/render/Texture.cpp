@@ -46,7 +46,11 @@ std::shared_ptr<Texture> Texture::Decode(const std::string& bytes, const std::st
     int w = 0, h = 0, channels = 0;
     stbi_uc* data =
         stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &channels, 4);
-    if (!data) throw std::runtime_error(nameForErrors + ": not a picture (" + stbi_failure_reason() + ")");
+    if (!data) {
+        // The library leaves the reason empty for some damage (a chunk length past the end of the file).
+        const char* why = stbi_failure_reason();
+        throw std::runtime_error(nameForErrors + ": not a picture (" + (why ? why : "damaged data") + ")");
+    }
     std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
     stbi_image_free(data);
     return std::make_shared<Texture>(w, h, std::move(rgba));
