@@ -88,12 +88,6 @@ void SdkConfig::Apply(const Json& settings) {
     *this = std::move(next);
 }
 
-const char* SdkConfig::Usage() {
-    return "stand-in SDKs: [--rewarded-video available|none] [--interstitial fill|fail]\n"
-           "                [--interstitial-error CODE:TEXT] [--social-init ok|fail] [--advert-seconds S]\n"
-           "                [--ad-app-key KEY] [--attribution-key KEY]\n";
-}
-
 namespace {
 // The program refuses options nobody declares; these are read by ApplyArguments.
 [[maybe_unused]] const bool flagsDeclared = [] {

@@ -34,7 +34,9 @@ struct SdkConfig {
     // Changes the settings an object names (the file's and the sdkConfig command's form). Throws
     // std::runtime_error on an unknown name, a wrong type or a refused value, and then changes nothing.
     void Apply(const Json& settings);
-    // The command line's flags (see Usage()); other arguments are left alone. Throws like Apply.
+    // The command line's flags (--rewarded-video available|none, --interstitial fill|fail,
+    // --interstitial-error CODE:TEXT, --social-init ok|fail, --advert-seconds S, --ad-app-key KEY,
+    // --attribution-key KEY); other arguments are left alone. Throws like Apply.
     void ApplyArguments(const std::vector<std::string>& args);
     // Every setting; each key only as true when set.
     Json Describe() const;
@@ -42,7 +44,6 @@ struct SdkConfig {
     // Defaults, then the data directory's file (when there is one), then the command line. Throws
     // std::runtime_error naming the file or the flag.
     static SdkConfig Load(const std::string& dataDir, const std::vector<std::string>& args);
-    static const char* Usage();
 };
 
 }  // namespace sky

@@ -30,7 +30,7 @@ struct SdkFixture {
     Engine engine;
     SdkModule* sdk = nullptr;
 
-    explicit SdkFixture(bool windowed = false, SdkConfig config = {}) {
+    explicit SdkFixture(bool windowed = false, const SdkConfig& config = {}) {
         InputState::Reset();
         InputState::SetScreenSize(540, 960);
         engine.AddModule(std::make_unique<InputModule>());
