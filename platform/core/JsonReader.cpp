@@ -129,19 +129,24 @@ int JsonReader::Depth(std::string_view text) {
     return deepest;
 }
 
-Json JsonReader::Parse(std::string_view text, const std::string& file) {
+Json JsonReader::Parse(std::string_view text, const std::string& file, Quote quote) {
     if (Depth(text) > kMaxDepth) {
         const Place at = FindTooDeep(text);
         std::string objectPath, field;
-        Describe(at, objectPath, field);
+        if (quote == Quote::Text) Describe(at, objectPath, field);
         throw DataError(file, objectPath, field,
                         "nested deeper than " + std::to_string(kMaxDepth) + " levels (line " + std::to_string(at.line) +
                             ", column " + std::to_string(at.column) + ")");
     }
     try {
         return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        if (quote == Quote::PositionOnly)
+            throw DataError(file, "", "", "not valid JSON (at byte " + std::to_string(e.byte) + ")");
+        throw DataError(file, "", "", "not valid JSON: " + Printable(e.what()));
     } catch (const Json::exception& e) {
         // Numbers too large for a double end here too (out_of_range), not only syntax errors.
+        if (quote == Quote::PositionOnly) throw DataError(file, "", "", "not valid JSON (a number out of range)");
         throw DataError(file, "", "", "not valid JSON: " + Printable(e.what()));
     }
 }

@@ -156,17 +156,8 @@ SdkConfig SdkConfig::Load(const std::string& dataDir, const std::vector<std::str
     SdkConfig c;
     const std::string path = Files::Join(dataDir, kFileName);
     if (std::optional<std::string> text = Files::Read(path)) {
-        if (JsonReader::Depth(*text) > JsonReader::kMaxDepth)
-            throw std::runtime_error(path + ": nested deeper than " + std::to_string(JsonReader::kMaxDepth) +
-                                     " levels");
-        Json settings;
-        try {
-            settings = Json::parse(*text);
-        } catch (const Json::parse_error& e) {
-            // Only the place: the parser's own message (and so the common reader's) quotes the text it read,
-            // which may be a key.
-            throw std::runtime_error(path + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");
-        } catch (const Json::exception&) { throw std::runtime_error(path + ": not valid JSON"); }
+        // Only the place of a fault: the file holds keys, and the parser's own message quotes what it read.
+        const Json settings = JsonReader::Parse(*text, path, JsonReader::Quote::PositionOnly);
         try {
             c.Apply(settings);
         } catch (const std::runtime_error& e) { throw std::runtime_error(path + ": " + e.what()); }

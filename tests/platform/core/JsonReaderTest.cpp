@@ -28,6 +28,11 @@ TEST(JsonReaderTest, NestingUpToTheLimitParsesAndOneLevelMoreIsRefused) {
     EXPECT_NE(deep.find("f.json: field 'a[0][0][0][0][0][0][0]...'"), std::string::npos) << deep;
     // Unbalanced text counts as deep too: nothing closes what it opens.
     EXPECT_NE(Refusal(std::string(300000, '[')).find("nested deeper"), std::string::npos);
+    // Files holding keys are reported by position alone.
+    try {
+        JsonReader::Parse(R"({"name": "key-1", "a": )" + Nested(300) + "}", "f.json", JsonReader::Quote::PositionOnly);
+        ADD_FAILURE();
+    } catch (const DataError& e) { EXPECT_EQ(std::string(e.what()).find("key-1"), std::string::npos) << e.what(); }
 }
 
 TEST(JsonReaderTest, BracketsInsideTextsDoNotCount) {
