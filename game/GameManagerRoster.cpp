@@ -1,18 +1,27 @@
 // The car roster steps of the game manager: which car the player drives, the AI field's models, hiding and
 // revealing the AI cars, freezing and releasing every car, and numbering them for the standings.
 //
-// Freezing and releasing works on every car of the vehicle package. Choosing, swapping, hiding, revealing and
-// numbering the cars needs the race subsystem's own car roles (the player script, the AI driver's model and
-// size class, the race numbers); until those exist these steps are called at their place in the level's
-// life and have no cars of those roles to act on.
+// Freezing and releasing works on every car of the vehicle package; finding the player's car on the race's
+// cars. Swapping, hiding and revealing the AI field's models are still to come: those steps are called at
+// their place in the level's life and do nothing yet.
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/Vexa_CarController.h"
+#include "race/PlayerScript.h"
+#include "race/VehicleController.h"
 
 namespace Olvex {
 
-void GameManager::SetPlayerObject() {}
+// The car with the player script; with several, the last one the scene lists.
+void GameManager::SetPlayerObject() {
+    for (VehicleController* car : sky::FindObjectsOfType<VehicleController>()) {
+        if (auto* script = car->GetComponent<PlayerScript>()) {
+            playerObject = car->gameObject();
+            script->SetCarID();
+        }
+    }
+}
 
 void GameManager::SpawnNewCarForPlayer() { SetPlayerObject(); }
 

@@ -480,7 +480,7 @@ def write_template(c):
             {"type": "Rigidbody", "mass": h["mass"], "centerOfMass": r3([0, c.ground_clearance + 0.22, 0.05]),
              "angularDrag": 0.1},
             {"type": "BoxCollider", "size": r3(collider_size), "center": r3(collider_centre)},
-            {"type": "Vexa_CarController", "settings": {
+            {"type": "VehicleController", "settings": {
                 "maxEngineForce": h["force"], "maxSpeed": h["top"], "reverseForce": round(h["force"] / 2),
                 "brakeForce": h["brake"], "handbrakeForce": round(h["brake"] * 0.6), "maxSteerAngle": h["steer"],
                 "highSpeedSteerAngle": round(h["steer"] / 4, 1), "antiRoll": h["antiRoll"],

@@ -1,5 +1,6 @@
-// The shipped car templates (assets/templates/cars/): each one, dropped on the test track's road, settles on its
-// four wheels with the wheel models on the road and the body clear of it, and drives off at full throttle.
+// The shipped car templates (assets/templates/cars/): each one, dropped on the test track's road during a race,
+// settles on its four wheels with the wheel models on the road and the body clear of it, and drives off at full
+// throttle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "platform/vehicle/Vexa_CarController.h"
 #include "platform/vehicle/Vexa_Wheel.h"
 #include "platform/vehicle/Vexa_FixedInputs.h"
+#include "race/VehicleController.h"
+#include "tests/race/RaceTestHost.h"
 #include "tests/support/ScenarioTrack.h"
 
 namespace sky {
@@ -53,11 +56,12 @@ TEST(CarTemplatesTest, EveryCarSettlesOnItsWheelsAndDrivesOff) {
         SCOPED_TRACE(name);
         Engine engine;
         ScenarioTrack track(engine);
+        engine.CreateObject("Game")->AddComponent<RaceTestHost>()->inGame = true;
         GameObject* car = engine.Instantiate(*Assets::Load<Template>(name), track.StartPoint(10, 0) + Vec3(0, 0.3f, 0),
                                              EulerToQuat(Vec3(0, track.StartYaw(), 0)));
         car->tag = "Player";
-        auto* controller = car->GetComponent<Vexa_CarController>();
-        ASSERT_TRUE(controller);
+        auto* controller = car->GetComponent<VehicleController>();
+        ASSERT_TRUE(controller) << "the game's cars carry the game's controller";
         Vexa_FixedInputs driver;  // hands off while the car settles
         controller->SetInputSource(&driver);
         ASSERT_EQ(controller->wheels().size(), 4u);
