@@ -82,11 +82,13 @@ AiIdentitiy RaceManager::GetRandomAiIdentity() {
 void RaceManager::UpdateLeaderBoard() {
     // A car destroyed since "GO!" (its reference reads empty) is no longer in the race.
     std::erase_if(raceCars, [](const sky::Ref<VehicleController>& car) { return !car; });
-    // Stable, so cars at equal progress keep their order from one ranking to the next.
-    std::stable_sort(raceCars.begin(), raceCars.end(),
-                     [](const sky::Ref<VehicleController>& a, const sky::Ref<VehicleController>& b) {
-                         return a->raceProgress < b->raceProgress;
-                     });
+    // An insertion sort: stable, so cars at equal progress keep their order from one ranking to the next, in
+    // place with no buffer, and next to free on a handful of cars that are nearly always already in order.
+    auto behind = [](const sky::Ref<VehicleController>& a, const sky::Ref<VehicleController>& b) {
+        return a->raceProgress < b->raceProgress;
+    };
+    for (auto car = raceCars.begin(); car != raceCars.end(); ++car)
+        std::rotate(std::upper_bound(raceCars.begin(), car, *car, behind), car, std::next(car));
     for (size_t i = 0; i < raceCars.size(); ++i)
         if (raceCars[i]->CompareTag("Player")) playerPos = int32_t(raceCars.size() - i);
     if (racePositionLabel) racePositionLabel->text = PositionText(playerPos);
