@@ -13,6 +13,9 @@ namespace sky {
 
 namespace {
 
+constexpr size_t kMaxElements = size_t(1) << 24;  // per accessor: far past any model a phone game draws
+constexpr size_t kMaxStride = 252;                // the format's largest byte stride
+
 // What an accessor holds, read out as floats (or indices) one element after another.
 struct AccessorSpec {
     std::vector<int> types;       // allowed TINYGLTF_TYPE_*
@@ -80,6 +83,8 @@ private:
         for (int t : spec.types)
             typeOk = typeOk || a.type == t;
         if (!typeOk) Fail(part, field, where + " has the wrong element type (" + TypeName(a.type) + ")");
+        if (a.count > kMaxElements)
+            Fail(part, field, where + " holds " + std::to_string(a.count) + " elements, more than a model may have");
         View v;
         v.count = a.count;
         v.components = tinygltf::GetNumComponentsInType(uint32_t(a.type));
@@ -94,20 +99,23 @@ private:
         if (bv.buffer < 0 || size_t(bv.buffer) >= m_.buffers.size())
             Fail(part, field, bvName + " names buffer " + std::to_string(bv.buffer) + ", which does not exist");
         const tinygltf::Buffer& buffer = m_.buffers[size_t(bv.buffer)];
-        if (bv.byteOffset + bv.byteLength > buffer.data.size())
+        // Compared without adding, so damaged sizes near the top of size_t cannot wrap around.
+        if (bv.byteLength > buffer.data.size() || bv.byteOffset > buffer.data.size() - bv.byteLength)
             Fail(part, field,
-                 bvName + " runs past the end of buffer " + std::to_string(bv.buffer) + " (needs " +
-                     std::to_string(bv.byteOffset + bv.byteLength) + " bytes, the buffer has " +
-                     std::to_string(buffer.data.size()) + ")");
+                 bvName + " runs past the end of buffer " + std::to_string(bv.buffer) + " (" +
+                     std::to_string(bv.byteLength) + " bytes from byte " + std::to_string(bv.byteOffset) +
+                     ", the buffer has " + std::to_string(buffer.data.size()) + ")");
         const size_t elementSize =
             size_t(tinygltf::GetComponentSizeInBytes(uint32_t(a.componentType))) * size_t(v.components);
         v.stride = bv.byteStride ? bv.byteStride : elementSize;
-        if (v.stride < elementSize) Fail(part, field, bvName + "'s stride is shorter than one element");
-        const size_t needed = a.count == 0 ? 0 : a.byteOffset + (a.count - 1) * v.stride + elementSize;
-        if (needed > bv.byteLength)
+        if (v.stride < elementSize || v.stride > kMaxStride)
+            Fail(part, field, bvName + "'s stride does not fit its elements");
+        // Element count and stride are capped above, so this product cannot wrap; the offset is checked first.
+        const size_t needed = a.count == 0 ? 0 : (a.count - 1) * v.stride + elementSize;
+        if (a.byteOffset > bv.byteLength || needed > bv.byteLength - a.byteOffset)
             Fail(part, field,
-                 where + " needs " + std::to_string(needed) + " bytes of " + bvName + ", which holds " +
-                     std::to_string(bv.byteLength));
+                 where + " needs " + std::to_string(needed) + " bytes from byte " + std::to_string(a.byteOffset) +
+                     " of " + bvName + ", which holds " + std::to_string(bv.byteLength));
         v.data = buffer.data.data() + bv.byteOffset + a.byteOffset;
         return v;
     }

@@ -3,11 +3,14 @@
 // refused at load with the file and the fault named.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
+#include <random>
 
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Files.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Template.h"
@@ -198,7 +201,7 @@ TEST(GltfModelTest, BrokenFilesAreRefusedNamingTheFault) {
         {"a buffer view past its buffer", [](Json& d) { d["bufferViews"][2]["byteLength"] = 4000; },
          "runs past the end of buffer 0"},
         {"an accessor longer than its view", [](Json& d) { d["accessors"][1]["count"] = 30; },
-         "bytes of buffer view 1"},
+         "of buffer view 1, which holds 36"},
         {"an index past the vertices",
          [](Json& d) {
              for (int a : {0, 1, 2})
@@ -232,6 +235,13 @@ TEST(GltfModelTest, BrokenFilesAreRefusedNamingTheFault) {
          "KHR_draco_mesh_compression"},
         {"a buffer file that is not there", [](Json& d) { d["buffers"][0]["uri"] = "NoSuch.bin"; },
          "not a readable glTF file"},
+        // Sizes near the top of 64 bits, which wrap around when added.
+        {"an accessor offset that wraps", [](Json& d) { d["accessors"][0]["byteOffset"] = 18446744073709551600ull; },
+         "of buffer view 0"},
+        {"a view offset that wraps", [](Json& d) { d["bufferViews"][0]["byteOffset"] = 18446744073709551600ull; },
+         "runs past the end of buffer 0"},
+        {"a count past any model", [](Json& d) { d["accessors"][1]["count"] = 4611686018427387904ull; },
+         "more than a model may have"},
         {"a scene naming a child as root", [](Json& d) { d["scenes"][0]["nodes"] = {1}; }, "not a root"},
     };
     for (const BrokenCase& c : cases) {
@@ -252,6 +262,51 @@ TEST(GltfModelTest, BrokenFilesAreRefusedNamingTheFault) {
     const std::string glb = Fixture().Binary();
     EXPECT_THROW(GltfModel::Parse(glb.substr(0, glb.size() / 2), "models/test/Fixture.glb"), DataError);
     EXPECT_THROW(Assets::Load<GltfModel>("models/test/NoSuchModel.gltf"), DataError);
+}
+
+// A shipped car damaged a few hundred ways (bytes flipped, numbers blown up, the file cut short), in both forms:
+// each damaged file is read or refused with a DataError, never anything worse (the sanitizer build watches the
+// reads).
+TEST(GltfModelTest, DamagedFilesAreReadOrRefusedNeverWorse) {
+    const std::string name = "models/cars/Pip.gltf";
+    const auto text = Files::Read(Paths::Asset(name));
+    const auto bin = Files::Read(Paths::Asset("models/cars/Pip.bin"));
+    ASSERT_TRUE(text && bin);
+    Fixture glbMaker;
+    glbMaker.doc = Json::parse(*text);
+    glbMaker.bin = *bin;
+    const std::string glb = glbMaker.Binary();
+    std::mt19937 rng(7);
+    int refused = 0;
+    for (int i = 0; i < 400; ++i) {
+        const bool binary = i % 2 == 1;
+        std::string bytes = binary ? glb : *text;
+        switch (rng() % 4) {
+        case 0:  // a few bytes flipped
+            for (int k = 0; k < 1 + int(rng() % 6); ++k)
+                bytes[rng() % bytes.size()] ^= char(1 << (rng() % 8));
+            break;
+        case 1:  // cut short
+            bytes.resize(rng() % bytes.size());
+            break;
+        case 2: {  // a number blown up
+            size_t at = rng() % bytes.size();
+            while (at < bytes.size() && !std::isdigit(uint8_t(bytes[at])))
+                ++at;
+            if (at < bytes.size()) bytes.insert(at, "99999999999999999999");
+            break;
+        }
+        default:  // a run of bytes overwritten
+            for (size_t k = rng() % bytes.size(), n = 0; k < bytes.size() && n < 16; ++k, ++n)
+                bytes[k] = char(rng());
+        }
+        try {
+            GltfModel::Parse(bytes, binary ? "models/cars/Pip.glb" : name);
+        } catch (const DataError&) { ++refused; } catch (const std::exception& e) {
+            ADD_FAILURE() << "damage " << i << " escaped as " << e.what();
+        }
+    }
+    EXPECT_GT(refused, 100);
 }
 
 // Every model the game ships loads; the cars stand on the ground with a body, a cabin and four wheels centred
