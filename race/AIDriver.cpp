@@ -14,6 +14,7 @@
 #include "platform/vehicle/Vexa_TrackPoint.h"
 #include "race/CarId.h"
 #include "race/RaceHost.h"
+#include "race/RaceManager.h"
 
 SKY_REGISTER(AIDriver) {
     t.Base<sky::Vexa_AIController>();
@@ -23,6 +24,7 @@ SKY_REGISTER(AIDriver) {
     t.Field("killed", &AIDriver::killed);
     t.Field("raceFinished", &AIDriver::raceFinished);
     t.Field("identityBlob", &AIDriver::identityBlob);
+    t.Field("raceIdentity", &AIDriver::raceIdentity);
     t.Field("carID", &AIDriver::carID);
     t.Field("carType", &AIDriver::carType);
     t.Field("AILoginFX", &AIDriver::AILoginFX);
@@ -40,6 +42,15 @@ void AIDriver::Awake() {
 
 void AIDriver::TakeIdentity() {
     if (auto* canvas = GetComponentInChildren<sky::Canvas>(true)) identityBlob = canvas->gameObject();
+    if (RaceManager* race = RaceManager::Instance()) raceIdentity = race->GetRandomAiIdentity();
+    sky::GameObject* badge = identityBlob.get();
+    if (!badge) return;
+    // The badge's first child shows the flag, its second the name; a missing one is left out.
+    const auto& children = badge->transform()->children();
+    if (children.size() > 0)
+        if (auto* flag = children[0]->gameObject()->GetComponent<sky::Image>()) flag->sprite = raceIdentity.flag;
+    if (children.size() > 1)
+        if (auto* name = children[1]->gameObject()->GetComponent<sky::Text>()) name->text = raceIdentity.name;
 }
 
 void AIDriver::SetCarID() { carID = CarIdFromName(gameObject()->name); }

@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/vehicle/Vexa_AIController.h"
+#include "race/AiIdentitiy.h"
 #include "race/CarType.h"
 
 namespace sky {
@@ -34,6 +35,7 @@ public:
     bool killed = false;                      // counted as a knock-out
     bool raceFinished = false;                // crossed the finish
     sky::Ref<sky::GameObject> identityBlob;   // the racer badge (a UI canvas) above the car
+    AiIdentitiy raceIdentity;                 // the racer's name and flag
     std::string carID;                        // model name, from the object's name
     CarType carType = CarType::small;         // size class
     sky::Ref<sky::ParticleSystem> AILoginFX;  // played when the car appears on the grid, may be empty

@@ -15,6 +15,7 @@
 #include "race/CarId.h"
 #include "race/FinishPlatform.h"
 #include "race/RaceHost.h"
+#include "race/RaceManager.h"
 #include "race/VehicleController.h"
 
 SKY_REGISTER(PlayerScript) {
@@ -106,6 +107,14 @@ void PlayerScript::AddFinishBonuses() {
     RaceHost* host = RaceHost::Current();
     int32_t& score = host->RaceLevelScore();
     score += kFinishBonus;
+    RaceManager* race = RaceManager::Instance();
+    const int32_t position = race ? race->playerPos : 0;
+    if (position == 1) score += kFirstPlaceBonus;
+    else if (position == 2) score += kSecondPlaceBonus;
+    else if (position == 3) score += kThirdPlaceBonus;
+    // Two knock-outs or more multiply the whole score; a single one does not.
+    const int32_t kills = race ? race->AIkillCount : 0;
+    if (kills >= 2) score *= kills;
 }
 
 sky::Coroutine PlayerScript::Win() {

@@ -12,6 +12,7 @@
 #include "platform/vehicle/Vexa_InputManager.h"
 #include "race/AIDriver.h"
 #include "race/ChaseCamera.h"
+#include "race/GameplayFeedback.h"
 #include "race/PlayerScript.h"
 #include "race/RaceHost.h"
 #include "race/TouchBrakeRule.h"
@@ -99,6 +100,8 @@ void VehicleController::StartBoostStep(float dt) {
         timeSinceBoost = 0;
         if (!turboUI) {
             turboUI = true;
+            if (GameplayFeedback* feedback = GameplayFeedback::Instance())
+                feedback->Show("Perfect Start!", kPerfectStartSeconds);
             host->RaceLevelScore() += kPerfectStartBonus;
         }
         if (script) script->StartBoostFX();

@@ -10,10 +10,13 @@
 #include "platform/core/Template.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/Vexa_FixedInputs.h"
 #include "platform/vehicle/Vexa_InputManager.h"
 #include "race/AIDriver.h"
+#include "race/GameplayFeedback.h"
 #include "race/PlayerScript.h"
+#include "race/RaceManager.h"
 #include "race/VehicleController.h"
 #include "race/Vexa_Waypoint.h"
 #include "tests/race/RaceTestHost.h"
@@ -51,10 +54,24 @@ public:
 
     void RunFor(double seconds) { engine.RunSeconds(seconds, kFrame); }
 
+    // The scene's race manager and gameplay feedback, with the labels they write.
+    void AddStandingsAndFeedback() {
+        sky::GameObject* managers = engine.CreateObject("Managers");
+        managers->SetActive(false);
+        race = managers->AddComponent<RaceManager>();
+        race->racePositionLabel = engine.CreateObject("Position")->AddComponent<sky::Text>();
+        race->enemyKillCountLabel = engine.CreateObject("Kills")->AddComponent<sky::Text>();
+        feedback = managers->AddComponent<GameplayFeedback>();
+        feedback->label = engine.CreateObject("Feedback")->AddComponent<sky::Text>();
+        managers->SetActive(true);
+    }
+
     std::shared_ptr<sky::Vexa_FixedInputs> playerInputs = std::make_shared<sky::Vexa_FixedInputs>();
     sky::Engine engine;
     sky::ScenarioTrack track;
     RaceTestHost* host = nullptr;
+    RaceManager* race = nullptr;           // with AddStandingsAndFeedback
+    GameplayFeedback* feedback = nullptr;  // with AddStandingsAndFeedback
 
 private:
     static sky::ScenarioTrackOptions Options(bool gameWaypoints) {

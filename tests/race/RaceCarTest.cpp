@@ -13,6 +13,8 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/vehicle/WaypointContainer.h"
 #include "race/ChaseCamera.h"
 #include "race/FinishPlatform.h"
@@ -80,6 +82,19 @@ TEST_F(RaceCarTest, StartBoostFromTheGaugeGivesPerfectStartOnceAndSpendsTheReser
     EXPECT_TRUE(script->introBoostFXPlaying);
     RunFor(3.2);
     EXPECT_FALSE(script->introBoostFXPlaying) << "the effects stop 3 s after the boost";
+}
+
+TEST_F(RaceCarTest, PerfectStartShowsItsMessage) {
+    AddStandingsAndFeedback();
+    auto* gauge = engine.CreateObject("Needle")->AddComponent<TurboGaugeTapper>();
+    host->gauge = gauge;
+    host->inGame = true;
+    RunFor(kFrame);
+    gauge->turbo = -160;
+    Car(true);
+    RunFor(0.5);
+    EXPECT_EQ(feedback->label->text, "Perfect Start!");
+    EXPECT_TRUE(feedback->label->gameObject()->activeSelf());
 }
 
 TEST_F(RaceCarTest, NoPerfectStartWithTheReserveAtFiveOrWithTheNeedleOutside) {
@@ -204,6 +219,63 @@ TEST_F(RaceCarTest, PlayerFinishAddsTheBonusAndWinsOneSecondLaterOnce) {
     RunFor(2);
     EXPECT_EQ(host->wins, 1);
     EXPECT_EQ(host->levelScore, PlayerScript::kFinishBonus);
+}
+
+TEST_F(RaceCarTest, FinishBonusesFollowThePlaceAndMultiplyByTwoKnockOutsOrMore) {
+    struct Case {
+        int32_t place, kills;
+        bool perfectStart;
+        int32_t score;
+    };
+    const Case cases[] = {
+        {1, 0, false, 150}, {2, 1, false, 100}, {1, 3, false, 450}, {1, 2, true, 350},
+        {3, 0, false, 75},  {4, 0, false, 50},  {4, 1, false, 50},  {12, 5, false, 250},
+    };
+    AddStandingsAndFeedback();
+    host->inGame = true;
+    auto* script = Car(true)->GetComponent<PlayerScript>();
+    sky::Collider* finish = Zone("FN", 5)->GetComponent<sky::Collider>();
+    RunFor(kFrame);
+    for (const Case& c : cases) {
+        host->levelFinished = false;
+        host->levelScore = c.perfectStart ? VehicleController::kPerfectStartBonus : 0;
+        race->playerPos = c.place;
+        race->AIkillCount = c.kills;
+        script->OnTriggerEnter(*finish);
+        EXPECT_EQ(host->levelScore, c.score) << c.place << " with " << c.kills;
+    }
+}
+
+TEST_F(RaceCarTest, EachAiRacerDrawsItsOwnIdentityOntoItsBadge) {
+    AddStandingsAndFeedback();
+    for (const char* name : {"Mara", "Jonas"}) {
+        AiIdentitiy id;
+        id.name = name;
+        id.flag = std::make_shared<sky::Sprite>();
+        race->aiIdentities.push_back(id);
+    }
+    std::vector<AIDriver*> drivers;
+    std::vector<sky::Image*> flags;
+    std::vector<sky::Text*> names;
+    for (int i = 0; i < 3; ++i) {
+        // A car with its badge: a canvas holding the flag picture and the name.
+        sky::GameObject* car = engine.CreateObject("Car" + std::to_string(i));
+        sky::GameObject* badge = engine.CreateObject("Badge", car->transform());
+        badge->AddComponent<sky::Canvas>();
+        flags.push_back(engine.CreateObject("Flag", badge->transform())->AddComponent<sky::Image>());
+        names.push_back(engine.CreateObject("Name", badge->transform())->AddComponent<sky::Text>());
+        drivers.push_back(car->AddComponent<AIDriver>());
+    }
+    EXPECT_NE(drivers[0]->raceIdentity.name, drivers[1]->raceIdentity.name);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(drivers[size_t(i)]->identityBlob.get(), flags[size_t(i)]->transform()->parent()->gameObject());
+        EXPECT_EQ(names[size_t(i)]->text, drivers[size_t(i)]->raceIdentity.name);
+        EXPECT_EQ(flags[size_t(i)]->sprite, drivers[size_t(i)]->raceIdentity.flag);
+        EXPECT_TRUE(names[size_t(i)]->text == "Mara" || names[size_t(i)]->text == "Jonas");
+    }
+    EXPECT_EQ(drivers[2]->raceIdentity.name, "");  // the pool ran dry: a blank racer
+    EXPECT_EQ(names[2]->text, "");
+    EXPECT_EQ(drivers[2]->carID, "2");
 }
 
 TEST_F(RaceCarTest, NoWinAfterAFailDuringTheWaitNorWithoutTheRace) {
