@@ -32,6 +32,8 @@ SIDE_MATERIAL = "materials/track/RoadSide.json"
 FINISH_POST_MATERIAL = "materials/showcase/Chrome.json"
 FINISH_BANNER_MATERIAL = "materials/track/FinishBanner.json"
 IGNORE_RAYCAST = 2  # layer of trigger volumes
+NAV_MARGIN = 3.5  # the AI's paths keep this far from the road's edges, metres
+FALL_OFF_COMPONENTS = []  # the game's rule on the fall-off volumes
 OWNED = {"Track", "Finish", "Brake Zones", "Grid", "Island", "Road", "Curb Left", "Curb Right"}
 STEP = 0.25  # metres per turtle step
 
@@ -44,8 +46,9 @@ class Course:
     """A track as a turtle drives it. Headings in radians: 0 is +z, positive turns right (toward +x)."""
 
     def __init__(self, name, target_score, width=25, banking=10, spacing=30, walls=0, start_apron=50,
-                 run_off=100, thickness=2.5):
+                 run_off=100, thickness=2.5, max_waypoints=50):
         self.name = name
+        self.max_waypoints = max_waypoints
         self.target_score = target_score
         self.width = width
         self.banking = banking
@@ -76,7 +79,13 @@ class Course:
         car cutting inside misses the apex waypoint's checkpoint."""
         length = abs(math.radians(degrees)) * radius
         if brake:
-            self.brakes.append((self.along - 35, self.along + min(8, length * 0.25), brake))
+            # The player's zone over the approach; the AI's cap holds on round the turn, in overlapping pieces
+            # that follow the curve (only the first is the player's, so its enter and exit stay one each).
+            self.brakes.append((self.along - 35, self.along + min(8, length * 0.25), brake, True))
+            pieces = max(1, math.ceil(length / 20))
+            for k in range(pieces):
+                a = self.along + length * k / pieces
+                self.brakes.append((a - 2, a + length / pieces + 2, brake, False))
         # A shortcut corner's apex waypoint sits at mid-turn: an even count of steps, four when they fit.
         segments = (4 if length / 4 >= 20 else 2) if shortcut else None
         first = len(self.points)
@@ -139,8 +148,8 @@ class Course:
     def check(self):
         errors = []
         n = len(self.points)
-        if not 15 <= n <= 25:
-            errors.append(f"{n} waypoints (15 to 25 wanted)")
+        if not 15 <= n <= self.max_waypoints:
+            errors.append(f"{n} waypoints (15 to {self.max_waypoints} wanted)")
         for i in range(1, n):
             d = dist(self.points[i]["position"], self.points[i - 1]["position"])
             if not 19.5 <= d <= 40.5:
@@ -163,7 +172,7 @@ class Course:
         gaps = [dist(self.points[i]["position"], self.points[i - 1]["position"]) for i in range(1, n)]
         ys = [p["position"][1] for p in self.points]
         return (f"{self.name}: {n} waypoints {min(gaps):.0f}-{max(gaps):.0f} m apart, {self.along:.0f} m, "
-                f"heights {min(ys):.0f} to {max(ys):.0f} m, {len(self.brakes)} brake zones, "
+                f"heights {min(ys):.0f} to {max(ys):.0f} m, {sum(1 for b in self.brakes if b[3])} brake zones, "
                 f"{len(self.shortcuts)} shortcuts")
 
     # ---- scene objects ----
@@ -185,8 +194,9 @@ class Course:
                               "rotation": [0, round(math.degrees(p["heading"]), 2), 0], "components": [comp]})
             paths.append(f"{track_path}/Waypoints/{name}")
         builder = {"type": "TrackBuilder", "banking": self.banking, "sideWalls": self.walls,
-                   "startApron": self.start_apron, "runOff": self.run_off, "thickness": self.thickness,
-                   "roadMaterial": ROAD_MATERIAL, "sideMaterial": SIDE_MATERIAL}
+                   "wallHeight": 2, "startApron": self.start_apron, "runOff": self.run_off, "thickness": self.thickness,
+                   "roadMaterial": ROAD_MATERIAL, "sideMaterial": SIDE_MATERIAL, "navAgentRadius": NAV_MARGIN,
+                   "fallOffComponents": FALL_OFF_COMPONENTS}
         track = {"name": "Track", "components": [builder], "children": [
             {"name": "Waypoints", "components": [{"type": "WaypointContainer", "roadWidth": self.width,
                                                   "waypoints": paths}], "children": waypoints}]}
@@ -201,7 +211,7 @@ class Course:
         return {"name": "Finish", "tag": "FN", "layer": IGNORE_RAYCAST, "position": rounded(last["position"]),
                 "rotation": [0, round(math.degrees(last["heading"]), 2), 0],
                 "components": [{"type": "BoxCollider", "isTrigger": True, "size": [w + 6, 8, 3],
-                                "center": [0, 4, 0]}],
+                                "center": [0, 4, 0]}, {"type": "FinishPlatform"}],
                 "children": [post("Post Left", -half), post("Post Right", half),
                              {"name": "Banner", "position": [0, 6.6, 0], "scale": [2 * half, 1.6, 0.4],
                               "components": [{"type": "MeshRenderer", "mesh": "primitives/box",
@@ -209,7 +219,7 @@ class Course:
 
     def brake_zones(self):
         zones = []
-        for k, (a0, a1, speed) in enumerate(self.brakes):
+        for k, (a0, a1, speed, player) in enumerate(self.brakes):
             p0, _ = self.at(a0)
             p1, _ = self.at(a1)
             mid = [(p0[i] + p1[i]) / 2 for i in range(3)]
@@ -217,11 +227,15 @@ class Course:
             length = math.sqrt(dx * dx + dy * dy + dz * dz)
             yaw = math.degrees(math.atan2(dx, dz))
             pitch = -math.degrees(math.atan2(dy, math.hypot(dx, dz)))
-            zones.append({"name": f"Brake Zone {k + 1}", "tag": "PlayerBreakZone", "layer": IGNORE_RAYCAST,
+            zone = {"name": f"Brake Zone {k + 1}", "tag": "PlayerBreakZone", "layer": IGNORE_RAYCAST,
                           "position": rounded(mid), "rotation": [round(pitch, 2), round(yaw, 2), 0],
                           "components": [{"type": "BoxCollider", "isTrigger": True,
                                           "size": [self.width + 4, 10, round(length, 2)], "center": [0, 3, 0]},
-                                         {"type": "Vexa_AIBrakeZone", "targetSpeed": speed}]})
+                                         {"type": "Vexa_AIBrakeZone", "targetSpeed": speed}]}
+            if not player:
+                zone["name"] = f"AI Brake Zone {k + 1}"
+                del zone["tag"]
+            zones.append(zone)
         return {"name": "Brake Zones", "children": zones}
 
     def grid(self):
@@ -256,7 +270,7 @@ def rounded(p):
 def first_flight():
     """Level 1: a gentle right, a left up over a hill and down into a dip, a wide right-hand corner to cut
     inside (the shortcut), a long left and the run home."""
-    c = Course("First Flight", target_score=150)
+    c = Course("First Flight", target_score=150, max_waypoints=25)
     c.straight(60)
     c.turn(50, 80)
     c.straight(40, rise=4)
@@ -270,7 +284,259 @@ def first_flight():
     return c
 
 
-COURSES = [first_flight]
+def cloud_steps():
+    """Level 2: rolling crests on a long right-hand sweep, a banked left, a shortcut corner and a dip home."""
+    c = Course("Cloud Steps", target_score=175, banking=12)
+    c.straight(60)
+    c.straight(60, rise=8)
+    c.straight(60, rise=-8)
+    c.turn(60, 110, rise=6)
+    c.straight(60, rise=-6)
+    c.turn(-90, 60, brake=75)
+    c.straight(60, rise=10)
+    c.straight(60, rise=-10)
+    c.turn(95, 55, brake=60, shortcut=42)
+    c.straight(70, rise=-6)
+    c.turn(-40, 120)
+    c.straight(90, rise=6)
+    return c
+
+
+def sky_hook():
+    """Level 3: the first hairpin (walled on its outside, braked before), a chicane and a climb."""
+    c = Course("Sky Hook", target_score=200, banking=12)
+    c.straight(90)
+    c.turn(-45, 80)
+    c.straight(60, rise=6)
+    c.turn(180, 26, brake=45, walls=3)
+    c.straight(60, rise=-4)
+    c.turn(-40, 50)
+    c.turn(40, 50)
+    c.straight(40)
+    c.turn(-100, 55, brake=60, shortcut=42)
+    c.straight(60, rise=8)
+    c.turn(60, 90)
+    c.straight(80, rise=-8)
+    return c
+
+
+def narrow_ridge():
+    """Level 4: the road narrows to a ridge over the crest, banked sweepers, a dip and a right-hand shortcut."""
+    c = Course("Narrow Ridge", target_score=225, banking=15)
+    c.straight(60)
+    c.turn(50, 90, rise=4)
+    c.straight(60, rise=8, width=16)
+    c.straight(60, rise=-4, width=16)
+    c.turn(-70, 70, width=16, brake=65)
+    c.straight(50, rise=-10)
+    c.turn(110, 55, brake=55, shortcut=42)
+    c.straight(60)
+    c.turn(-90, 45, brake=50, walls=2)
+    c.straight(60, rise=6, width=18)
+    c.turn(45, 100)
+    c.straight(80)
+    return c
+
+
+def big_loop():
+    """Level 5: out and up, round a hairpin and back alongside the start on a narrow high stretch, a second
+    hairpin down, a shortcut and home."""
+    c = Course("Big Loop", target_score=250, banking=14)
+    c.straight(90)
+    c.straight(60, rise=6)
+    c.turn(180, 30, rise=6, brake=45, walls=3)
+    c.straight(60, rise=4)
+    c.straight(60, rise=2, width=16)
+    c.straight(60, width=16)
+    c.straight(60, rise=-2)
+    c.turn(-180, 30, rise=-8, brake=45, walls=3)
+    c.straight(40, rise=-4)
+    c.turn(80, 60, brake=60, shortcut=40)
+    c.straight(90, rise=-4)
+    return c
+
+
+def tailwind():
+    """Level 6: fast sweepers on steep banking, a long crest and a tight right to finish."""
+    c = Course("Tailwind", target_score=275, banking=18)
+    c.straight(90)
+    c.turn(70, 120)
+    c.straight(60, rise=8)
+    c.turn(-90, 100, rise=-4)
+    c.straight(90, rise=-4)
+    c.turn(80, 110)
+    c.straight(60, rise=10)
+    c.straight(60, rise=-10)
+    c.turn(-120, 60, brake=65, shortcut=42)
+    c.straight(60)
+    c.turn(90, 45, brake=55)
+    c.straight(90)
+    return c
+
+
+def switchbacks():
+    """Level 7: three hairpins, left, right, left, climbing up the sky and dropping back down."""
+    c = Course("Switchbacks", target_score=300, banking=14)
+    c.straight(90)
+    c.turn(-180, 26, rise=6, brake=42, walls=3)
+    c.straight(90, rise=6)
+    c.turn(180, 26, rise=6, brake=42, walls=3)
+    c.straight(90, rise=6)
+    c.turn(-180, 26, rise=6, brake=42, walls=3)
+    c.straight(60, walls=3)
+    c.turn(90, 50, brake=55, shortcut=40)
+    c.straight(90, rise=-16)
+    c.turn(-45, 90)
+    c.straight(90, rise=-8)
+    return c
+
+
+def needle():
+    """Level 8: a narrow needle without walls, a walled S of tight bends, a wide shortcut corner, a fast run."""
+    c = Course("Needle", target_score=325, width=22, banking=12)
+    c.straight(60)
+    c.turn(40, 80)
+    c.straight(60, width=16)
+    c.turn(-60, 60, brake=50, walls=3)
+    c.turn(60, 50, width=19, walls=3)
+    c.straight(60, rise=6, width=16)
+    c.turn(-110, 55, brake=55, shortcut=40)
+    c.straight(60, rise=-6)
+    c.turn(70, 60, rise=4)
+    c.straight(60, width=16)
+    c.turn(-90, 40, width=19, brake=50, walls=3)
+    c.straight(90, rise=-4)
+    return c
+
+
+def corkscrew():
+    """Level 9: a long spiral that climbs 22 m round three quarters of a turn and crosses over its own
+    approach, then a dive through S-bends."""
+    c = Course("Corkscrew", target_score=350, banking=16)
+    c.straight(120)
+    c.turn(90, 60, rise=4)
+    c.turn(90, 60, rise=6, brake=60)
+    c.turn(90, 60, rise=8)
+    c.straight(60, rise=6)
+    c.straight(60)
+    c.turn(-70, 55, rise=-6, brake=55)
+    c.turn(70, 55, rise=-6)
+    c.straight(60, rise=-6)
+    c.turn(-100, 55, brake=55, shortcut=42)
+    c.straight(90, rise=-4)
+    return c
+
+
+def storm_run():
+    """Level 10: the long one: hairpins, a narrow ridge, a crest, banked sweepers and two shortcuts."""
+    c = Course("Storm Run", target_score=375, banking=15)
+    c.straight(90)
+    c.turn(-60, 90)
+    c.straight(60, rise=8, width=16, walls=3)
+    c.straight(60, rise=-8, width=16, walls=3)
+    c.turn(180, 28, brake=42, walls=3)
+    c.straight(90, rise=6, walls=3)
+    c.turn(-100, 55, brake=55, shortcut=40)
+    c.straight(60, rise=-6)
+    c.turn(80, 70)
+    c.straight(60, width=16, walls=3)
+    c.turn(-180, 28, rise=4, brake=42, walls=3)
+    c.straight(60, rise=4)
+    c.turn(95, 55, brake=55, shortcut=40)
+    c.straight(90, rise=-8)
+    return c
+
+
+def quick_drop():
+    """Level 11: a short fast course that drops 20 m in steps, with a shortcut at the bottom."""
+    c = Course("Quick Drop", target_score=300, banking=12)
+    c.straight(60)
+    c.straight(60, rise=-6)
+    c.turn(-60, 90, rise=-4)
+    c.straight(60, rise=-6)
+    c.turn(80, 80, rise=-4)
+    c.straight(60)
+    c.turn(-100, 55, brake=60, shortcut=42)
+    c.straight(60, rise=4)
+    c.turn(60, 90)
+    c.straight(90, rise=2)
+    return c
+
+
+def ribbon():
+    """Level 12: S-bends on a ribbon that narrows and widens, a hairpin and a long banked sweeper."""
+    c = Course("Ribbon", target_score=325, banking=14)
+    c.straight(60)
+    c.turn(50, 60, width=18)
+    c.turn(-50, 60, width=16)
+    c.turn(50, 60, width=18)
+    c.straight(60, rise=6)
+    c.turn(-180, 27, brake=42, walls=3)
+    c.straight(60, rise=-6)
+    c.turn(100, 55, brake=55, shortcut=42)
+    c.straight(60, width=16)
+    c.turn(-120, 110)
+    c.straight(90)
+    return c
+
+
+def high_wire():
+    """Level 13: high and narrow: a long 14 m wire between two hairpins, no walls anywhere."""
+    c = Course("High Wire", target_score=350, width=22, banking=12)
+    c.straight(90, rise=6)
+    c.turn(90, 60, rise=6)
+    c.straight(60, width=16, walls=3)
+    c.straight(60, rise=4, width=16, walls=3)
+    c.turn(-180, 28, brake=40, walls=3)
+    c.straight(60, width=16, walls=3)
+    c.turn(100, 55, brake=55, shortcut=38)
+    c.straight(60, rise=-6, width=16, walls=3)
+    c.turn(-80, 60, brake=60)
+    c.straight(90, rise=-8)
+    return c
+
+
+def twin_peaks():
+    """Level 14: two big crests with a banked valley between, a hairpin at the top of the second."""
+    c = Course("Twin Peaks", target_score=375, banking=12)
+    c.straight(60)
+    c.straight(60, rise=12)
+    c.straight(60, rise=-10)
+    c.turn(-80, 70, rise=-2)
+    c.straight(60, rise=14)
+    c.turn(180, 28, brake=42, walls=3)
+    c.straight(60, rise=-6, walls=3)
+    c.straight(60, rise=-8)
+    c.turn(-100, 55, brake=55, shortcut=42)
+    c.straight(60)
+    c.turn(70, 80)
+    c.straight(90)
+    return c
+
+
+def last_light():
+    """Level 15: the hardest: narrow hairpins both ways, a wire, a spiral climb and a drop to the line."""
+    c = Course("Last Light", target_score=400, banking=12)
+    c.straight(90)
+    c.turn(-180, 28, brake=40, walls=3)
+    c.straight(60, rise=6, width=16, walls=3)
+    c.turn(180, 28, rise=4, brake=40, walls=3)
+    c.straight(60, width=16, walls=3)
+    c.turn(-100, 55, brake=55, shortcut=38)
+    c.turn(90, 60, rise=6)
+    c.turn(90, 60, rise=6, brake=60)
+    c.straight(60, width=16, walls=3)
+    c.turn(-70, 55, rise=-8, brake=55)
+    c.straight(90, rise=-10)
+    return c
+
+
+# Levels per cycle, and the authored cycles (level numbers in play order): each grows harder to its end.
+CYCLE_LENGTH = 5
+CYCLES = [("First Flight", [1, 2, 3, 4, 5]), ("Cloud Hopper", [6, 7, 8, 9, 10]), ("Night Wind", [11, 12, 13, 14, 15])]
+
+COURSES = [first_flight, cloud_steps, sky_hook, narrow_ridge, big_loop, tailwind, switchbacks, needle,
+           corkscrew, storm_run, quick_drop, ribbon, high_wire, twin_peaks, last_light]
 
 
 def write_checker():
@@ -289,10 +555,84 @@ def write_checker():
         f.write(png)
 
 
+def write_preview(course, path, scale=1.0):
+    """A top view of the course for a quick look: the road in grey, lighter where higher, the waypoints in red,
+    brake zones in yellow, the start in green; one pixel per `scale` metres."""
+    xs = [p[0] for (p, _, _, _) in course.path]
+    zs = [p[2] for (p, _, _, _) in course.path]
+    ys = [p[1] for (p, _, _, _) in course.path]
+    margin = 40
+    x0, x1, z0, z1 = min(xs) - margin, max(xs) + margin, min(zs) - margin, max(zs) + margin
+    w, h = int((x1 - x0) / scale) + 1, int((z1 - z0) / scale) + 1
+    img = [[(150, 170, 200)] * w for _ in range(h)]
+    y0, y1 = min(ys), max(ys) + 1e-6
+
+    def dot(x, z, r, colour):
+        cx, cz = (x - x0) / scale, (z1 - z) / scale
+        rr = r / scale
+        for j in range(max(0, int(cz - rr)), min(h, int(cz + rr) + 1)):
+            for i in range(max(0, int(cx - rr)), min(w, int(cx + rr) + 1)):
+                if (i - cx) ** 2 + (j - cz) ** 2 <= rr * rr:
+                    img[j][i] = colour
+
+    for (p, _, _, wd) in course.path[::8]:
+        g = int(60 + 120 * (p[1] - y0) / (y1 - y0))
+        dot(p[0], p[2], wd / 2, (g, g, g))
+    for (a0, a1, _, _) in course.brakes:
+        for k in range(int(a0), int(a1), 2):
+            p, _ = course.at(k)
+            dot(p[0], p[2], 2.5, (230, 200, 40))
+    for pt in course.points:
+        dot(pt["position"][0], pt["position"][2], 1.8, (200, 40, 40))
+    dot(0, 0, 4, (40, 180, 60))
+    rows = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in img)
+    png = b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    png += _chunk(b"IDAT", zlib.compress(rows, 6)) + _chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def _chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def placed_field(parent):
+    """The cars placed on Level 1's grid, slot by slot: every level without cars of its own gets the same field."""
+    first = next((o for o in parent["children"] if o["name"] == "Level1"), None)
+    grid = next((c for c in (first or {}).get("children", []) if c["name"] == "Grid"), None)
+    return {slot["name"]: slot["children"] for slot in (grid or {}).get("children", []) if slot.get("children")}
+
+
+def keep_placed(made, old_children, field):
+    """What others put into the objects this script makes survives a new layout: the cars on the grid's slots
+    (or, on a grid without cars, Level 1's field), and components added to the finish (its FinishPlatform)."""
+    old = {c["name"]: c for c in old_children}
+    for obj in made:
+        before = old.get(obj["name"])
+        if obj["name"] == "Grid":
+            slots = {s["name"]: s for s in (before or {}).get("children", [])}
+            has_cars = any(s.get("children") for s in slots.values())
+            for slot in obj["children"]:
+                cars = slots.get(slot["name"], {}).get("children") if has_cars else field.get(slot["name"])
+                if cars:
+                    slot["children"] = json.loads(json.dumps(cars))
+        elif before is not None:
+            ours = {c["type"] for c in obj.get("components", [])}
+            obj["components"] = obj.get("components", []) + [
+                c for c in before.get("components", []) if c["type"] not in ours]
+
+
 def write_scene(courses):
     with open(SCENE) as f:
         scene = json.load(f)
+    managers = next(o for o in scene["objects"] if o["name"] == "Managers")
+    levels = next(o for o in managers["children"] if o["name"] == "Levels")
+    manager = next(c for c in levels["components"] if c["type"] == "LevelManager")
+    manager["cycleLength"] = CYCLE_LENGTH
+    manager["levelCycleData"] = [{"cycleName": name, "cycleIndex": i, "levelNumbers": numbers}
+                                 for i, (name, numbers) in enumerate(CYCLES)]
     parent = next(o for o in scene["objects"] if o["name"] == "LevelObjects")
+    field = placed_field(parent)
     for i, course in enumerate(courses):
         name = f"Level{i + 1}"
         level = next((o for o in parent["children"] if o["name"] == name), None)
@@ -304,9 +644,9 @@ def write_scene(courses):
             if comp["type"] == "LevelConfig":
                 comp["targetScore"] = course.target_score
         kept = [c for c in level.get("children", []) if c["name"] not in OWNED]
-        if not any(c["name"] == "Environment" for c in kept):
-            kept.append({"name": "Environment", "tag": "CurLevEnv"})
-        level["children"] = course.objects("LevelObjects/" + name) + kept
+        made = course.objects("LevelObjects/" + name)
+        keep_placed(made, level.get("children", []), field)
+        level["children"] = made + kept
     with open(SCENE, "w") as f:
         f.write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
 
@@ -314,6 +654,7 @@ def write_scene(courses):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="validate and print figures only")
+    parser.add_argument("--preview", metavar="DIR", help="also draw a top view of each course into DIR")
     args = parser.parse_args()
     courses = [make() for make in COURSES]
     failed = False
@@ -322,6 +663,10 @@ def main():
         for e in c.check():
             print(f"  {c.name}: {e}", file=sys.stderr)
             failed = True
+    if args.preview:
+        os.makedirs(args.preview, exist_ok=True)
+        for i, c in enumerate(courses):
+            write_preview(c, os.path.join(args.preview, f"Level{i + 1}.png"), scale=2.0)
     if failed:
         sys.exit(1)
     if not args.check:
