@@ -33,7 +33,7 @@ FINISH_POST_MATERIAL = "materials/showcase/Chrome.json"
 FINISH_BANNER_MATERIAL = "materials/track/FinishBanner.json"
 IGNORE_RAYCAST = 2  # layer of trigger volumes
 NAV_MARGIN = 3.5  # the AI's paths keep this far from the road's edges, metres
-FALL_OFF_COMPONENTS = []  # the game's rule on the fall-off volumes
+FALL_OFF_COMPONENTS = ["Out"]  # the game's rule on what falls in: AI cars stop, knock-outs count
 OWNED = {"Track", "Finish", "Brake Zones", "Grid", "Island", "Road", "Curb Left", "Curb Right"}
 STEP = 0.25  # metres per turtle step
 

@@ -1,7 +1,7 @@
 // Every level of the shipped game scene, as its file has it: the layout the race relies on (waypoints 20 to
 // 40 m apart, a finish trigger at the last one, brake zones, a grid behind the first waypoint on the road), a
-// built track whose checkpoint boxes and fall-off volumes reach no other stretch of road, and a field of eight
-// AI cars that all drive from the grid through the finish with nobody pushing them.
+// built track whose checkpoint boxes and fall-off volumes (with the game's Out rule) reach no other stretch of
+// road, and a field of eight AI cars that all drive from the grid through the finish with nobody pushing them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,6 +22,7 @@
 #include "platform/vehicle/Vexa_AIBrakeZone.h"
 #include "platform/vehicle/WaypointContainer.h"
 #include "race/AIDriver.h"
+#include "race/Out.h"
 #include "race/VehicleController.h"
 #include "race/Vexa_Waypoint.h"
 #include "tests/race/RaceTestHost.h"
@@ -164,6 +165,7 @@ TEST_P(ShippedLevel, CheckpointBoxesAndFallOffVolumesReachNoOtherStretchOfRoad) 
         }
     }
     for (sky::GameObject* out : sky::GameObject::FindGameObjectsWithTag("Out")) {
+        EXPECT_NE(out->GetComponent<Out>(), nullptr) << out->name << " lets AI cars fall on";
         auto* box = out->GetComponent<sky::BoxCollider>();
         const sky::TrackBox b{out->transform()->position(), out->transform()->rotation(), box->size};
         for (const sky::Vec3& q : driving)

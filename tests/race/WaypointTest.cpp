@@ -23,6 +23,8 @@
 #include "platform/vehicle/WaypointContainer.h"
 #include "race/Checkpoint.h"
 #include "race/GameplayFeedback.h"
+#include "race/Out.h"
+#include "race/RaceManager.h"
 #include "race/Vexa_Waypoint.h"
 #include "race/WayPointsIns.h"
 #include "tests/race/RaceCarFixture.h"
@@ -244,6 +246,65 @@ TEST_F(WaypointTest, TeleportRefusalsComeInOrderWithTheirTextsAndChangeNothing) 
     Wp(3)->TeleportAI(Controller(ai));
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(ai->transform()->position(), home);
+}
+
+// The race manager with its two labels, wired before it wakes.
+RaceManager* MakeRaceManager(sky::Engine& engine) {
+    sky::GameObject* o = engine.CreateObject("Race");
+    o->SetActive(false);
+    auto* race = o->AddComponent<RaceManager>();
+    race->racePositionLabel = engine.CreateObject("Position", o->transform())->AddComponent<sky::Text>();
+    race->enemyKillCountLabel = engine.CreateObject("Kills", o->transform())->AddComponent<sky::Text>();
+    o->SetActive(true);
+    return race;
+}
+
+TEST_F(WaypointTest, AnAiCarFallingIntoAnOutVolumeFreezesAndCountsOnceAsAKnockOutOnlyWithinItsHitWindow) {
+    RaceManager* race = MakeRaceManager(engine);
+    sky::GameObject* volumes = engine.CreateObject("Fall Off");
+    Out* first = volumes->AddComponent<Out>();
+    Out* second = engine.CreateObject("Fall Off 2")->AddComponent<Out>();
+    sky::GameObject* hit = Car(false, 10, -5, "CarHit");
+    sky::GameObject* clean = Car(false, 10, 5, "CarClean");
+    sky::GameObject* player = Car(true, 20);
+    RunFor(kFrame);
+    hit->GetComponent<AIDriver>()->hitActive = true;  // the player's hit opened its window
+    for (Out* volume : {first, second}) {
+        volume->OnTriggerEnter(*hit->GetComponent<sky::Collider>());
+        volume->OnTriggerEnter(*clean->GetComponent<sky::Collider>());
+        volume->OnTriggerEnter(*player->GetComponent<sky::Collider>());
+    }
+    EXPECT_EQ(race->AIkillCount, 1) << "counted once, however many volumes it falls through";
+    EXPECT_TRUE(hit->GetComponent<AIDriver>()->killed);
+    EXPECT_EQ(race->enemyKillCountLabel->text, "x1");
+    EXPECT_TRUE(Controller(hit)->rigid->isKinematic);
+    EXPECT_TRUE(Controller(clean)->rigid->isKinematic) << "frozen all the same";
+    EXPECT_FALSE(clean->GetComponent<AIDriver>()->killed);
+    Controller(player)->rigid->isKinematic = false;
+    first->OnTriggerEnter(*player->GetComponent<sky::Collider>());
+    EXPECT_FALSE(Controller(player)->rigid->isKinematic) << "the player's car handles its own fall";
+
+    // Something tagged "AI" that is no car (no body of its own): nothing happens to it or the count.
+    sky::GameObject* debris = engine.CreateObject("Debris");
+    debris->tag = "AI";
+    auto* box = debris->AddComponent<sky::BoxCollider>();
+    first->OnTriggerEnter(*box);
+    EXPECT_EQ(race->AIkillCount, 1);
+}
+
+TEST_F(WaypointTest, AnAiCarShovedOffTheRoadWithinItsWindowFallsIntoTheTracksVolumeAndCounts) {
+    RaceManager* race = MakeRaceManager(engine);
+    track.fallOff->AddComponent<Out>();
+    host->inGame = true;
+    sky::GameObject* ai = Car(false, 10, 0, "CarAI");
+    RunFor(kFrame);
+    // Pushed off the side, 5 m beyond the edge.
+    const sky::Vec3 side = glm::normalize(glm::cross(sky::Vec3(0, 1, 0), At(2) - At(1)));
+    ai->transform()->SetPosition(At(3) + side * (track.options.roadWidth / 2 + 5) + sky::Vec3(0, 1, 0));
+    ai->GetComponent<AIDriver>()->HitByPlayer();
+    RunFor(4);
+    EXPECT_EQ(race->AIkillCount, 1);
+    EXPECT_TRUE(Controller(ai)->rigid->isKinematic);
 }
 
 TEST(WayPointsInsTest, LaysACopyWhereItStartsAndOneEachTimeItHasMovedItsSpacing) {
