@@ -569,7 +569,7 @@ CARS = [
         screen_slope=0.45, rear_slope=0.08, nose_height=0.56, hood_height=0.7, nose_round=0.25, tail_height=0.78,
         tail_round=0.08, light_bar=True, axle_front=1.5, axle_rear=-1.5, stripe=True, drive="all",
         roof_colour="#d9dde3", tuning=dict(force=13200, top=145, mass=1850)),
-    car("Mammoth", LARGE, "#c8352b", "#ffffff", length=5.2, width=2.14, belt=1.0, roof=1.95, cabin_front=1.2,
+    car("Mammoth", LARGE, "#e0508c", "#ffffff", length=5.2, width=2.14, belt=1.0, roof=1.95, cabin_front=1.2,
         cabin_rear=-2.45, screen_slope=0.35, rear_slope=0.04, nose_height=0.6, hood_height=0.72, nose_round=0.2,
         tail_height=0.7, tail_round=0.04, axle_front=1.75, axle_rear=-1.7, roof_colour="#f2f2f2",
         tuning=dict(force=14500, top=138, mass=2000, steer=27)),

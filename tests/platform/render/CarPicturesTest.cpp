@@ -1,7 +1,9 @@
 // Every shipped car model drawn by the real renderer, three-quarters from the front, as the shop shows it: the car
-// fills the picture without being cut off, and its paint shows. The pictures land in the test's output folder
-// to look at; with SKY_CAR_PICTURES=<folder> they are also written there with the background keyed out and
-// halved to 256x256 (how assets/sprites/cars/ is made: SKY_CAR_PICTURES=$PWD/assets/sprites/cars).
+// fills the picture without being cut off. The pictures land in the test's output folder to look at; with
+// SKY_CAR_PICTURES=<folder> they are also written there without their background, halved to 256x256 (how
+// assets/textures/cars/ is made: SKY_CAR_PICTURES=$PWD/assets/textures/cars). The background comes out by
+// drawing each car twice, over black and over white: where the two differ, the background shows through, so
+// the smoothed edges get their true coverage instead of a fringe of the background's colour.
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,7 +19,6 @@ namespace sky::test {
 namespace {
 
 constexpr int kSize = 512;
-const Color kBackground{1, 0, 1, 1};  // a colour no car wears, keyed out of the shop pictures
 
 std::vector<std::string> ShippedCars() {
     std::vector<std::string> names;
@@ -28,15 +29,14 @@ std::vector<std::string> ShippedCars() {
 }
 
 Json CarScene(const std::string& car) {
-    Json camera = {
-        {"name", "Main Camera"},
-        {"tag", "MainCamera"},
-        {"components", Json::array({{{"type", "Camera"},
-                                     {"fieldOfView", 30},
-                                     {"nearClipPlane", 0.3},
-                                     {"farClipPlane", 100},
-                                     {"clearFlags", 1},
-                                     {"backgroundColor", {kBackground.r, kBackground.g, kBackground.b, 1}}}})}};
+    Json camera = {{"name", "Main Camera"},
+                   {"tag", "MainCamera"},
+                   {"components", Json::array({{{"type", "Camera"},
+                                                {"fieldOfView", 30},
+                                                {"nearClipPlane", 0.3},
+                                                {"farClipPlane", 100},
+                                                {"clearFlags", 1},
+                                                {"backgroundColor", {0, 0, 0, 1}}}})}};
     Json sun = {{"name", "Sun"},
                 {"rotation", {40, 150, 0}},
                 {"components", Json::array({{{"type", "Light"}, {"intensity", 1.15}, {"shadows", 0}}})}};
@@ -64,31 +64,48 @@ Bounds DrawnBounds() {
     return b;
 }
 
-bool IsBackground(const Picture& p, int x, int y) {
-    const Color c = p.At(x, y);
-    return c.r > 0.95f && c.g < 0.05f && c.b > 0.95f;
+// The car's own colour and coverage at each pixel, from the same view over black and over white.
+struct Matte {
+    int width = 0, height = 0;
+    std::vector<Color> pixels;  // colour with a = coverage 0..1
+    const Color& At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+Matte Separate(const Picture& overBlack, const Picture& overWhite) {
+    Matte m{overBlack.width, overBlack.height, {}};
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+            const Color b = overBlack.At(x, y), w = overWhite.At(x, y);
+            const float shows = ((w.r - b.r) + (w.g - b.g) + (w.b - b.b)) / 3;  // how much background shows
+            const float a = std::clamp(1 - shows, 0.0f, 1.0f);
+            if (a < 1.0f / 255) {
+                m.pixels.push_back({0, 0, 0, 0});
+                continue;
+            }
+            m.pixels.push_back(
+                {std::min(1.0f, b.r / a), std::min(1.0f, b.g / a), std::min(1.0f, b.b / a), a});  // un-blend
+        }
+    return m;
 }
 
-// Keys out the background and halves the picture, averaging only the car's pixels (smooth edges, no fringe).
-std::vector<uint8_t> ShopPicture(const Picture& p) {
-    const int w = p.width / 2, h = p.height / 2;
+// Halved, each pixel the coverage-weighted mean of four.
+std::vector<uint8_t> ShopPicture(const Matte& m) {
+    const int w = m.width / 2, h = m.height / 2;
     std::vector<uint8_t> out(size_t(w) * size_t(h) * 4, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float r = 0, g = 0, b = 0;
-            int n = 0;
+            float r = 0, g = 0, b = 0, a = 0;
             for (int j = 0; j < 2; ++j)
                 for (int i = 0; i < 2; ++i) {
-                    if (IsBackground(p, 2 * x + i, 2 * y + j)) continue;
-                    const Color c = p.At(2 * x + i, 2 * y + j);
-                    r += c.r, g += c.g, b += c.b, ++n;
+                    const Color& c = m.At(2 * x + i, 2 * y + j);
+                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
                 }
             uint8_t* o = &out[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            if (n == 0) continue;
-            o[0] = uint8_t(r / float(n) * 255 + 0.5f);
-            o[1] = uint8_t(g / float(n) * 255 + 0.5f);
-            o[2] = uint8_t(b / float(n) * 255 + 0.5f);
-            o[3] = uint8_t(n * 255 / 4);
+            if (a <= 0) continue;
+            o[0] = uint8_t(r / a * 255 + 0.5f);
+            o[1] = uint8_t(g / a * 255 + 0.5f);
+            o[2] = uint8_t(b / a * 255 + 0.5f);
+            o[3] = uint8_t(a / 4 * 255 + 0.5f);
         }
     return out;
 }
@@ -113,6 +130,9 @@ TEST_F(CarPicturesTest, EveryCarFillsItsPictureUncut) {
         cam->SetRotation(LookRotation(-dir));
         engine.RunFrames(1);
         const Picture pic = Read();
+        Camera::main()->backgroundColor = Color{1, 1, 1, 1};
+        engine.RunFrames(1);
+        const Matte matte = Separate(pic, Read());
         std::string error;
         ASSERT_TRUE(PngFile::Write(std::string(SKY_TEST_OUTPUT_DIR) + "/Car" + car + ".png", pic.width, pic.height,
                                    pic.rgba, error))
@@ -121,7 +141,7 @@ TEST_F(CarPicturesTest, EveryCarFillsItsPictureUncut) {
         int covered = 0, edge = 0;
         for (int y = 0; y < pic.height; ++y)
             for (int x = 0; x < pic.width; ++x) {
-                if (IsBackground(pic, x, y)) continue;
+                if (matte.At(x, y).a < 0.5f) continue;
                 ++covered;
                 if (x == 0 || y == 0 || x == pic.width - 1 || y == pic.height - 1) ++edge;
             }
@@ -131,7 +151,7 @@ TEST_F(CarPicturesTest, EveryCarFillsItsPictureUncut) {
         EXPECT_EQ(edge, 0);  // and nothing of it is cut off at the border
 
         if (shopDir) {
-            const std::vector<uint8_t> shop = ShopPicture(pic);
+            const std::vector<uint8_t> shop = ShopPicture(matte);
             ASSERT_TRUE(PngFile::Write(std::string(shopDir) + "/Car" + car + ".png", kSize / 2, kSize / 2, shop, error))
                 << error;
         }
