@@ -1,5 +1,9 @@
-// race_sim --cars N --seed S [--seconds MAX]: the scenario track's race of N AI cars, run headless as fast as
-// the CPU allows. One line per car, then the step cost, then
+// race_sim [--package] [--cars N] [--seed S] [--seconds MAX]: a race run headless as fast as the CPU allows.
+//   default     the shipped game scene's first level with every game component and the modules the headless
+//               program installs: the countdown, the player's car on the autopilot against the level's AI
+//               field (eight cars), checkpoints, standings, the finish; the race ends in the level's win or fail
+//   --package   the vehicle package alone: N cars of its AI driver on the scenario track, until all finish
+// One line per car, then the step cost, then
 //   finished=F/N sim_seconds=X wall_seconds=Y speed=Zx
 #include <algorithm>
 #include <chrono>
@@ -7,21 +11,36 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <memory>
+#include <random>
 #include <string>
 
+#include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/ModuleRegistry.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Project.h"
 #include "platform/core/Random.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/Vexa_AIController.h"
+#include "platform/vehicle/Vexa_Autopilot.h"
 #include "platform/vehicle/Vexa_CarController.h"
+#include "platform/vehicle/Vexa_InputManager.h"
 #include "platform/vehicle/WaypointContainer.h"
+#include "race/AIDriver.h"
+#include "race/RaceManager.h"
+#include "race/VehicleController.h"
 #include "tests/support/ScenarioTrack.h"
 
 namespace {
 
 struct Args {
+    bool package = false;
     int cars = 8;
     uint64_t seed = 1;
     double maxSeconds = 180;
@@ -29,12 +48,14 @@ struct Args {
 
 Args Parse(int argc, char** argv) {
     Args a;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--cars")) a.cars = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--seed")) a.seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (!std::strcmp(argv[i], "--seconds")) a.maxSeconds = std::atof(argv[i + 1]);
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--package")) a.package = true;
+        else if (!std::strcmp(argv[i], "--cars") && hasValue) a.cars = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--seed") && hasValue) a.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--seconds") && hasValue) a.maxSeconds = std::atof(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: race_sim [--cars N] [--seed S] [--seconds MAX]\n");
+            std::fprintf(stderr, "usage: race_sim [--package] [--cars N] [--seed S] [--seconds MAX]\n");
             std::exit(2);
         }
     }
@@ -42,12 +63,28 @@ Args Parse(int argc, char** argv) {
 }
 
 using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60;  // the headless game's frame; physics steps every 0.02 s inside it
 
-}  // namespace
+// Wall and CPU time of a stretch of simulation (CPU time is less disturbed by a busy machine).
+struct Timer {
+    Clock::time_point wall0 = Clock::now();
+    std::clock_t cpu0 = std::clock();
+    double wall() const { return std::chrono::duration<double>(Clock::now() - wall0).count(); }
+    double cpu() const { return double(std::clock() - cpu0) / CLOCKS_PER_SEC; }
+};
 
-int main(int argc, char** argv) {
-    const Args args = Parse(argc, argv);
-    sky::Random::InitState(args.seed);
+void PrintFigures(const Timer& timer, int64_t steps, int cars, int finished, double simulated) {
+    const double wall = timer.wall(), cpu = timer.cpu();
+    std::printf("physics_steps=%lld step_cost_us=%.1f (cpu %.1f) per 0.02 s step with %d cars, cpu_speed=%.0fx\n",
+                (long long)steps, steps > 0 ? wall / double(steps) * 1e6 : 0.0,
+                steps > 0 ? cpu / double(steps) * 1e6 : 0.0, cars, simulated / std::max(cpu, 1e-9));
+    std::printf("finished=%d/%d sim_seconds=%.2f wall_seconds=%.3f speed=%.0fx\n", finished, cars, simulated, wall,
+                simulated / std::max(wall, 1e-9));
+}
+
+// ---- the vehicle package alone --------------------------------------------------------------------------------
+
+int PackageRace(const Args& args) {
     sky::Engine engine;
     sky::ScenarioTrack track(engine);
     auto cars = track.SpawnGrid(args.cars, true, std::min(3.1f, (track.options.roadWidth - 6) / float(args.cars)));
@@ -57,15 +94,12 @@ int main(int argc, char** argv) {
         drivers.push_back(c->GetComponent<sky::Vexa_AIController>());
     int64_t frames = 0;
     std::vector<float> widest(cars.size(), 0);
-
-    const double frame = 1.0 / 60;  // the headless game's frame; physics steps every 0.02 s inside it
-    const auto start = Clock::now();
-    const std::clock_t cpuStart = std::clock();
+    const Timer timer;
     double simulated = 0;
     int finished = 0;
     while (simulated < args.maxSeconds && finished < int(cars.size())) {
-        engine.Frame(frame);
-        simulated += frame;
+        engine.Frame(kFrame);
+        simulated += kFrame;
         const bool sample = ++frames % 30 == 0;  // the line check is the benchmark's own cost: twice a second
         for (size_t i = 0; i < cars.size(); ++i) {
             if (finishTime[i] >= 0) continue;
@@ -76,21 +110,84 @@ int main(int argc, char** argv) {
             }
         }
     }
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;  // less disturbed by a busy machine
     const int64_t steps = sky::PhysicsWorld::Current()->stepCount();
-
     for (size_t i = 0; i < cars.size(); ++i) {
-        auto* ai = cars[i]->GetComponent<sky::Vexa_AIController>();
         const sky::Vec3 p = cars[i]->transform()->position();
         std::printf("car=%s finished=%d time=%.2f waypoint=%d/%d widest_line=%.1f pos=(%.1f,%.1f,%.1f)\n",
-                    cars[i]->name.c_str(), finishTime[i] >= 0 ? 1 : 0, finishTime[i], ai->currentWaypointIndex + 1,
-                    track.container->count(), widest[i], p.x, p.y, p.z);
+                    cars[i]->name.c_str(), finishTime[i] >= 0 ? 1 : 0, finishTime[i],
+                    drivers[i]->currentWaypointIndex + 1, track.container->count(), widest[i], p.x, p.y, p.z);
     }
-    std::printf("physics_steps=%lld step_cost_us=%.1f (cpu %.1f) per 0.02 s step with %d cars, cpu_speed=%.0fx\n",
-                (long long)steps, steps > 0 ? wall / double(steps) * 1e6 : 0.0,
-                steps > 0 ? cpu / double(steps) * 1e6 : 0.0, int(cars.size()), simulated / std::max(cpu, 1e-9));
-    std::printf("finished=%d/%d sim_seconds=%.2f wall_seconds=%.3f speed=%.0fx\n", finished, int(cars.size()),
-                simulated, wall, simulated / std::max(wall, 1e-9));
+    PrintFigures(timer, steps, int(cars.size()), finished, simulated);
     return finished == int(cars.size()) ? 0 : 1;
+}
+
+// ---- the game ---------------------------------------------------------------------------------------------------
+
+// The profile and settings of the run go to a scratch directory, removed afterwards.
+struct ScratchData {
+    ScratchData() {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("sky-derby-race-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+        sky::Paths::SetPersistentDataPath(dir.string());
+        sky::Settings::Load();
+        sky::Log::SetEchoToStderr(false);
+    }
+    ~ScratchData() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path dir;
+};
+
+int GameRace(const Args& args) {
+    ScratchData data;
+    sky::Project::Load();
+    sky::Engine engine;
+    engine.SetBuildScenes(sky::Project::scenes());
+    sky::ModuleOptions options;
+    options.headless = true;
+    sky::ModuleRegistry::InstallModules(engine, options);
+    engine.LoadSceneNow(1);
+    engine.RunFrames(2, kFrame);  // start-up: the level prepared, the main menu up
+    sky::Vexa_InputManager::Ensure(engine).SetPlayerDriver(std::make_shared<sky::Vexa_Autopilot>());
+    Olvex::GameManager* game = Olvex::GameManager::Instance();
+
+    const Timer timer;
+    const int64_t steps0 = sky::PhysicsWorld::Current()->stepCount();
+    game->StartGameAtCurrentLevel();
+    double simulated = 0, go = -1;
+    while (simulated < args.maxSeconds) {
+        engine.Frame(kFrame);
+        simulated += kFrame;
+        if (go < 0 && game->inGame) go = simulated;
+        if (go >= 0 && !game->inGame) break;  // won or failed
+    }
+    const int64_t steps = sky::PhysicsWorld::Current()->stepCount() - steps0;
+
+    std::vector<VehicleController*> cars = sky::FindObjectsOfType<VehicleController>();
+    int finished = 0;
+    for (VehicleController* c : cars) {
+        const auto* ai = c->GetComponent<AIDriver>();
+        const bool done = ai ? ai->raceFinished : game->levelFinished;
+        finished += done ? 1 : 0;
+        const sky::Vec3 p = c->transform()->position();
+        std::printf("car=%s %s finished=%d progress=%d pos=(%.1f,%.1f,%.1f)\n", c->gameObject()->name.c_str(),
+                    ai ? "ai" : "player", done ? 1 : 0, c->raceProgress, p.x, p.y, p.z);
+    }
+    const RaceManager* race = RaceManager::Instance();
+    std::printf(
+        "race: %s after %.2f s from GO, player %d of %d, level score %d\n",
+        game->inGame ? "still running" : (game->enemiesFinished > game->enemiesFinishAllowed ? "failed" : "won"),
+        go >= 0 ? simulated - go : 0.0, race ? race->playerPos : 0, int(cars.size()), game->levelScore);
+    PrintFigures(timer, steps, int(cars.size()), finished, simulated);
+    return game->inGame || go < 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Args args = Parse(argc, argv);
+    sky::Random::InitState(args.seed);
+    return args.package ? PackageRace(args) : GameRace(args);
 }
