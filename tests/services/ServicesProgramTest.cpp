@@ -1,6 +1,6 @@
 // The real program, headless, driven by the automation driver: the fail view's level skip plays end to end
 // with a video and does nothing without one, the stand-ins' settings change while the game runs, the social
-// SDK hides the game, and the events file lists what the game sent.
+// SDK hides the game, the app's pause reaches the advertising SDK, and the events file lists what the game sent.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -62,9 +62,10 @@ TEST(ServicesProgram, TheFailViewsLevelSkipPlaysWithAVideoAndDoesNothingWithoutO
                                     Wait(2),
                                     kLevel,  // 13: no video, nothing happened
                                     {{"cmd", "onHideGame"}, {"isGameShown", false}},
+                                    {{"cmd", "appPause"}, {"paused", true}},
                                     {{"cmd", "quit"}}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(run.answers.size(), 16u) << run.err;
+    ASSERT_EQ(run.answers.size(), 17u) << run.err;
     for (const sky::Json& a : run.answers)
         EXPECT_TRUE(a.value("ok", false)) << a.dump();
     EXPECT_EQ(run.answers[3]["hit"], "UI/Fail/Skip");
@@ -86,7 +87,10 @@ TEST(ServicesProgram, TheFailViewsLevelSkipPlaysWithAVideoAndDoesNothingWithoutO
     EXPECT_EQ(available, (std::vector<bool>{true, false}));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(progression, (std::vector<std::string>{"3:1", "2:1", "3:2"}));
-    EXPECT_EQ(SdkCalls(events).back(), "social.onHideGame");
+    const std::vector<std::string> calls = SdkCalls(events);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+              (std::vector<std::string>{"social.onHideGame", "ads.onApplicationPause"}));
+    EXPECT_EQ(events.back()["paused"], true);
 }
 
 TEST(ServicesProgram, CommandLineSettingsAndRefusedKeys) {
