@@ -17,6 +17,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/GltfModel.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PngFile.h"
 
 namespace sky::test {
 namespace {
@@ -140,6 +141,32 @@ TEST(GltfModelTest, MeshesMaterialsAndNodesArriveInTheEngineFrame) {
         const Vec3 expected(-turned.x, turned.y, turned.z);
         const Vec3 got = wheel.rotation * Vec3(-p.x, p.y, p.z);
         EXPECT_NEAR(glm::distance(got, expected), 0, 1e-5f);
+    }
+}
+
+// A material's base-colour picture, here embedded in the file: decoded into the material's texture, with the
+// sampler's filtering and wrapping.
+TEST(GltfModelTest, MaterialPicturesBecomeTextures) {
+    Fixture f;
+    const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    f.doc["images"] = Json::array({{{"uri", "data:image/png;base64," + Base64(PngFile::Encode(2, 2, rgba))}}});
+    f.doc["samplers"] = Json::array({{{"magFilter", 9728}, {"wrapS", 33071}, {"wrapT", 33071}}});
+    f.doc["textures"] = Json::array({{{"source", 0}, {"sampler", 0}}});
+    f.doc["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
+    const auto model = GltfModel::Parse(f.Text(), kFile);
+    const auto& tex = model->materials[0]->mainTexture;
+    ASSERT_TRUE(tex);
+    ASSERT_EQ(tex->width(), 2);
+    EXPECT_EQ(tex->pixels(), rgba);  // rows from the top, as the picture has them
+    EXPECT_EQ(tex->filter, Texture::Filter::Point);
+    EXPECT_EQ(tex->wrap, Texture::Wrap::Clamp);
+
+    f.doc["textures"][0]["source"] = 3;
+    try {
+        GltfModel::Parse(f.Text(), kFile);
+        ADD_FAILURE() << "a texture without its picture loaded";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("names no existing image"), std::string::npos);
     }
 }
 
