@@ -270,6 +270,7 @@ int Fuzzer::Main() {
     const Outcome clean = Play(first, true);
     if (clean.finding) {
         std::cerr << "the shipped game does not play cleanly: " << clean.verdict << "\n" << clean.output;
+        fs::remove_all(first.root);
         return 2;
     }
     originals_["DataCache/999_playerGameProfile.json"] = ReadFile(first.data / "DataCache/999_playerGameProfile.json");
@@ -285,8 +286,13 @@ int Fuzzer::Main() {
     for (int j = 0; j < o_.jobs; ++j)
         workers.emplace_back([&, j] {
             const Workspace w = MakeWorkspace(j);
-            for (int64_t i; (i = next++) < end;)
-                RunOne(w, i);
+            for (int64_t i; (i = next++) < end;) {
+                try {
+                    RunOne(w, i);
+                } catch (const std::exception& e) {
+                    Report(i, {TargetKind::Asset, "?"}, "", {std::string("HARNESS ERROR: ") + e.what(), true, ""}, "");
+                }
+            }
             fs::remove_all(w.root);
         });
     for (auto& t : workers)

@@ -53,6 +53,16 @@ public:
 
     int Main() {
         root_ = fs::temp_directory_path() / ("sky-derby-kill-" + std::to_string(::getpid()));
+        try {
+            return Loop();
+        } catch (...) {
+            fs::remove_all(root_);
+            throw;
+        }
+    }
+
+private:
+    int Loop() {
         fs::remove_all(root_);
         fs::create_directories(root_ / "data");
         std::ofstream(root_ / "script.jsonl") << SaveLoop();
@@ -89,7 +99,6 @@ public:
         return failures ? 1 : 0;
     }
 
-private:
     ChildProcess Program(std::vector<std::string> args) const {
         ChildProcess p;
         p.argv = {o_.game, "--headless", "--data-dir", (root_ / "data").string()};
