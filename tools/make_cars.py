@@ -13,7 +13,7 @@ The models are made in the game's frame (x right) and written in glTF's (x towar
 loader mirrors them back. Colours are written linear, as glTF wants them.
 
 The template also carries the car's sounds: its own engine loop (assets/sounds/engines/, made by make_sounds.py)
-and the tyre squeal, played by Vexa_CarAudio with the pitch following the car's speed.
+and the tyre squeal, played by Vexa_CarAudio with the pitch following the car's speed, and its impacts and boost.
 
 The template hangs each wheel model under a wheel mount (the Vexa_Wheel) at its suspension's top, so the
 vehicle package moves the wheel with the spring, spins and steers it. Its handling follows the car's size class
@@ -489,8 +489,12 @@ def write_template(c):
         "children": [{"template": model + "#Body"}]
         + [wheel(n, p, n.startswith("WheelF")) for n, p in wheels.items()]
         + [{"name": "Sound",
-            "components": [{"type": "Vexa_CarAudio", "engineSource": "Sound/Engine", "skidSource": "Sound/Skid"}],
+            "components": [{"type": "Vexa_CarAudio", "engineSource": "Sound/Engine", "skidSource": "Sound/Skid",
+                            "effectsSource": "Sound/Effects", "impactLight": "sounds/impact_light.wav",
+                            "impactMedium": "sounds/crash_thump.wav", "impactHeavy": "sounds/impact_heavy.wav",
+                            "boostClip": "sounds/boost_whoosh.wav"}],
             "children": [
+                {"name": "Effects", "components": [{"type": "AudioSource", "playOnAwake": False}]},
                 {"name": "Engine", "components": [{"type": "AudioSource", "clip": "sounds/engines/engine_%s.wav" % c.name,
                                                    "loop": True, "volume": 0}]},
                 {"name": "Skid", "components": [{"type": "AudioSource", "clip": "sounds/skid.wav", "loop": True,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Register.h"
@@ -28,11 +29,60 @@ SKY_REGISTER(Vexa_CarAudio) {
     t.Field("response", &Vexa_CarAudio::response);
     t.Field("otherCarsVolume", &Vexa_CarAudio::otherCarsVolume);
     t.Field("hearingDistance", &Vexa_CarAudio::hearingDistance);
+    t.Field("effectsSource", &Vexa_CarAudio::effectsSource);
+    t.Field("impactLight", &Vexa_CarAudio::impactLight);
+    t.Field("impactMedium", &Vexa_CarAudio::impactMedium);
+    t.Field("impactHeavy", &Vexa_CarAudio::impactHeavy);
+    t.Field("mediumImpactSpeed", &Vexa_CarAudio::mediumImpactSpeed);
+    t.Field("heavyImpactSpeed", &Vexa_CarAudio::heavyImpactSpeed);
+    t.Field("boostClip", &Vexa_CarAudio::boostClip);
 }
 
 void Vexa_CarAudio::Awake() {
     car_ = gameObject()->GetComponentInParent<Vexa_CarController>();
     enginePitch = idlePitch;
+}
+
+void Vexa_CarAudio::Start() {
+    Vexa_CarController* car = car_.get();
+    if (!car) return;
+    if (!car->onImpactEffect) {
+        car->onImpactEffect = [this](const Collision&, float speed) { PlayImpact(speed); };
+        ownsImpactHook_ = true;
+    }
+    if (!car->onBoostSound) {
+        car->onBoostSound = [this](bool starting) {
+            if (starting) PlayBoost();
+        };
+        ownsBoostHook_ = true;
+    }
+}
+
+void Vexa_CarAudio::OnDestroy() {
+    // The hooks point at this component: take them back from a car that stays.
+    if (Vexa_CarController* car = car_.get()) {
+        if (ownsImpactHook_) car->onImpactEffect = nullptr;
+        if (ownsBoostHook_) car->onBoostSound = nullptr;
+    }
+    ownsImpactHook_ = ownsBoostHook_ = false;
+}
+
+void Vexa_CarAudio::PlayImpact(float speed) {
+    AudioSource* source = effectsSource.get();
+    if (!source || !car_) return;
+    const std::shared_ptr<AudioClip>& clip = speed >= heavyImpactSpeed    ? impactHeavy
+                                             : speed >= mediumImpactSpeed ? impactMedium
+                                                                          : impactLight;
+    if (!clip) return;
+    const float loudness = std::clamp(speed / std::max(0.01f, heavyImpactSpeed), 0.3f, 1.0f) * Nearness();
+    if (loudness > 0) source->PlayOneShot(clip, loudness);
+}
+
+void Vexa_CarAudio::PlayBoost() {
+    AudioSource* source = effectsSource.get();
+    if (!source || !boostClip || !car_) return;
+    const float loudness = Nearness();
+    if (loudness > 0) source->PlayOneShot(boostClip, loudness);
 }
 
 float Vexa_CarAudio::Nearness() const {
@@ -51,10 +101,11 @@ float Vexa_CarAudio::SlideSpeed() const {
 }
 
 void Vexa_CarAudio::Update() {
-    if (!car_) return;
-    const float throttle = std::clamp(car_->inputs.throttleInput, 0.0f, 1.0f);
+    const Vexa_CarController* car = car_.get();
+    if (!car) return;
+    const float throttle = std::clamp(car->inputs.throttleInput, 0.0f, 1.0f);
     const float speedShare =
-        std::clamp(std::abs(car_->forwardSpeed) / std::max(1.0f, car_->settings.maxSpeed), 0.0f, 1.0f);
+        std::clamp(std::abs(car->forwardSpeed) / std::max(1.0f, car->settings.maxSpeed), 0.0f, 1.0f);
     const float pitchTarget = idlePitch + (topPitch - idlePitch) * speedShare + throttlePitch * throttle;
     const float nearness = Nearness();
     const float volumeTarget = (idleVolume + (fullVolume - idleVolume) * throttle) * nearness;

@@ -1,8 +1,11 @@
-// A car's engine and tyre sounds on the scenario track: the engine's pitch rises with speed from idle, the
-// throttle makes it louder, a hard slide brings in the squeal, and another car is silent far from the camera.
+// A car's sounds on the scenario track: the engine's pitch rises with speed from idle, the throttle makes it
+// louder, a hard slide brings in the squeal, another car is silent far from the camera, a crash and the boost
+// play their one-shots.
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -26,15 +29,32 @@ protected:
             return Json{{"name", name},
                         {"components", Json::array({{{"type", "AudioSource"}, {"loop", true}, {"volume", 0}}})}};
         };
+        const Json audio = {{"type", "Vexa_CarAudio"},
+                            {"engineSource", "Sound/Engine"},
+                            {"skidSource", "Sound/Skid"},
+                            {"effectsSource", "Sound/Effects"},
+                            {"impactLight", "sounds/impact_light.wav"},
+                            {"impactMedium", "sounds/crash_thump.wav"},
+                            {"impactHeavy", "sounds/impact_heavy.wav"},
+                            {"boostClip", "sounds/boost_whoosh.wav"}};
+        const Json effects = {{"name", "Effects"},
+                              {"components", Json::array({{{"type", "AudioSource"}, {"playOnAwake", false}}})}};
         doc["children"].push_back({{"name", "Sound"},
-                                   {"components", Json::array({{{"type", "Vexa_CarAudio"},
-                                                                {"engineSource", "Sound/Engine"},
-                                                                {"skidSource", "Sound/Skid"}}})},
-                                   {"children", Json::array({source("Engine"), source("Skid")})}});
+                                   {"components", Json::array({audio})},
+                                   {"children", Json::array({source("Engine"), source("Skid"), effects})}});
         track.carTemplate = Template::FromJson(doc, "templates/cars/AudioCar.json");
         camera = engine.CreateObject("Main Camera");
         camera->tag = "MainCamera";
         camera->AddComponent<Camera>();
+        auto backend = std::make_unique<NullAudioBackend>();
+        twin = backend.get();
+        engine.AddModule(std::make_unique<AudioModule>(std::move(backend)));
+    }
+    int Played(const std::string& clip) const {
+        int n = 0;
+        for (const auto& p : twin->plays())
+            n += p.clip == clip ? 1 : 0;
+        return n;
     }
 
     // A car on the road, driven by `driver`; tagged "Player" when `player`.
@@ -56,6 +76,7 @@ protected:
     Engine engine;
     ScenarioTrack track;
     GameObject* camera = nullptr;
+    NullAudioBackend* twin = nullptr;
 };
 
 TEST_F(CarAudioTest, EnginePitchFollowsSpeedAndTheThrottleMakesItLouder) {
@@ -101,6 +122,23 @@ TEST_F(CarAudioTest, ASlideSquealsAndAFarCarIsSilent) {
     EXPECT_GT(Audio(car)->squealVolume, 0.2f);
     engine.RunFrames(150, kFrame);
     EXPECT_LT(Audio(car)->squealVolume, 0.05f);
+}
+
+TEST_F(CarAudioTest, ACrashAndTheBoostPlayTheirOneShots) {
+    Vexa_FixedInputs driver, parked;
+    Vexa_CarController* car = Car(true, 30, driver);
+    Car(false, 15, parked);  // 15 m further on, in the way
+    engine.RunFrames(60, kFrame);
+    EXPECT_EQ(Played("sounds/impact_heavy.wav") + Played("sounds/crash_thump.wav"), 0);
+
+    car->rigid->SetVelocity(car->transform()->forward() * 20.0f);  // into the parked car at 72 km/h
+    engine.RunFrames(60, kFrame);
+    EXPECT_GE(Played("sounds/impact_heavy.wav"), 1);
+
+    driver.values.throttleInput = 1;
+    driver.values.boostInput = 1;
+    engine.RunFrames(10, kFrame);
+    EXPECT_EQ(Played("sounds/boost_whoosh.wav"), 1);  // once as it starts, not every step
 }
 
 }  // namespace
