@@ -2,13 +2,18 @@
 // rule and the start turbo gauge.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/InputState.h"
+#include "platform/ui/RectTransform.h"
 #include "race/CarId.h"
 #include "race/PlayerScript.h"
+#include "race/SwerveToWheel.h"
 #include "race/TouchBrakeRule.h"
 #include "race/TurboGaugeTapper.h"
 #include "tests/race/RaceTestHost.h"
@@ -79,6 +84,34 @@ TEST(TouchBrakeRule, LogsTheNewThrottleWhenItBrakes) {
     TouchBrakeRule(out, {1, 0, 1, 0}, true);
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines().back().text.rfind("Throttle: 0.2", 0), 0u) << log.lines().back().text;
+}
+
+TEST(SwerveToWheel, TurnsAgainstTheSteeringAndIsUprightOnlyAtExactlyZero) {
+    sky::InputState::Reset();
+    sky::Engine engine;
+    engine.AddModule(std::make_unique<sky::InputModule>());
+    auto& controls = sky::Vexa_InputManager::Ensure(engine);
+    controls.mode = sky::Vexa_InputManager::Mode::Keyboard;
+    sky::GameObject* wheel = engine.CreateObject("Wheel");
+    wheel->AddComponent<sky::RectTransform>();
+    wheel->AddComponent<SwerveToWheel>();
+    const double frame = 1.0 / 60;
+    sky::InputState::Key(sky::KeyCode::D, true);
+    engine.RunFrames(1, frame);  // a touch of right steering
+    sky::InputState::Key(sky::KeyCode::D, false);
+    const float steer = sky::Vexa_InputManager::GetInputs(true).steerInput;
+    ASSERT_GT(steer, 0);
+    ASSERT_LT(steer, 0.1f);
+    auto angle = [&] { return std::remainder(wheel->transform()->localEulerAngles().z, 360.0f); };
+    engine.RunFrames(1, frame);
+    EXPECT_LT(angle(), 0) << "turned against the sign of the steering";
+    engine.RunSeconds(2, frame);  // the keyboard wheel is back at exactly 0
+    EXPECT_EQ(sky::Vexa_InputManager::GetInputs(true).steerInput, 0);
+    EXPECT_NEAR(angle(), 0, 1e-3f);
+    sky::InputState::Key(sky::KeyCode::A, true);
+    engine.RunSeconds(2, frame);  // full lock left: 100 degrees
+    EXPECT_NEAR(angle(), 100, 0.5f);
+    sky::InputState::Reset();
 }
 
 class GaugeTest : public ::testing::Test {

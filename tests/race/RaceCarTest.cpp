@@ -97,6 +97,41 @@ TEST_F(RaceCarTest, PerfectStartShowsItsMessage) {
     EXPECT_TRUE(feedback->label->gameObject()->activeSelf());
 }
 
+TEST_F(RaceCarTest, RaceCameraTakesTheCarsSizeValuesAndWidensWhileBoosting) {
+    auto* cam = engine.CreateObject("RaceCamera")->AddComponent<ChaseCamera>();
+    auto* gauge = engine.CreateObject("Needle")->AddComponent<TurboGaugeTapper>();
+    host->gauge = gauge;
+    host->inGame = true;
+    RunFor(kFrame);
+    gauge->turbo = -160;
+    sky::GameObject* car = Car(true);
+    VehicleController* c = Controller(car);
+    EXPECT_EQ(c->playerCam.get(), cam);
+    EXPECT_EQ(c->playerScript.get(), car->GetComponent<PlayerScript>());
+    EXPECT_FLOAT_EQ(cam->minimumFOV, 100);  // a small car
+    EXPECT_FLOAT_EQ(cam->maximumFOV, 110);
+    EXPECT_FLOAT_EQ(cam->height, 4);
+    RunFor(2);
+    EXPECT_NEAR(cam->minimumFOV, 110, 0.5f);
+    EXPECT_NEAR(cam->maximumFOV, 120, 0.5f);
+    RunFor(4);  // the reserve spent: back to the car's own values
+    EXPECT_NEAR(cam->minimumFOV, 100, 0.5f);
+    EXPECT_NEAR(cam->maximumFOV, 110, 0.5f);
+}
+
+TEST_F(RaceCarTest, ForceBreakHoldsTheBoostInputAtFull) {
+    host->inGame = true;
+    sky::GameObject* ai = Car(false, 10, 0, "CarA");
+    VehicleController* c = Controller(ai);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(c->inputs.boostInput, 0);
+    c->forceBreak = true;
+    RunFor(1);
+    EXPECT_FLOAT_EQ(c->inputs.boostInput, 1);
+    EXPECT_TRUE(c->isBoosting);
+    EXPECT_LT(c->boost, 100);
+}
+
 TEST_F(RaceCarTest, NoPerfectStartWithTheReserveAtFiveOrWithTheNeedleOutside) {
     for (float needle : {-155.0f, -100.0f}) {
         auto* gauge = engine.CreateObject("Needle")->AddComponent<TurboGaugeTapper>();
