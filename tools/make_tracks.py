@@ -622,6 +622,59 @@ def keep_placed(made, old_children, field):
                 c for c in before.get("components", []) if c["type"] not in ours]
 
 
+def write_shots(courses, out):
+    """An automation script for the game: each level in turn made the active one (its track builds as it
+    wakes), the menus hidden and the camera held high above the whole course looking down, one picture each."""
+    os.makedirs(out, exist_ok=True)
+    aspect = 9 / 16  # portrait
+    lines = [{"cmd": "wait", "seconds": 1.5}, {"cmd": "setActive", "path": "UI", "value": False},
+             {"cmd": "set", "path": "Race Camera", "component": "ChaseCamera", "field": "enabled", "value": False},
+             {"cmd": "set", "path": "Race Camera/Main Camera", "component": "Camera", "field": "farClipPlane",
+              "value": 3000},
+             {"cmd": "set", "path": "Race Camera/Main Camera", "component": "Camera", "field": "fieldOfView",
+              "value": 64}]
+    for i, c in enumerate(courses):
+        xs = [p[0] for (p, _, _, _) in c.path]
+        zs = [p[2] for (p, _, _, _) in c.path]
+        cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+        half_v = (max(zs) - min(zs)) / 2 + 60
+        half_h = (max(xs) - min(xs)) / 2 + 60
+        fov = 32 * math.pi / 180  # half the camera's vertical field of view
+        height = max(half_v / math.tan(fov), half_h / (math.tan(fov) * aspect))
+        lines += [{"cmd": "setActive", "path": f"LevelObjects/Level{k + 1}", "value": k == i}
+                  for k in range(len(courses))]
+        lines += [{"cmd": "set", "path": "Race Camera/Main Camera", "component": "Transform", "field": "position",
+                   "value": [round(cx, 1), round(height, 1), round(cz, 1)]},
+                  {"cmd": "set", "path": "Race Camera/Main Camera", "component": "Transform",
+                   "field": "eulerAngles", "value": [90, 0, 0]},
+                  {"cmd": "wait", "frames": 2},
+                  {"cmd": "screenshot", "path": os.path.abspath(os.path.join(out, f"Level{i + 1}.png"))}]
+    lines.append({"cmd": "quit"})
+    with open(os.path.join(out, "shots.jsonl"), "w") as f:
+        f.write("".join(json.dumps(line) + "\n" for line in lines))
+    write_page(courses, out)
+
+
+def write_page(courses, out):
+    """docs/levels/README.md: every level's figures beside its picture from above."""
+    rows = ["# The levels", "",
+            "The fifteen tracks as `tools/make_tracks.py` lays them out, seen from straight above in the game's",
+            "renderer (fog off): `python3 tools/make_tracks.py --shots docs/levels`, then",
+            "`sky-derby --automation docs/levels/shots.jsonl` with the fog switched off in a copy of the assets.",
+            f"Cycles of {CYCLE_LENGTH}: " + "; ".join(f"{n} ({', '.join(map(str, levels))})" for n, levels in CYCLES) +
+            ", then random cycles.", "",
+            "| level | name | length | waypoints | heights | brake zones | shortcuts | |",
+            "|---|---|---|---|---|---|---|---|"]
+    for i, c in enumerate(courses):
+        ys = [p["position"][1] for p in c.points]
+        zones = sum(1 for b in c.brakes if b[3])
+        rows.append(f"| {i + 1} | {c.name} | {c.along:.0f} m | {len(c.points)} | {min(ys):.0f} to {max(ys):.0f} m "
+                    f"| {zones} | {len(c.shortcuts)} | ![Level {i + 1}](Level{i + 1}.png) |")
+    rows += ["", "Each course's own description is the docstring of its function in the script."]
+    with open(os.path.join(out, "README.md"), "w") as f:
+        f.write("\n".join(rows) + "\n")
+
+
 def write_scene(courses):
     with open(SCENE) as f:
         scene = json.load(f)
@@ -655,6 +708,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="validate and print figures only")
     parser.add_argument("--preview", metavar="DIR", help="also draw a top view of each course into DIR")
+    parser.add_argument("--shots", metavar="DIR",
+                        help="write an automation script (DIR/shots.jsonl) that photographs each level from above "
+                             "with the game's renderer into DIR")
     args = parser.parse_args()
     courses = [make() for make in COURSES]
     failed = False
@@ -667,6 +723,8 @@ def main():
         os.makedirs(args.preview, exist_ok=True)
         for i, c in enumerate(courses):
             write_preview(c, os.path.join(args.preview, f"Level{i + 1}.png"), scale=2.0)
+    if args.shots:
+        write_shots(courses, args.shots)
     if failed:
         sys.exit(1)
     if not args.check:
