@@ -1,5 +1,6 @@
 #include "race/PlayerScript.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/AudioListener.h"
@@ -133,7 +134,10 @@ sky::Coroutine PlayerScript::Win() {
 void PlayerScript::RespawnPlayer() {
     sky::WaypointContainer* track = sky::WaypointContainer::Find();
     auto* controller = GetComponent<VehicleController>();
-    if (!track || track->count() == 0 || !track->waypoints.front() || !controller || !rig) {
+    // The respawn waypoint (order k stands at list index k - 1) or, before the first checkpoint, the first one.
+    const int32_t index = controller ? std::max(0, controller->respawnPoint - 1) : 0;
+    if (!track || track->count() == 0 || !track->waypoints.front() || !controller || !rig || index >= track->count() ||
+        !track->waypoints[size_t(index)]) {
         sky::Log::Info("RespawnPlayer: no track waypoints to respawn at; the car stays where it is");
         return;
     }

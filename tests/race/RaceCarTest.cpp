@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
@@ -365,6 +366,35 @@ TEST_F(RaceCarTest, FallenPlayerRespawnsAtItsRespawnWaypointFacingTheNext) {
     }
     RunFor(2);
     EXPECT_TRUE(c->AllWheelsGrounded()) << "it falls onto the road and stands";
+}
+
+TEST_F(RaceCarTest, RespawnWithNoWaypointToGoToSaysSoAndLeavesTheCarWhereItIs) {
+    host->inGame = true;
+    sky::GameObject* car = Car(true);
+    VehicleController* c = Controller(car);
+    auto* script = car->GetComponent<PlayerScript>();
+    RunFor(1);
+    auto stays = [&](const char* what) {
+        const sky::Vec3 before = car->transform()->position();
+        sky::LogCapture log;
+        script->RespawnPlayer();
+        EXPECT_EQ(car->transform()->position(), before) << what;
+        EXPECT_EQ(log.Count("RespawnPlayer: no track waypoints to respawn at; the car stays where it is"), 1) << what;
+    };
+    c->respawnPoint = 5;
+    engine.Destroy(track.container->waypoints[4]->gameObject());
+    RunFor(kFrame);
+    stays("its respawn waypoint destroyed");
+    c->respawnPoint = 0;
+    engine.Destroy(track.container->waypoints[0]->gameObject());
+    RunFor(kFrame);
+    stays("the first waypoint destroyed, before any checkpoint");
+    c->respawnPoint = 3;
+    track.container->waypoints.clear();
+    stays("an empty waypoint list");
+    engine.Destroy(track.container->gameObject());
+    RunFor(kFrame);
+    stays("no waypoint container");
 }
 
 TEST_F(RaceCarTest, OverTheRoadTheCarIsFreeAndInTheAirItCannotPitchOrRoll) {
