@@ -87,7 +87,6 @@ void RunFrames(benchmark::State& state, Engine& engine, bool finish) {
 
 // Logic-free frame of the engine: UI layout and draw list, render lists, shadow casters, null backend.
 void BM_Frame200Draws300WidgetsHeadless(benchmark::State& state) {
-    InputState::SetScreenSize(540, 960);
     Engine engine;
     UiModule::Of(engine);
     RenderModule::Of(engine);
@@ -97,7 +96,7 @@ void BM_Frame200Draws300WidgetsHeadless(benchmark::State& state) {
 BENCHMARK(BM_Frame200Draws300WidgetsHeadless)->Unit(benchmark::kMillisecond);
 
 std::unique_ptr<SdlFrontEnd> Offscreen(Engine& engine, int w, int h, benchmark::State& state) {
-    InputState::SetScreenSize(w, h);
+    engine.SetScreenSize(w, h);
     AppOptions options;
     options.width = w;
     options.height = h;

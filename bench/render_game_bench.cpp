@@ -38,7 +38,6 @@ void BM_GameFrame(benchmark::State& state) {
     Settings::Load();
     Random::InitState(1);
     Project::Load();
-    InputState::SetScreenSize(w, h);
 
     AppOptions options;
     options.width = w;
@@ -61,7 +60,7 @@ void BM_GameFrame(benchmark::State& state) {
             engine.Frame(1.0 / 60);
         if (const char* res = std::getenv("SKY_BENCH_SHADOW_MAP"))
             RenderSettings::Current().shadowResolution = std::atoi(res);
-        Light* sun = RenderSettings::Current().ActiveSun();
+        Light* sun = RenderSettings::Current().ActiveSun(engine);
         if (const char* sh = std::getenv("SKY_BENCH_SHADOWS"); sh && sun) sun->shadows = Light::Shadows(std::atoi(sh));
         for (auto _ : state) {
             engine.Frame(1.0 / 60);

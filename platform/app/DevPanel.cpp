@@ -128,7 +128,7 @@ void DevPanel::DrawPanel(Engine& engine, const std::string& rendererName) {
         ImGui::ColorEdit3("ambient horizon", &rs.ambientEquatorColor.r);
         ImGui::ColorEdit3("ambient ground", &rs.ambientGroundColor.r);
         ImGui::DragFloat("shadow distance", &rs.shadowDistance, 0.5f, 1.0f, 500.0f);
-        if (Light* sun = rs.ActiveSun()) {
+        if (Light* sun = rs.ActiveSun(engine)) {
             ImGui::ColorEdit3("sun colour", &sun->color.r);
             ImGui::SliderFloat("sun intensity", &sun->intensity, 0.0f, 3.0f);
             ImGui::SliderFloat("shadow strength", &sun->shadowStrength, 0.0f, 1.0f);

@@ -27,13 +27,13 @@ Json TakeScreenshot(Engine& engine, const Json& command) {
             if (auto* sdl = dynamic_cast<SdlFrontEnd*>(active)) ok = sdl->CaptureNow(path, error);
     } else {
         AppOptions options;
-        options.width = int(Input::screenSize().x);
-        options.height = int(Input::screenSize().y);
+        options.width = int(engine.screenSize().x);
+        options.height = int(engine.screenSize().y);
         std::unique_ptr<SdlFrontEnd> offscreen = SdlFrontEnd::Create(engine, options, true, error, false);
         if (offscreen) ok = offscreen->CaptureNow(path, error);
     }
     if (!ok) throw std::runtime_error("screenshot failed: " + error);
-    return Json{{"path", path}, {"width", int(Input::screenSize().x)}, {"height", int(Input::screenSize().y)}};
+    return Json{{"path", path}, {"width", int(engine.screenSize().x)}, {"height", int(engine.screenSize().y)}};
 }
 
 [[maybe_unused]] const bool registered = AutomationCommands::AddCommand("screenshot", &TakeScreenshot);

@@ -175,7 +175,7 @@ bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
         // The offscreen window's drawable may not follow the requested size; the frame does.
         drawableWidth_ = options.width;
         drawableHeight_ = options.height;
-        InputState::SetScreenSize(drawableWidth_, drawableHeight_);
+        engine_.SetScreenSize(drawableWidth_, drawableHeight_);
     }
 
     try {
@@ -222,7 +222,7 @@ void SdlFrontEnd::UpdateDrawableSize() {
         drawableWidth_ = windowWidth_;
         drawableHeight_ = windowHeight_;
     }
-    InputState::SetScreenSize(drawableWidth_, drawableHeight_);
+    engine_.SetScreenSize(drawableWidth_, drawableHeight_);
 }
 
 Vec2 SdlFrontEnd::ToPixels(float windowX, float windowY) const {
@@ -235,7 +235,7 @@ Vec2 SdlFrontEnd::ToPixels(float windowX, float windowY) const {
 void SdlFrontEnd::OpenGamepad(int deviceIndex) {
     if (gamepad_) return;
     gamepad_ = SDL_GameControllerOpen(deviceIndex);
-    if (gamepad_) InputState::SetGamepadConnected(true);
+    if (gamepad_) InputState::Of(engine_).SetGamepadConnected(true);
 }
 
 bool SdlFrontEnd::PumpEvents() {
@@ -260,7 +260,8 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e) {
     case SDL_APP_WILLENTERFOREGROUND:
     case SDL_APP_DIDENTERFOREGROUND: pause_.BackgroundChanged(false); break;
     case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) InputState::MouseMove(ToPixels(float(e.motion.x), float(e.motion.y)));
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            InputState::Of(engine_).MouseMove(ToPixels(float(e.motion.x), float(e.motion.y)));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -270,8 +271,8 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e) {
                            : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                   : -1;
         if (button >= 0)
-            InputState::MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
-                                    ToPixels(float(e.button.x), float(e.button.y)));
+            InputState::Of(engine_).MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
+                                                ToPixels(float(e.button.x), float(e.button.y)));
         break;
     }
     case SDL_FINGERDOWN:
@@ -279,16 +280,16 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERUP: {
         const Vec2 p{e.tfinger.x * float(drawableWidth_), (1.0f - e.tfinger.y) * float(drawableHeight_)};
         const int64_t id = int64_t(e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN) InputState::TouchDown(id, p);
-        else if (e.type == SDL_FINGERMOTION) InputState::TouchMove(id, p);
-        else InputState::TouchUp(id, p);
+        if (e.type == SDL_FINGERDOWN) InputState::Of(engine_).TouchDown(id, p);
+        else if (e.type == SDL_FINGERMOTION) InputState::Of(engine_).TouchMove(id, p);
+        else InputState::Of(engine_).TouchUp(id, p);
         break;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (!e.key.repeat) {
             const KeyCode k = ToKey(e.key.keysym.scancode);
-            if (k != KeyCode::None) InputState::Key(k, e.type == SDL_KEYDOWN);
+            if (k != KeyCode::None) InputState::Of(engine_).Key(k, e.type == SDL_KEYDOWN);
         }
         break;
     case SDL_CONTROLLERDEVICEADDED: OpenGamepad(e.cdevice.which); break;
@@ -296,18 +297,19 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e) {
         if (gamepad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gamepad_)) == e.cdevice.which) {
             SDL_GameControllerClose(gamepad_);
             gamepad_ = nullptr;
-            InputState::SetGamepadConnected(false);
+            InputState::Of(engine_).SetGamepadConnected(false);
         }
         break;
     case SDL_CONTROLLERAXISMOTION: {
         GamepadAxis a;
-        if (ToAxis(e.caxis.axis, a)) InputState::GamepadAxisValue(a, float(e.caxis.value) / 32767.0f);
+        if (ToAxis(e.caxis.axis, a)) InputState::Of(engine_).GamepadAxisValue(a, float(e.caxis.value) / 32767.0f);
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         GamepadButton b;
-        if (ToButton(e.cbutton.button, b)) InputState::GamepadButtonState(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        if (ToButton(e.cbutton.button, b))
+            InputState::Of(engine_).GamepadButtonState(b, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     }
     default: break;

@@ -34,6 +34,7 @@ Engine::~Engine() {
     pendingDispatch_.clear();
     objects_.clear();
     modules_.clear();
+    locals_.clear();
     g_current = previous_;
 }
 
@@ -43,9 +44,18 @@ Engine& Engine::Current() {
 }
 Engine* Engine::CurrentOrNull() { return g_current; }
 
+void Engine::SetScreenSize(int width, int height) { screenSize_ = Vec2(std::max(width, 1), std::max(height, 1)); }
+
 // ---- frame ------------------------------------------------------------------------------------------------
 
 void Engine::Frame(double realDelta) {
+    // While it steps, this is the running engine (Current()), even if another was made after it.
+    Engine* const outer = g_current;
+    g_current = this;
+    struct Restore {
+        Engine* outer;
+        ~Restore() { g_current = outer; }
+    } restore{outer};
     AdvanceTime(realDelta);
     for (auto& m : modules_)
         m.module->BeginFrame();
@@ -246,6 +256,7 @@ void Engine::EnabledChanged(Component* c) {
 GameObject* Engine::CreateObject(std::string name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject());
     GameObject* o = owned.get();
+    o->engine_ = this;
     o->name = std::move(name);
     o->storageIndex_ = objects_.size();
     objects_.push_back(std::move(owned));

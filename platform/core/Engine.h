@@ -97,6 +97,17 @@ public:
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return applicationPaused_; }
 
+    // State a subsystem keeps per engine without being a module (its lists of enabled components): made on
+    // first use, destroyed after the engine's objects and modules.
+    template <class T>
+    T& Local();
+    template <class T>
+    T* FindLocal() const;  // null until Local<T>() made it
+
+    // Pixels of the window (or of the headless screen), set by the program and its front end.
+    Vec2 screenSize() const { return screenSize_; }
+    void SetScreenSize(int width, int height);  // at least 1 x 1
+
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -113,6 +124,10 @@ private:
     struct ModuleSlot {
         std::type_index type;
         std::unique_ptr<EngineModule> module;
+    };
+    struct LocalSlot {
+        std::type_index type;
+        std::shared_ptr<void> state;  // owns a T; shared_ptr keeps T's destructor
     };
     struct PendingDestroy {
         Ref<Object> target;
@@ -141,6 +156,8 @@ private:
     CoroutineScheduler coroutines_;
     Invoker invoker_;
     std::vector<ModuleSlot> modules_;
+    std::vector<LocalSlot> locals_;
+    Vec2 screenSize_{540, 960};  // pixels
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // unordered storage; the scenes hold the order
     std::vector<Component*> dispatch_;                  // sorted by (execution order, creation sequence)
@@ -192,6 +209,7 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
 template <class M>
 M* Engine::AddModule(std::unique_ptr<M> module) {
     M* raw = module.get();
+    static_cast<EngineModule*>(raw)->engine_ = this;
     modules_.push_back({std::type_index(typeid(M)), std::move(module)});
     return raw;
 }
@@ -202,6 +220,22 @@ M* Engine::GetModule() const {
         if (slot.type == std::type_index(typeid(M))) return static_cast<M*>(slot.module.get());
     for (auto& slot : modules_)
         if (auto* m = dynamic_cast<M*>(slot.module.get())) return m;
+    return nullptr;
+}
+
+template <class T>
+T& Engine::Local() {
+    if (T* found = FindLocal<T>()) return *found;
+    auto state = std::make_shared<T>();
+    T* raw = state.get();
+    locals_.push_back({std::type_index(typeid(T)), std::move(state)});
+    return *raw;
+}
+
+template <class T>
+T* Engine::FindLocal() const {
+    for (auto& slot : locals_)
+        if (slot.type == std::type_index(typeid(T))) return static_cast<T*>(slot.state.get());
     return nullptr;
 }
 

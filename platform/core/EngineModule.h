@@ -4,6 +4,7 @@
 
 namespace sky {
 
+class Engine;
 struct Scene;
 
 class EngineModule {
@@ -17,6 +18,13 @@ public:
     virtual void SceneUnloading(Scene& /*scene*/) {}   // before the scene's objects are discarded
     virtual void SceneLoaded(Scene& /*scene*/) {}      // after a scene's objects were created and awoken
     virtual void ApplicationPause(bool /*paused*/) {}  // the app went to the background or came back
+
+    // The engine this module was added to (set by Engine::AddModule, so not yet in a constructor).
+    Engine& engine() const { return *engine_; }
+
+private:
+    friend class Engine;
+    Engine* engine_ = nullptr;  // the owner
 };
 
 }  // namespace sky

@@ -10,6 +10,7 @@
 namespace sky {
 
 class Component;
+class Engine;
 class Transform;
 class TypeInfo;
 struct Scene;
@@ -24,6 +25,8 @@ public:
 
     Transform* transform() const { return transform_; }
     Scene* scene() const;
+    // The engine that made this object (a process may run several, as tests do).
+    Engine& engine() const { return *engine_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -67,6 +70,7 @@ private:
     void Attach(std::unique_ptr<Component> c);
     void RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed);
 
+    Engine* engine_ = nullptr;  // the owner of this object's storage
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;  // components_[0] is the Transform
     bool activeSelf_ = true;

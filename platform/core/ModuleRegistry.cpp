@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
+
 namespace sky {
 
 std::vector<ModuleInstaller>& ModuleRegistry::List() {
@@ -29,6 +31,9 @@ bool ModuleRegistry::AddFlag(ModuleFlag flag) {
 const std::vector<ModuleFlag>& ModuleRegistry::Flags() { return FlagList(); }
 
 void ModuleRegistry::InstallModules(Engine& engine, const ModuleOptions& options) {
+    // The front end reports the real window size once it exists; until then (and headless) the screen is the
+    // size the command line asks for.
+    engine.SetScreenSize(options.width, options.height);
     auto list = List();
     std::stable_sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& i : list)

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/input/InputState.h"
 
 namespace sky {
@@ -11,147 +12,104 @@ namespace {
 
 constexpr int kKeys = int(KeyCode::Count);
 
-// What the feed functions have collected since the last BeginFrame.
-struct Pending {
-    std::array<bool, InputState::kMouseButtons> held{};  // current physical state
-    std::array<int, InputState::kMouseButtons> downs{};  // presses since the last frame
-    std::array<int, InputState::kMouseButtons> ups{};    // releases since the last frame
-    std::array<bool, kKeys> keyHeld{};
-    std::array<int, kKeys> keyDowns{};
-    Vec2 position{0, 0};
-};
-
-struct Touch {
-    int64_t finger;
-    Vec2 position;
-};
-
-// What Input answers during the current frame.
-struct FrameState {
-    std::array<bool, InputState::kMouseButtons> held{};
-    std::array<bool, InputState::kMouseButtons> down{};
-    std::array<bool, InputState::kMouseButtons> up{};
-    std::array<bool, kKeys> keyHeld{};
-    std::array<bool, kKeys> keyDown{};
-    Vec2 position{0, 0};
-    Vec2 delta{0, 0};
-    int touchCount = 0;
-};
-
-struct State {
-    Pending pending;
-    FrameState frame;
-    std::vector<Touch> touches;  // fingers down, in the order they touched
-    bool mouseHeld = false;      // the mouse's own button 0, apart from touches
-    bool gamepadConnected = false;
-    std::array<float, size_t(GamepadAxis::Count)> axes{};
-    std::array<bool, size_t(GamepadButton::Count)> buttons{};
-    Vec2 screen{540, 960};
-};
-
-State& S() {
-    static State s;
-    return s;
-}
-
 bool ValidButton(int b) { return b >= 0 && b < InputState::kMouseButtons; }
 bool ValidKey(KeyCode k) { return int(k) > 0 && int(k) < kKeys; }
 
-void PressPrimary(bool down) {
-    Pending& p = S().pending;
+// The running engine's input; with no engine, nothing is pressed.
+const InputState& S() {
+    static const InputState none;
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? InputState::Of(*engine) : none;
+}
+
+}  // namespace
+
+InputState& InputState::Of(Engine& engine) { return engine.Local<InputState>(); }
+
+void InputState::PressPrimary(bool down) {
+    Pending& p = pending_;
     if (p.held[0] == down) return;
     p.held[0] = down;
     ++(down ? p.downs[0] : p.ups[0]);
 }
 
-}  // namespace
-
 // ---- feed ------------------------------------------------------------------------------------------------
 
 void InputState::MouseMove(Vec2 position) {
     // A finger on the screen owns the pointer; the mouse moving meanwhile must not make it jump.
-    if (S().touches.empty()) S().pending.position = position;
+    if (touches_.empty()) pending_.position = position;
 }
 
 void InputState::MouseButton(int button, bool down, Vec2 position) {
     if (!ValidButton(button)) return;
-    State& s = S();
-    if (s.touches.empty()) s.pending.position = position;
+    if (touches_.empty()) pending_.position = position;
     if (button == 0) {
-        s.mouseHeld = down;
-        if (s.touches.empty()) PressPrimary(down);
+        mouseHeld_ = down;
+        if (touches_.empty()) PressPrimary(down);
         return;
     }
-    if (s.pending.held[size_t(button)] == down) return;
-    s.pending.held[size_t(button)] = down;
-    ++(down ? s.pending.downs[size_t(button)] : s.pending.ups[size_t(button)]);
+    if (pending_.held[size_t(button)] == down) return;
+    pending_.held[size_t(button)] = down;
+    ++(down ? pending_.downs[size_t(button)] : pending_.ups[size_t(button)]);
 }
 
 void InputState::TouchDown(int64_t finger, Vec2 position) {
-    State& s = S();
-    for (auto& t : s.touches)
+    for (auto& t : touches_)
         if (t.finger == finger) return;
-    s.touches.push_back({finger, position});
-    if (s.touches.size() == 1) {
-        s.pending.position = position;
+    touches_.push_back({finger, position});
+    if (touches_.size() == 1) {
+        pending_.position = position;
         PressPrimary(true);
     }
 }
 
 void InputState::TouchMove(int64_t finger, Vec2 position) {
-    State& s = S();
-    for (size_t i = 0; i < s.touches.size(); ++i) {
-        if (s.touches[i].finger != finger) continue;
-        s.touches[i].position = position;
-        if (i == 0) s.pending.position = position;
+    for (size_t i = 0; i < touches_.size(); ++i) {
+        if (touches_[i].finger != finger) continue;
+        touches_[i].position = position;
+        if (i == 0) pending_.position = position;
     }
 }
 
 void InputState::TouchUp(int64_t finger, Vec2 position) {
-    State& s = S();
-    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.finger == finger; });
-    if (it == s.touches.end()) return;
-    const bool primary = it == s.touches.begin();
-    s.touches.erase(it);
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.finger == finger; });
+    if (it == touches_.end()) return;
+    const bool primary = it == touches_.begin();
+    touches_.erase(it);
     if (!primary) return;
     // The primary pointer is released when its finger lifts; another finger still down does not take over
     // a press that it never started.
-    s.pending.position = position;
+    pending_.position = position;
     PressPrimary(false);
 }
 
 void InputState::Key(KeyCode key, bool down) {
     if (!ValidKey(key)) return;
-    Pending& p = S().pending;
-    if (down && !p.keyHeld[size_t(key)]) ++p.keyDowns[size_t(key)];
-    p.keyHeld[size_t(key)] = down;
+    if (down && !pending_.keyHeld[size_t(key)]) ++pending_.keyDowns[size_t(key)];
+    pending_.keyHeld[size_t(key)] = down;
 }
 
 void InputState::SetGamepadConnected(bool connected) {
-    State& s = S();
-    s.gamepadConnected = connected;
+    gamepadConnected_ = connected;
     if (!connected) {
-        s.axes.fill(0);
-        s.buttons.fill(false);
+        axes_.fill(0);
+        buttons_.fill(false);
     }
 }
 
 void InputState::GamepadAxisValue(GamepadAxis axis, float value) {
     if (int(axis) < 0 || axis >= GamepadAxis::Count) return;
-    S().axes[size_t(axis)] = std::clamp(value, -1.0f, 1.0f);
+    axes_[size_t(axis)] = std::clamp(value, -1.0f, 1.0f);
 }
 
 void InputState::GamepadButtonState(GamepadButton button, bool down) {
     if (int(button) < 0 || button >= GamepadButton::Count) return;
-    S().buttons[size_t(button)] = down;
+    buttons_[size_t(button)] = down;
 }
 
-void InputState::SetScreenSize(int width, int height) { S().screen = Vec2(std::max(width, 1), std::max(height, 1)); }
-
 void InputState::BeginFrame() {
-    State& s = S();
-    Pending& p = s.pending;
-    FrameState& f = s.frame;
+    Pending& p = pending_;
+    FrameState& f = frame_;
     for (size_t b = 0; b < size_t(kMouseButtons); ++b) {
         f.down[b] = p.downs[b] > 0;
         f.up[b] = p.ups[b] > 0;
@@ -167,38 +125,34 @@ void InputState::BeginFrame() {
     }
     f.delta = p.position - f.position;
     f.position = p.position;
-    f.touchCount = int(s.touches.size());
-}
-
-void InputState::Reset() {
-    State& s = S();
-    const Vec2 screen = s.screen;
-    s = State{};
-    s.screen = screen;
+    f.touchCount = int(touches_.size());
 }
 
 // ---- queries ---------------------------------------------------------------------------------------------
 
-bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && S().frame.down[size_t(button)]; }
-bool Input::GetMouseButton(int button) { return ValidButton(button) && S().frame.held[size_t(button)]; }
-bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && S().frame.up[size_t(button)]; }
-Vec2 Input::mousePosition() { return S().frame.position; }
-Vec2 Input::mouseDelta() { return S().frame.delta; }
-int Input::touchCount() { return S().frame.touchCount; }
+bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && S().frame_.down[size_t(button)]; }
+bool Input::GetMouseButton(int button) { return ValidButton(button) && S().frame_.held[size_t(button)]; }
+bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && S().frame_.up[size_t(button)]; }
+Vec2 Input::mousePosition() { return S().frame_.position; }
+Vec2 Input::mouseDelta() { return S().frame_.delta; }
+int Input::touchCount() { return S().frame_.touchCount; }
 
-bool Input::GetKey(KeyCode key) { return ValidKey(key) && S().frame.keyHeld[size_t(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && S().frame.keyDown[size_t(key)]; }
+bool Input::GetKey(KeyCode key) { return ValidKey(key) && S().frame_.keyHeld[size_t(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && S().frame_.keyDown[size_t(key)]; }
 
-bool Input::gamepadConnected() { return S().gamepadConnected; }
+bool Input::gamepadConnected() { return S().gamepadConnected_; }
 float Input::GetGamepadAxis(GamepadAxis axis) {
     if (int(axis) < 0 || axis >= GamepadAxis::Count) return 0;
-    return S().axes[size_t(axis)];
+    return S().axes_[size_t(axis)];
 }
 bool Input::GetGamepadButton(GamepadButton button) {
     if (int(button) < 0 || button >= GamepadButton::Count) return false;
-    return S().buttons[size_t(button)];
+    return S().buttons_[size_t(button)];
 }
 
-Vec2 Input::screenSize() { return S().screen; }
+Vec2 Input::screenSize() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->screenSize() : Vec2(540, 960);
+}
 
 }  // namespace sky

@@ -2,7 +2,8 @@
 // The player's input as the game reads it: the primary pointer (first touch or left mouse), keys held,
 // the gamepad. The SDL backend, the automation driver and tests all feed it through InputState, so the same
 // game code runs windowed, headless and under test. Screen coordinates are pixels with the origin at the
-// bottom-left corner (y up), as the game's touch code expects.
+// bottom-left corner (y up), as the game's touch code expects. Input answers for the running engine
+// (Engine::Current()); each engine has its own InputState.
 #include <cstdint>
 #include <string_view>
 
@@ -50,7 +51,7 @@ public:
     static float GetGamepadAxis(GamepadAxis axis);  // -1..1 (triggers 0..1)
     static bool GetGamepadButton(GamepadButton button);
 
-    static Vec2 screenSize();  // pixels of the window (or the headless screen)
+    static Vec2 screenSize();  // pixels of the running engine's window (or headless screen)
 };
 
 }  // namespace sky

@@ -8,14 +8,11 @@
 
 namespace sky {
 
-void InputModule::BeginFrame() { InputState::BeginFrame(); }
+void InputModule::BeginFrame() { InputState::Of(engine()).BeginFrame(); }
 
 namespace {
-// The windowed front end reports the real window size once it exists; until then (and headless) the
-// screen is the size the command line asks for.
-const bool installed = ModuleRegistry::AddModule({"input", 0, [](Engine& engine, const ModuleOptions& options) {
-                                                      InputState::Reset();
-                                                      InputState::SetScreenSize(options.width, options.height);
+const bool installed = ModuleRegistry::AddModule({"input", 0, [](Engine& engine, const ModuleOptions&) {
+                                                      InputState::Of(engine).Reset();
                                                       engine.AddModule(std::make_unique<InputModule>());
                                                   }});
 }  // namespace

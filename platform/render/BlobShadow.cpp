@@ -6,6 +6,7 @@
 
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RenderWorld.h"
 
 namespace sky {
 
@@ -19,14 +20,6 @@ SKY_REGISTER(BlobShadow) {
 }
 
 namespace {
-std::vector<BlobShadow*>& Enabled() {
-    static std::vector<BlobShadow*> list;
-    return list;
-}
-void Forget(BlobShadow* b) {
-    auto& list = Enabled();
-    list.erase(std::remove(list.begin(), list.end(), b), list.end());
-}
 
 std::shared_ptr<Texture> MakeSoftSpot() {
     constexpr int n = 64;
@@ -48,14 +41,11 @@ std::shared_ptr<Texture> MakeSoftSpot() {
 }
 }  // namespace
 
-const std::vector<BlobShadow*>& BlobShadow::all() { return Enabled(); }
-
-void BlobShadow::OnEnable() {
-    Forget(this);
-    Enabled().push_back(this);
+void BlobShadow::OnEnable() { RenderWorld::Enable(RenderWorld::Of(gameObject()->engine()).blobShadows, this); }
+void BlobShadow::OnDisable() { RenderWorld::Disable(RenderWorld::Of(gameObject()->engine()).blobShadows, this); }
+BlobShadow::~BlobShadow() {
+    if (RenderWorld* w = RenderWorld::Existing(*this)) RenderWorld::Disable(w->blobShadows, this);
 }
-void BlobShadow::OnDisable() { Forget(this); }
-BlobShadow::~BlobShadow() { Forget(this); }
 
 Mat4 BlobShadow::worldToProjector() const {
     const Transform* t = transform();

@@ -16,8 +16,6 @@ namespace sky {
 class BlobShadow final : public Component {
     SKY_TYPE(BlobShadow)
 public:
-    static const std::vector<BlobShadow*>& all();
-
     // World-space box the projection covers (receivers outside it are not drawn again).
     Bounds worldBounds() const;
     // World to projector space: x, y across the spot in -1..1, z along the projection in nearClip..farClip.

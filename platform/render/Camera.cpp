@@ -4,10 +4,11 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
-#include "platform/input/Input.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/RenderWorld.h"
 
 namespace sky {
 
@@ -24,35 +25,25 @@ SKY_REGISTER(Camera) {
     t.Field("cullingMask", &Camera::cullingMask);
 }
 
-namespace {
-std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+Camera* Camera::main() { return main(Engine::Current()); }
+
+Camera* Camera::main(Engine& engine) {
+    const std::vector<Camera*>& cameras = RenderWorld::Of(engine).cameras;
+    for (Camera* c : cameras)
+        if (c->CompareTag("MainCamera")) return c;
+    return cameras.empty() ? nullptr : cameras.front();
 }
-void Forget(Camera* c) {
-    auto& list = Enabled();
-    list.erase(std::remove(list.begin(), list.end(), c), list.end());
-}
-Vec2 ScreenPixels() {
-    const Vec2 s = Input::screenSize();
+
+Vec2 Camera::ScreenPixels() const {
+    const Vec2 s = gameObject()->engine().screenSize();
     return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
 }
-}  // namespace
 
-const std::vector<Camera*>& Camera::allCameras() { return Enabled(); }
-
-Camera* Camera::main() {
-    for (Camera* c : Enabled())
-        if (c->CompareTag("MainCamera")) return c;
-    return Enabled().empty() ? nullptr : Enabled().front();
+void Camera::OnEnable() { RenderWorld::Enable(RenderWorld::Of(gameObject()->engine()).cameras, this); }
+void Camera::OnDisable() { RenderWorld::Disable(RenderWorld::Of(gameObject()->engine()).cameras, this); }
+Camera::~Camera() {
+    if (RenderWorld* w = RenderWorld::Existing(*this)) RenderWorld::Disable(w->cameras, this);
 }
-
-void Camera::OnEnable() {
-    Forget(this);
-    Enabled().push_back(this);
-}
-void Camera::OnDisable() { Forget(this); }
-Camera::~Camera() { Forget(this); }
 
 int Camera::pixelWidth() const { return std::max(1, int(std::lround(ScreenPixels().x * rect.z))); }
 int Camera::pixelHeight() const { return std::max(1, int(std::lround(ScreenPixels().y * rect.w))); }

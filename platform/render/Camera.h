@@ -1,7 +1,7 @@
 #pragma once
 // A view onto the scene. Projection runs on the CPU, so the game's screen-space tags and visibility checks
 // work headless exactly as in the window. Viewport coordinates: 0..1 from the bottom-left corner of the
-// camera's rectangle; screen coordinates: pixels from the bottom-left corner of the screen (Input::screenSize);
+// camera's rectangle; screen coordinates: pixels from the bottom-left corner of the screen (the engine's screenSize);
 // the z of a projected point is its distance in front of the camera along the view direction, world units.
 #include <cstdint>
 #include <vector>
@@ -12,15 +12,16 @@
 
 namespace sky {
 
+class Engine;
+
 class Camera final : public Component {
     SKY_TYPE(Camera)
 public:
     enum class ClearFlags : int32_t { Skybox, SolidColor, DepthOnly, Nothing };
 
-    // The first enabled camera tagged "MainCamera", else the first enabled camera; null if none.
-    static Camera* main();
-    // Enabled cameras on active objects, in the order they were enabled.
-    static const std::vector<Camera*>& allCameras();
+    // The engine's first enabled camera tagged "MainCamera", else its first enabled camera; null if none.
+    static Camera* main(Engine& engine);
+    static Camera* main();  // of the running engine
 
     float aspect() const;    // width / height of the camera's rectangle on the screen
     int pixelWidth() const;  // size of the camera's rectangle, pixels
@@ -52,6 +53,9 @@ public:
     float depth = 0;                                // cameras draw in increasing depth order
     Vec4 rect{0, 0, 1, 1};                          // x, y, width, height on the screen, 0..1 from the bottom-left
     int32_t cullingMask = -1;                       // bit per layer: which layers this camera draws
+
+private:
+    Vec2 ScreenPixels() const;  // the screen of this camera's engine, at least 1 x 1
 };
 
 }  // namespace sky

@@ -4,6 +4,7 @@
 
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RenderWorld.h"
 
 namespace sky {
 
@@ -16,25 +17,12 @@ SKY_REGISTER(Light) {
     t.Field("shadowNormalBias", &Light::shadowNormalBias);
 }
 
-namespace {
-std::vector<Light*>& Enabled() {
-    static std::vector<Light*> list;
-    return list;
-}
-void Forget(Light* l) {
-    auto& list = Enabled();
-    list.erase(std::remove(list.begin(), list.end(), l), list.end());
-}
-}  // namespace
-
-const std::vector<Light*>& Light::all() { return Enabled(); }
 Vec3 Light::direction() const { return glm::normalize(transform()->forward()); }
 
-void Light::OnEnable() {
-    Forget(this);
-    Enabled().push_back(this);
+void Light::OnEnable() { RenderWorld::Enable(RenderWorld::Of(gameObject()->engine()).lights, this); }
+void Light::OnDisable() { RenderWorld::Disable(RenderWorld::Of(gameObject()->engine()).lights, this); }
+Light::~Light() {
+    if (RenderWorld* w = RenderWorld::Existing(*this)) RenderWorld::Disable(w->lights, this);
 }
-void Light::OnDisable() { Forget(this); }
-Light::~Light() { Forget(this); }
 
 }  // namespace sky

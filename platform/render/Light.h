@@ -13,8 +13,6 @@ class Light final : public Component {
 public:
     enum class Shadows : int32_t { None, Hard, Soft };
 
-    // Enabled lights on active objects, in the order they were enabled.
-    static const std::vector<Light*>& all();
     Vec3 direction() const;  // unit vector the light travels along, world space
 
     void OnEnable() override;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
 
 namespace sky {
 
@@ -15,25 +17,11 @@ SKY_REGISTER(MeshRenderer) {
     t.Field("receiveShadows", &MeshRenderer::receiveShadows);
 }
 
-namespace {
-std::vector<MeshRenderer*>& Enabled() {
-    static std::vector<MeshRenderer*> list;
-    return list;
+void MeshRenderer::OnEnable() { RenderWorld::Enable(RenderWorld::Of(gameObject()->engine()).renderers, this); }
+void MeshRenderer::OnDisable() { RenderWorld::Disable(RenderWorld::Of(gameObject()->engine()).renderers, this); }
+MeshRenderer::~MeshRenderer() {
+    if (RenderWorld* w = RenderWorld::Existing(*this)) RenderWorld::Disable(w->renderers, this);
 }
-void Forget(MeshRenderer* r) {
-    auto& list = Enabled();
-    list.erase(std::remove(list.begin(), list.end(), r), list.end());
-}
-}  // namespace
-
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return Enabled(); }
-
-void MeshRenderer::OnEnable() {
-    Forget(this);
-    Enabled().push_back(this);
-}
-void MeshRenderer::OnDisable() { Forget(this); }
-MeshRenderer::~MeshRenderer() { Forget(this); }
 
 Bounds MeshRenderer::worldBounds() const {
     if (!mesh) return {transform()->position(), {0, 0, 0}};
@@ -44,7 +32,7 @@ bool MeshRenderer::isVisible() const {
     if (!isActiveAndEnabled() || !mesh || !sharedMaterial) return false;
     const Bounds b = worldBounds();
     const int32_t layerBit = int32_t(1u << (uint32_t(gameObject()->layer) & 31u));
-    for (const Camera* cam : Camera::allCameras())
+    for (const Camera* cam : RenderWorld::Of(gameObject()->engine()).cameras)
         if ((cam->cullingMask & layerBit) && cam->IsVisible(b)) return true;
     return false;
 }

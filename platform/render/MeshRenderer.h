@@ -17,9 +17,6 @@ enum class ShadowCastingMode : int32_t { Off = 0, On = 1, TwoSided = 2, ShadowsO
 class MeshRenderer final : public Component {
     SKY_TYPE(MeshRenderer)
 public:
-    // Enabled renderers on active objects, in the order they were enabled.
-    static const std::vector<MeshRenderer*>& all();
-
     // True when the renderer is shown and its bounds lie in the view of any enabled camera that draws its
     // layer (computed now on the CPU, so it holds headless too).
     bool isVisible() const;

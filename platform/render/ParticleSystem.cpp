@@ -5,6 +5,7 @@
 
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RenderWorld.h"
 
 namespace sky {
 
@@ -46,14 +47,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kGravity = 9.81f;
 constexpr float kUiPixelsPerMetre = 100;
 
-std::vector<ParticleSystem*>& Enabled() {
-    static std::vector<ParticleSystem*> list;
-    return list;
-}
-void Forget(ParticleSystem* p) {
-    auto& list = Enabled();
-    list.erase(std::remove(list.begin(), list.end(), p), list.end());
-}
 }  // namespace
 
 static ParticleSystem::UiPlacement& Placement() {
@@ -61,7 +54,6 @@ static ParticleSystem::UiPlacement& Placement() {
     return placement;
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::all() { return Enabled(); }
 void ParticleSystem::SetUiPlacement(UiPlacement placement) { Placement() = placement; }
 
 void ParticleSystem::Awake() {
@@ -72,8 +64,7 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-    Forget(this);
-    Enabled().push_back(this);
+    RenderWorld::Enable(RenderWorld::Of(gameObject()->engine()).particleSystems, this);
     if (playOnAwake && !playedOnAwake_) {
         playedOnAwake_ = true;
         playing_ = emitting_ = true;
@@ -81,8 +72,12 @@ void ParticleSystem::OnEnable() {
         RunBursts(-1, 0);
     }
 }
-void ParticleSystem::OnDisable() { Forget(this); }
-ParticleSystem::~ParticleSystem() { Forget(this); }
+void ParticleSystem::OnDisable() {
+    RenderWorld::Disable(RenderWorld::Of(gameObject()->engine()).particleSystems, this);
+}
+ParticleSystem::~ParticleSystem() {
+    if (RenderWorld* w = RenderWorld::Existing(*this)) RenderWorld::Disable(w->particleSystems, this);
+}
 
 float ParticleSystem::Rand01() {
     rng_ ^= rng_ << 13;

@@ -30,8 +30,6 @@ public:
         Color color;     // start colour
     };
 
-    // Enabled systems on active objects.
-    static const std::vector<ParticleSystem*>& all();
     // How a UI-space emitter finds its place on the screen: the UI layer installs a function giving the
     // object's local-to-window-pixels matrix, false when the object has no laid-out rectangle.
     using UiPlacement = bool (*)(const GameObject& object, Mat4& localToScreen);

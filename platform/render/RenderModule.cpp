@@ -10,7 +10,6 @@
 #include "platform/core/ModuleRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/input/Input.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
@@ -18,7 +17,8 @@
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/UiDrawList.h"
 
 namespace sky {
 
@@ -59,10 +59,12 @@ void RenderModule::SetBackend(std::unique_ptr<RenderBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
 }
 
+RenderWorld& RenderModule::world() const { return RenderWorld::Of(engine()); }
+
 void RenderModule::SceneUnloading(Scene&) { RenderSettings::Reset(); }
 
 void RenderModule::AfterUpdate(float) {
-    for (ParticleSystem* p : ParticleSystem::all())
+    for (ParticleSystem* p : world().particleSystems)
         p->Simulate(p->useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
@@ -78,7 +80,7 @@ void RenderModule::DrawNow() {
 
 void RenderModule::BuildFrame() {
     const auto start = Clock::now();
-    const Vec2 screen = Input::screenSize();
+    const Vec2 screen = engine().screenSize();
     frame_.width = std::max(1, int(screen.x));
     frame_.height = std::max(1, int(screen.y));
 
@@ -97,7 +99,7 @@ void RenderModule::BuildFrame() {
     CollectShadow();
     CollectBlobs();
     CollectParticles();
-    frame_.ui = UiDrawList::Current();
+    frame_.ui = ui_;
 
     stats_.visibleItems = 0;
     for (size_t c = 0; c < frame_.cameraCount; ++c)
@@ -109,7 +111,7 @@ void RenderModule::BuildFrame() {
 
 void RenderModule::CollectItems() {
     frame_.items.clear();
-    for (MeshRenderer* r : MeshRenderer::all()) {
+    for (MeshRenderer* r : world().renderers) {
         const Mesh* mesh = r->mesh.get();
         const Material* mat = r->sharedMaterial.get();
         if (!mesh || !mat || mesh->indices.empty()) continue;
@@ -128,7 +130,7 @@ void RenderModule::CollectItems() {
 void RenderModule::CollectCameras() {
     frame_.cameraCount = 0;
     // By depth, keeping the enable order among equals; an insertion sort: a handful of cameras, no buffer.
-    cameraOrder_.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    cameraOrder_.assign(world().cameras.begin(), world().cameras.end());
     for (size_t i = 1; i < cameraOrder_.size(); ++i)
         for (size_t j = i; j > 0 && cameraOrder_[j]->depth < cameraOrder_[j - 1]->depth; --j)
             std::swap(cameraOrder_[j], cameraOrder_[j - 1]);
@@ -179,12 +181,12 @@ void RenderModule::CollectShadow() {
     ShadowView& s = frame_.shadow;
     s.casters.clear();
     s.enabled = false;
-    const Light* sun = RenderSettings::Current().ActiveSun();
+    const Light* sun = RenderSettings::Current().ActiveSun(engine());
     frame_.sun.present = sun != nullptr;
     if (!sun) return;
     frame_.sun.direction = sun->direction();
     frame_.sun.color = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
-    const Camera* cam = Camera::main();
+    const Camera* cam = Camera::main(engine());
     if (sun->shadows == Light::Shadows::None || !cam) return;
 
     // The region that gets shadows: the main camera's view out to the shadow distance, held in a sphere so
@@ -247,7 +249,7 @@ void RenderModule::CollectShadow() {
 
 void RenderModule::CollectBlobs() {
     frame_.blobCount = 0;
-    for (const BlobShadow* b : BlobShadow::all()) {
+    for (const BlobShadow* b : world().blobShadows) {
         BlobItem& item = Slot(frame_.blobs, frame_.blobCount);
         item.worldToProjector = b->worldToProjector();
         item.nearClip = b->nearClip;
@@ -270,7 +272,7 @@ void RenderModule::CollectBlobs() {
 void RenderModule::CollectParticles() {
     frame_.particles.clear();
     frame_.particleBatches.clear();
-    for (const ParticleSystem* p : ParticleSystem::all()) {
+    for (const ParticleSystem* p : world().particleSystems) {
         if (p->particles().empty()) continue;
         ParticleBatch& batch = frame_.particleBatches.emplace_back();
         batch.material = p->material.get();

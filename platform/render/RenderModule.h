@@ -1,8 +1,8 @@
 #pragma once
 // The engine's renderer (module order 50): every frame it simulates the particle systems, then builds the
 // frame's draw lists from the scene (renderers visible to each camera, shadow casters, blob-shadow receivers,
-// particles, the UI's draw list) and hands them to its backend. Headless the backend is the null one; a front
-// end with a GL context swaps in the GL backend.
+// particles, the UI's draw list) and hands them to its backend. The screen size is the engine's. Headless the backend
+// is the null one; a front end with a GL context swaps in the GL backend.
 #include <memory>
 #include <vector>
 
@@ -13,6 +13,8 @@
 namespace sky {
 
 class Engine;
+class RenderWorld;
+class UiDrawList;
 
 class RenderModule final : public EngineModule {
 public:
@@ -40,6 +42,11 @@ public:
     // BuildFrame, then the backend draws it.
     void DrawNow();
     const FrameData& frame() const { return frame_; }
+
+    // The UI's widgets for the frames to come, drawn over the 3D scene (null: none). The list stays the
+    // caller's and must outlive its use here (the UI module hands over its own list every frame).
+    void SetUiDrawList(const UiDrawList* list) { ui_ = list; }
+    const UiDrawList* uiDrawList() const { return ui_; }
     const Stats& stats() const { return stats_; }
 
     void AfterUpdate(float dt) override;
@@ -47,12 +54,14 @@ public:
     void SceneUnloading(Scene& scene) override;
 
 private:
+    RenderWorld& world() const;  // the engine's cameras, lights, renderers...
     void CollectItems();
     void CollectCameras();
     void CollectShadow();
     void CollectBlobs();
     void CollectParticles();
 
+    const UiDrawList* ui_ = nullptr;  // the UI's list, handed over by the UI module
     FrameData frame_;
     std::vector<const Camera*> cameraOrder_;  // this frame's cameras by depth
     Stats stats_;

@@ -3,6 +3,7 @@
 #include "platform/core/FieldCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjectBuilder.h"
+#include "platform/render/RenderWorld.h"
 
 namespace sky {
 
@@ -18,9 +19,10 @@ RenderSettings& RenderSettings::Current() {
 
 void RenderSettings::Reset() { Current() = RenderSettings{}; }
 
-Light* RenderSettings::ActiveSun() const {
+Light* RenderSettings::ActiveSun(Engine& engine) const {
     if (Light* s = sun.get(); s && s->isActiveAndEnabled()) return s;
-    return Light::all().empty() ? nullptr : Light::all().front();
+    const std::vector<Light*>& lights = RenderWorld::Of(engine).lights;
+    return lights.empty() ? nullptr : lights.front();
 }
 
 void RenderSettings::Apply(const Json& section, const std::string& file) {

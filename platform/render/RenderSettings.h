@@ -17,6 +17,8 @@
 
 namespace sky {
 
+class Engine;
+
 struct RenderSettings {
     // The settings in force (one set per process, like the screen).
     static RenderSettings& Current();
@@ -25,7 +27,7 @@ struct RenderSettings {
     // Applies a scene's "render" section over the defaults; throws DataError naming file and key.
     static void Apply(const Json& section, const std::string& file);
     // The light that shades the scene: `sun` if set and enabled, else the first enabled light; null if none.
-    Light* ActiveSun() const;
+    Light* ActiveSun(Engine& engine) const;
 
     bool fog = false;                                   // linear fog on
     Color fogColor{0.62f, 0.74f, 0.86f, 1};             // what distant surfaces fade into

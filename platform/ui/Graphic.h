@@ -4,7 +4,7 @@
 // raycastTarget are what the pointer hits; a disabled graphic neither draws nor is hit.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/UiDrawList.h"
 
 namespace sky {
 

@@ -8,7 +8,7 @@
 // The UI module lays the rectangles out every frame (and on demand); the results below are read-only.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/UiDrawList.h"
 
 namespace sky {
 

@@ -33,8 +33,9 @@ Json Tap(Engine& engine, const Json& cmd) {
     } else {
         throw std::runtime_error("tap: give a \"path\" or \"x\" and \"y\"");
     }
-    InputState::MouseButton(0, true, point);
-    InputState::MouseButton(0, false, point);
+    InputState& input = InputState::Of(engine);
+    input.MouseButton(0, true, point);
+    input.MouseButton(0, false, point);
     Graphic* hit = ui.Raycast(point);
     return Json{{"x", point.x}, {"y", point.y}, {"hit", hit ? Json(hit->gameObject()->Path()) : Json(nullptr)}};
 }

@@ -2,8 +2,8 @@
 // Drawing helpers shared by the graphics: quads given in a rectangle's local space (canvas units, relative to
 // its pivot), placed on screen through its layout.
 #include "platform/core/Math.h"
+#include "platform/render/UiDrawList.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiDrawList.h"
 
 namespace sky {
 

@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderModule.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -91,7 +92,7 @@ void UiModule::Layout() {
         return a->creationSequence() < b->creationSequence();
     });
 
-    const Vec2 screen = Input::screenSize();
+    const Vec2 screen = engine().screenSize();
     std::vector<const RectTransform*> viewports;
     for (Canvas* canvas : canvases) {
         const float scale = canvas->ScaleFor(screen);
@@ -230,7 +231,7 @@ void UiModule::BeginFrame() {
 
 const UiDrawList& UiModule::BuildDrawList() {
     list_.Clear();
-    const Vec2 screen = Input::screenSize();
+    const Vec2 screen = engine().screenSize();
     list_.screenWidth = int(screen.x);
     list_.screenHeight = int(screen.y);
     for (const Node& n : drawn_)
@@ -241,11 +242,8 @@ const UiDrawList& UiModule::BuildDrawList() {
 void UiModule::Render() {
     Layout();
     BuildDrawList();
-    UiDrawList::SetCurrent(&list_);
-}
-
-UiModule::~UiModule() {
-    if (UiDrawList::Current() == &list_) UiDrawList::SetCurrent(nullptr);
+    // Before the renderer's own Render step (the UI is installed first), which draws the list over the scene.
+    if (RenderModule* renderer = engine().GetModule<RenderModule>()) renderer->SetUiDrawList(&list_);
 }
 
 namespace {

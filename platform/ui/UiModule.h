@@ -12,7 +12,7 @@
 #include "platform/core/EngineModule.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/UiDrawList.h"
 
 namespace sky {
 
@@ -30,7 +30,6 @@ public:
 
     // The engine's UI module, added on first use if the program did not install one.
     static UiModule& Of(Engine& engine);
-    ~UiModule() override;
 
     // Lays out every canvas for the current screen now.
     void Layout();

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/UiDrawList.h"
 #include "platform/render/gl/GlBackendCommon.h"
 #include "platform/render/gl/GlRenderBackend.h"
-#include "platform/ui/UiDrawList.h"
 
 namespace sky::gl {
 

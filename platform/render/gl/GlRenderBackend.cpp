@@ -4,9 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/render/UiDrawList.h"
 #include "platform/render/gl/GlBackendCommon.h"
 #include "platform/render/gl/GlShaderSources.h"
-#include "platform/ui/UiDrawList.h"
 
 namespace sky::gl {
 

@@ -8,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/InputState.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
 
 namespace sky::test {
 namespace {
@@ -22,7 +23,6 @@ protected:
         c->fieldOfView = fov;
         return c;
     }
-    void TearDown() override { InputState::SetScreenSize(540, 960); }
     Engine engine;
 };
 
@@ -52,7 +52,7 @@ TEST_F(CameraTest, ProjectsKnownPointsOnPortraitAndLandscapeScreens) {
     };
     Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0}, 90);
     for (const Case& c : cases) {
-        InputState::SetScreenSize(c.width, c.height);
+        engine.SetScreenSize(c.width, c.height);
         ExpectNear(cam->WorldToViewportPoint(c.world), c.viewport);
         const Vec3 screen = cam->WorldToScreenPoint(c.world);
         EXPECT_NEAR(screen.x, c.viewport.x * float(c.width), 0.05f);
@@ -62,7 +62,7 @@ TEST_F(CameraTest, ProjectsKnownPointsOnPortraitAndLandscapeScreens) {
 }
 
 TEST_F(CameraTest, FollowsTheCameraPlacementAndRectangle) {
-    InputState::SetScreenSize(540, 960);
+    engine.SetScreenSize(540, 960);
     // Yaw 90 looks along +x; pitch 90 looks straight down.
     Camera* side = MakeCamera({1, 2, 3}, {0, 90, 0}, 60);
     ExpectNear(side->WorldToViewportPoint({11, 2, 3}), {0.5f, 0.5f, 10});
@@ -84,7 +84,7 @@ TEST_F(CameraTest, FollowsTheCameraPlacementAndRectangle) {
 }
 
 TEST_F(CameraTest, OrthographicKeepsSizesAtAnyDistance) {
-    InputState::SetScreenSize(500, 1000);
+    engine.SetScreenSize(500, 1000);
     Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0}, 60);
     cam->orthographic = true;
     cam->orthographicSize = 4;
@@ -95,7 +95,7 @@ TEST_F(CameraTest, OrthographicKeepsSizesAtAnyDistance) {
 }
 
 TEST_F(CameraTest, VisibilityOfBoxes) {
-    InputState::SetScreenSize(540, 960);
+    engine.SetScreenSize(540, 960);
     Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0}, 60);
     cam->farClipPlane = 100;
     struct Case {
@@ -125,7 +125,7 @@ TEST_F(CameraTest, MainPrefersTheTaggedEnabledCamera) {
     EXPECT_EQ(Camera::main(), first);
     first->gameObject()->SetActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
-    EXPECT_TRUE(Camera::allCameras().empty());
+    EXPECT_TRUE(RenderWorld::Of(engine).cameras.empty());
 }
 
 }  // namespace

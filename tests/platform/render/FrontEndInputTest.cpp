@@ -12,14 +12,7 @@ namespace {
 
 class FrontEndInputTest : public OffscreenFixture {
 protected:
-    void SetUp() override {
-        Open(540, 960);
-        InputState::Reset();
-    }
-    void TearDown() override {
-        InputState::Reset();
-        OffscreenFixture::TearDown();
-    }
+    void SetUp() override { Open(540, 960); }
     static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 };
 
@@ -35,7 +28,7 @@ TEST_F(FrontEndInputTest, MouseTouchAndKeysReachTheInputState) {
     key.key.keysym.scancode = SDL_SCANCODE_A;
     Push(key);
     ASSERT_TRUE(frontEnd->PumpEvents());
-    InputState::BeginFrame();
+    InputState::Of(engine).BeginFrame();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::mousePosition(), Vec2(100, 960 - 200));
     EXPECT_TRUE(Input::GetKey(KeyCode::A));
@@ -50,7 +43,7 @@ TEST_F(FrontEndInputTest, MouseTouchAndKeysReachTheInputState) {
     finger.tfinger.y = 0.25f;  // normalised, from the top
     Push(finger);
     ASSERT_TRUE(frontEnd->PumpEvents());
-    InputState::BeginFrame();
+    InputState::Of(engine).BeginFrame();
     EXPECT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::mousePosition(), Vec2(270, 720));
 }

@@ -14,7 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
-#include "platform/ui/UiDrawList.h"
+#include "platform/render/UiDrawList.h"
 #include "tests/platform/render/OffscreenFixture.h"
 
 namespace sky::test {
@@ -131,9 +131,9 @@ TEST_F(GlPictureTest, UiDrawListGoesOverTheSceneInsideItsClip) {
     list.AddQuad(nullptr, {160, 0, 60, 480, true}, blue, uv, {0, 0, 1, 0.5f});  // half see-through
     engine.RunFrames(1);
     // Drawn outside a frame: the UI module would otherwise hand over its own (empty) list.
-    UiDrawList::SetCurrent(&list);
+    RenderModule::Of(engine).SetUiDrawList(&list);
     RenderModule::Of(engine).DrawNow();
-    UiDrawList::SetCurrent(nullptr);
+    RenderModule::Of(engine).SetUiDrawList(nullptr);
     const Picture p = Read();
     auto at = [&](int x, int yFromBottom) { return p.At(x, 480 - 1 - yFromBottom); };
     EXPECT_GT(at(70, 70).r, 0.95f);

@@ -49,7 +49,7 @@ class OffscreenFixture : public ::testing::Test {
 protected:
     // gles: ask for an OpenGL ES 3.0 context (the phones' API) instead of desktop GL 3.3 core.
     void Open(int width = 540, int height = 960, bool gles = false) {
-        InputState::SetScreenSize(width, height);
+        engine.SetScreenSize(width, height);
         UiModule::Of(engine);  // the UI builds its draw list before the renderer draws it
         RenderModule::Of(engine);
         AppOptions options;

@@ -150,7 +150,7 @@ TEST_F(ParticleSystemTest, LocalParticlesFollowTheEmitter) {
 }
 
 TEST_F(ParticleSystemTest, UiEmittersSitOnTheirRectangleInCanvasUnits) {
-    InputState::SetScreenSize(540, 960);  // half the 1080x1920 reference: half a pixel per canvas unit
+    engine.SetScreenSize(540, 960);  // half the 1080x1920 reference: half a pixel per canvas unit
     GameObject* canvas = engine.CreateObject("Canvas");
     auto* crt = canvas->AddComponent<RectTransform>();
     crt->anchorMin = {0, 0};

@@ -13,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderWorld.h"
 
 namespace sky::test {
 namespace {
@@ -37,7 +38,7 @@ const char* kScene = R"({
 class RenderSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InputState::SetScreenSize(540, 960);
+        engine.SetScreenSize(540, 960);
         RenderModule::Of(engine);
         engine.LoadSceneFromJson(Json::parse(kScene), "scenes/Test.json");
     }
@@ -63,7 +64,7 @@ TEST_F(RenderSceneTest, SceneSectionSetsFogSkyAndSunAndAReloadResetsThem) {
     EXPECT_EQ(rs.fogEndDistance, 90);
     ASSERT_TRUE(rs.skybox);
     EXPECT_EQ(rs.skybox->shader, ShaderKind::Sky);
-    EXPECT_EQ(rs.ActiveSun(), GameObject::Find("Sun")->GetComponent<Light>());
+    EXPECT_EQ(rs.ActiveSun(engine), GameObject::Find("Sun")->GetComponent<Light>());
     engine.LoadSceneFromJson(Json::parse(R"({"name": "Bare", "objects": []})"), "scenes/Bare.json");
     EXPECT_FALSE(RenderSettings::Current().fog);
     EXPECT_FALSE(RenderSettings::Current().skybox);
@@ -150,7 +151,7 @@ TEST_F(RenderSceneTest, FrameListsCullSortAndSplitShadowWork) {
     ASSERT_EQ(f.cameraCount, 1u);
     const CameraView& cam = f.cameras[0];
     auto name = [&](uint32_t i) {
-        for (MeshRenderer* r : MeshRenderer::all())
+        for (MeshRenderer* r : RenderWorld::Of(engine).renderers)
             if (r->transform()->localToWorldMatrix() == f.items[i].model) return r->gameObject()->name;
         return std::string("?");
     };

@@ -114,14 +114,14 @@ TEST_F(ButtonTest, PressedLookWhileHeldAndReleaseOutsideCancels) {
     int clicks = 0;
     b->AddListener([&] { ++clicks; });
     f.Frame();
-    InputState::MouseButton(0, true, {540, 960});
+    InputState::Of(f.engine).MouseButton(0, true, {540, 960});
     f.Frame();
     EXPECT_TRUE(b->pressed());
     EXPECT_FLOAT_EQ(b->GetComponent<Image>()->drawColor().r, b->pressedColor.r);
     EXPECT_FLOAT_EQ(b->transform()->localScale().x, 0.9f);
-    InputState::MouseMove({900, 100});
+    InputState::Of(f.engine).MouseMove({900, 100});
     f.Frame();
-    InputState::MouseButton(0, false, {900, 100});
+    InputState::Of(f.engine).MouseButton(0, false, {900, 100});
     f.Frame();
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(b->pressed());
@@ -194,7 +194,7 @@ const char* kBoundScene = R"({
 
 TEST(ButtonBindingTest, AuthoredBindingsCallRegisteredOperationsBeforeListeners) {
     Engine engine;
-    InputState::SetScreenSize(1080, 1920);
+    engine.SetScreenSize(1080, 1920);
     engine.AddModule(std::make_unique<InputModule>());
     engine.AddModule(std::make_unique<UiModule>());
     engine.LoadSceneFromJson(Json::parse(kBoundScene), "scenes/Bindings.json");
@@ -203,8 +203,8 @@ TEST(ButtonBindingTest, AuthoredBindingsCallRegisteredOperationsBeforeListeners)
     int hitsSeenByListener = -1;
     button->AddListener([&] { hitsSeenByListener = counter->hits; });
     engine.RunFrames(1);
-    InputState::MouseButton(0, true, {540, 960});
-    InputState::MouseButton(0, false, {540, 960});
+    InputState::Of(engine).MouseButton(0, true, {540, 960});
+    InputState::Of(engine).MouseButton(0, false, {540, 960});
     engine.RunFrames(1);
     EXPECT_EQ(counter->hits, 1);
     EXPECT_EQ(counter->added, 5);
@@ -213,7 +213,6 @@ TEST(ButtonBindingTest, AuthoredBindingsCallRegisteredOperationsBeforeListeners)
     button->RemoveAllListeners();  // authored bindings stay
     button->Press();
     EXPECT_EQ(counter->hits, 2);
-    InputState::Reset();
 }
 
 struct BadBinding {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/RenderModule.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -157,14 +158,15 @@ TEST(LayoutTest, DrawOrderFollowsTheHierarchyAndCanvasesTheirSortingOrder) {
     GameObject* cover = f.engine.CreateObject("Cover", top->transform());
     cover->AddComponent<RectTransform>()->sizeDelta = {20, 20};
     cover->AddComponent<Image>()->color = {0, 0, 1, 1};
+    RenderModule::Of(f.engine);
     f.Frame();
     const UiDrawList& list = f.ui->drawList();
     ASSERT_EQ(list.vertices.size(), 12u);
     EXPECT_EQ(list.vertices[0].color, (Color{1, 0, 0, 1}));
     EXPECT_EQ(list.vertices[4].color, (Color{0, 1, 0, 1}));
     EXPECT_EQ(list.vertices[8].color, (Color{0, 0, 1, 1}));
-    EXPECT_EQ(UiDrawList::Current(), &list);
-    EXPECT_EQ(list.commands.size(), 1u);  // one texture, no clip: a single batch
+    EXPECT_EQ(RenderModule::Of(f.engine).uiDrawList(), &list);  // handed to the renderer
+    EXPECT_EQ(list.commands.size(), 1u);                        // one texture, no clip: a single batch
     EXPECT_EQ(list.screenWidth, 1080);
 
     front->gameObject()->SetActive(false);

@@ -22,15 +22,13 @@ public:
     Canvas* canvas = nullptr;
 
     explicit UiFixture(int width = 1080, int height = 1920) {
-        InputState::Reset();
-        InputState::SetScreenSize(width, height);
+        engine.SetScreenSize(width, height);
         engine.AddModule(std::make_unique<InputModule>());
         ui = engine.AddModule(std::make_unique<UiModule>());
         GameObject* c = engine.CreateObject("Canvas");
         c->AddComponent<RectTransform>();
         canvas = c->AddComponent<Canvas>();
     }
-    ~UiFixture() { InputState::Reset(); }
 
     // A rectangle under `parent` (the canvas by default) with the given anchors, pivot, size and offset.
     RectTransform* Rect(const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 size, Vec2 offset = {0, 0},
@@ -50,20 +48,20 @@ public:
 
     // A finger down and up at a point, then a frame to act on it.
     void Tap(Vec2 p) {
-        InputState::MouseButton(0, true, p);
-        InputState::MouseButton(0, false, p);
+        InputState::Of(engine).MouseButton(0, true, p);
+        InputState::Of(engine).MouseButton(0, false, p);
         Frame();
     }
     // Presses at `from`, moves to `to` in `steps` frames, releases there.
     void Drag(Vec2 from, Vec2 to, int steps = 10, bool release = true) {
-        InputState::MouseButton(0, true, from);
+        InputState::Of(engine).MouseButton(0, true, from);
         Frame();
         for (int i = 1; i <= steps; ++i) {
-            InputState::MouseMove(from + (to - from) * (float(i) / float(steps)));
+            InputState::Of(engine).MouseMove(from + (to - from) * (float(i) / float(steps)));
             Frame();
         }
         if (release) {
-            InputState::MouseButton(0, false, to);
+            InputState::Of(engine).MouseButton(0, false, to);
             Frame();
         }
     }

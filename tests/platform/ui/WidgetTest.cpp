@@ -76,10 +76,10 @@ TEST(SliderTest, FillFollowsTheValueAndDraggingSetsIt) {
     // Press at 3/4 of the track, drag to its far end and beyond.
     f.Drag({540 + 150, 960}, {540 + 400, 960});
     EXPECT_FLOAT_EQ(s->value(), 10);
-    InputState::MouseButton(0, true, {540 + 150, 960});
+    InputState::Of(f.engine).MouseButton(0, true, {540 + 150, 960});
     f.Frame();
     EXPECT_FLOAT_EQ(s->value(), 7.5f);
-    InputState::MouseButton(0, false, {540 + 150, 960});
+    InputState::Of(f.engine).MouseButton(0, false, {540 + 150, 960});
     s->interactable = false;
     f.Drag({540 - 300, 960}, {540 - 200, 960});
     EXPECT_FLOAT_EQ(s->value(), 7.5f);
@@ -149,7 +149,7 @@ TEST_F(ScrollTest, ClampedStopsAtTheEnds) {
     f.Drag({540, 600}, {540, 1300}, 3, false);
     f.Drag({540, 1300}, {540, 1900}, 3, false);              // past the end while held: it stops there, no give
     EXPECT_NEAR(content->anchoredPosition().y, 1200, 0.01);  // content height - view height
-    InputState::MouseButton(0, false, {540, 1900});
+    InputState::Of(f.engine).MouseButton(0, false, {540, 1900});
     f.Frame(60);
     EXPECT_NEAR(content->anchoredPosition().y, 1200, 0.01);
     EXPECT_FLOAT_EQ(scroll->velocity().y, 0);

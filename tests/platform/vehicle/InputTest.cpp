@@ -51,12 +51,10 @@ TEST(VexaInputs, EachSetInputOverloadSetsItsLeadingFieldsOnly) {
 class InputManagerTest : public ::testing::Test {
 protected:
     InputManagerTest() {
-        InputState::Reset();
-        InputState::SetScreenSize(540, 960);
+        engine.SetScreenSize(540, 960);
         engine.AddModule(std::make_unique<InputModule>());
         manager = &Vexa_InputManager::Ensure(engine);
     }
-    ~InputManagerTest() override { InputState::Reset(); }
     void Frame() { engine.RunFrames(1, 1.0 / 60); }
 
     Engine engine;
@@ -65,17 +63,17 @@ protected:
 
 TEST_F(InputManagerTest, TouchDragSteersAndReleasingRecentres) {
     manager->mode = Vexa_InputManager::Mode::Touch;
-    InputState::MouseButton(0, true, {270, 300});
+    InputState::Of(engine).MouseButton(0, true, {270, 300});
     Frame();
     EXPECT_FLOAT_EQ(Vexa_InputManager::GetInputs(false).steerInput, 0);
     EXPECT_FLOAT_EQ(Vexa_InputManager::GetInputs(false).throttleInput, 1);  // the car drives itself on touch
-    InputState::MouseMove({270 + 0.25f * 540 / 2, 300});                    // half the full-lock span
+    InputState::Of(engine).MouseMove({270 + 0.25f * 540 / 2, 300});         // half the full-lock span
     Frame();
     EXPECT_NEAR(Vexa_InputManager::GetInputs(false).steerInput, 0.5f, 1e-4f);
-    InputState::MouseMove({0, 300});  // far past the span to the left
+    InputState::Of(engine).MouseMove({0, 300});  // far past the span to the left
     Frame();
     EXPECT_FLOAT_EQ(Vexa_InputManager::GetInputs(false).steerInput, -1);
-    InputState::MouseButton(0, false, {0, 300});
+    InputState::Of(engine).MouseButton(0, false, {0, 300});
     engine.RunFrames(30, 1.0 / 60);  // half a second back toward the middle
     EXPECT_FLOAT_EQ(Vexa_InputManager::GetInputs(false).steerInput, 0);
 }
@@ -95,8 +93,8 @@ TEST_F(InputManagerTest, TouchRuleSeesTheSpecialBrakeFlag) {
 
 TEST_F(InputManagerTest, KeyboardKeysDriveAndSteeringRampsUp) {
     manager->mode = Vexa_InputManager::Mode::Keyboard;
-    InputState::Key(KeyCode::W, true);
-    InputState::Key(KeyCode::D, true);
+    InputState::Of(engine).Key(KeyCode::W, true);
+    InputState::Of(engine).Key(KeyCode::D, true);
     Frame();
     const Vexa_Inputs first = Vexa_InputManager::GetInputs(false);
     EXPECT_FLOAT_EQ(first.throttleInput, 1);
@@ -104,8 +102,8 @@ TEST_F(InputManagerTest, KeyboardKeysDriveAndSteeringRampsUp) {
     EXPECT_LT(first.steerInput, 0.2f);  // not full lock at once
     engine.RunFrames(30, 1.0 / 60);
     EXPECT_FLOAT_EQ(Vexa_InputManager::GetInputs(false).steerInput, 1);
-    InputState::Key(KeyCode::W, false);
-    InputState::Key(KeyCode::S, true);
+    InputState::Of(engine).Key(KeyCode::W, false);
+    InputState::Of(engine).Key(KeyCode::S, true);
     Frame();
     EXPECT_FLOAT_EQ(Vexa_InputManager::GetInputs(false).throttleInput, 0);
     EXPECT_FLOAT_EQ(Vexa_InputManager::GetInputs(false).brakeInput, 1);
@@ -113,16 +111,16 @@ TEST_F(InputManagerTest, KeyboardKeysDriveAndSteeringRampsUp) {
 
 TEST_F(InputManagerTest, GamepadStickAndTriggers) {
     manager->mode = Vexa_InputManager::Mode::Gamepad;
-    InputState::SetGamepadConnected(true);
-    InputState::GamepadAxisValue(GamepadAxis::LeftX, -0.6f);
-    InputState::GamepadAxisValue(GamepadAxis::TriggerRight, 0.8f);
-    InputState::GamepadButtonState(GamepadButton::South, true);
+    InputState::Of(engine).SetGamepadConnected(true);
+    InputState::Of(engine).GamepadAxisValue(GamepadAxis::LeftX, -0.6f);
+    InputState::Of(engine).GamepadAxisValue(GamepadAxis::TriggerRight, 0.8f);
+    InputState::Of(engine).GamepadButtonState(GamepadButton::South, true);
     Frame();
     const Vexa_Inputs in = Vexa_InputManager::GetInputs(false);
     EXPECT_NEAR(in.steerInput, -0.6f, 1e-5f);
     EXPECT_NEAR(in.throttleInput, 0.8f, 1e-5f);
     EXPECT_FLOAT_EQ(in.boostInput, 1);
-    InputState::GamepadAxisValue(GamepadAxis::LeftX, 0.05f);  // inside the dead zone
+    InputState::Of(engine).GamepadAxisValue(GamepadAxis::LeftX, 0.05f);  // inside the dead zone
     Frame();
     EXPECT_FLOAT_EQ(Vexa_InputManager::GetInputs(false).steerInput, 0);
 }

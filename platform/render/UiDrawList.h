@@ -1,7 +1,8 @@
 #pragma once
 // What the UI hands the renderer each frame: screen-space triangles in draw order, grouped into commands
-// that share one texture and one clip rectangle. The UI module rebuilds it in its Render step (before the
-// renderer's, which draws it over the 3D scene), so UiDrawList::Current() always holds this frame's widgets.
+// that share one texture and one clip rectangle. The renderer owns this format so that it knows nothing of
+// the UI: the UI module rebuilds its list in its Render step (before the renderer's, which draws it over the
+// 3D scene) and hands it over with RenderModule::SetUiDrawList.
 //
 // Conventions for the renderer:
 // - Positions are window pixels with the origin at the bottom-left corner (y up), as glViewport/glScissor
@@ -84,10 +85,6 @@ public:
         whiteTexels_.push_back({texture, uv});
     }
 
-    // The list the UI built for the frame being drawn; null before the UI's first frame (or without a UI).
-    static const UiDrawList* Current() { return current_; }
-    static void SetCurrent(const UiDrawList* list) { current_ = list; }
-
 private:
     const Vec2* WhiteTexel(const Texture* texture) const {
         for (auto& w : whiteTexels_)
@@ -123,7 +120,6 @@ private:
 
     std::vector<std::pair<const Texture*, Vec2>> whiteTexels_;
     uint32_t lastFirstVertex_ = 0;  // first vertex of the last command
-    static inline const UiDrawList* current_ = nullptr;
 };
 
 }  // namespace sky

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The layers of the source tree, checked from the includes (run by ctest; exits 1 on a fault):
+#   - under platform/, only platform/app includes platform/app (the program is the roof of the engine);
+#   - platform/ includes none of the game's folders;
+#   - no folder includes a folder that includes it back, directly or around a longer loop.
+# A folder is platform/<name> for the engine and the top folder for the game (game, ui, levels...).
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+game_folders="persistence levels game race economy ui services"
+status=0
+
+# One line per include between two folders: "<from folder> <to folder> <file>".
+edges=$(
+  for top in platform $game_folders; do
+    [ -d "$top" ] || continue
+    grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' --include='*.h' --include='*.cpp' "$top" || true
+  done | sed -E 's/^([^:]+):.*"([^"]+)"$/\1 \2/' | while read -r file target; do
+    case "$file" in platform/*) from=$(echo "$file" | cut -d/ -f1-2) ;; *) from=${file%%/*} ;; esac
+    case "$target" in
+      platform/*/*) to=$(echo "$target" | cut -d/ -f1-2) ;;
+      */*) to=${target%%/*} ;;
+      *) continue ;;  # a file beside the includer
+    esac
+    [ "$from" = "$to" ] || echo "$from $to $file"
+  done | sort -u
+)
+
+while read -r from to file; do
+  [ -n "${from:-}" ] || continue
+  if [ "$to" = platform/app ] && [ "$from" != platform/app ]; then
+    echo "upward include: $file ($from) includes platform/app" >&2
+    status=1
+  fi
+  case "$from" in
+    platform/*)
+      for g in $game_folders; do
+        if [ "$to" = "$g" ]; then
+          echo "engine includes game code: $file ($from) includes $to/" >&2
+          status=1
+        fi
+      done
+      ;;
+  esac
+done <<<"$edges"
+
+# tsort orders the folder graph and names the folders of any loop it meets.
+if ! loops=$(echo "$edges" | awk 'NF { print $2, $1 }' | sort -u | tsort 2>&1 >/dev/null) || [ -n "$loops" ]; then
+  echo "folders include each other in a loop:" >&2
+  echo "$loops" | sed -n 's/^tsort: //p' >&2
+  echo "the includes along it:" >&2
+  echo "$edges" | awk 'NF { print "  " $3 ": " $1 " -> " $2 }' >&2
+  status=1
+fi
+
+exit $status
