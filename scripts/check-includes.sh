@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The layers of the source tree, checked from the includes (run by ctest; exits 1 on a fault):
 #   - under platform/, only platform/app includes platform/app (the program is the roof of the engine);
-#   - platform/ includes none of the game's folders;
 #   - no folder includes a folder that includes it back, directly or around a longer loop.
+# The game folders' own rules (nothing includes game/, persistence/ stays at the bottom) are
+# tests/GameFolderLayers.cmake's.
 # A folder is platform/<name> for the engine and the top folder for the game (game, ui, levels...).
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -32,24 +33,15 @@ while read -r from to file; do
     echo "upward include: $file ($from) includes platform/app" >&2
     status=1
   fi
-  case "$from" in
-    platform/*)
-      for g in $game_folders; do
-        if [ "$to" = "$g" ]; then
-          echo "engine includes game code: $file ($from) includes $to/" >&2
-          status=1
-        fi
-      done
-      ;;
-  esac
 done <<<"$edges"
 
 # tsort orders the folder graph and names the folders of any loop it meets.
 if ! loops=$(echo "$edges" | awk 'NF { print $2, $1 }' | sort -u | tsort 2>&1 >/dev/null) || [ -n "$loops" ]; then
-  echo "folders include each other in a loop:" >&2
-  echo "$loops" | sed -n 's/^tsort: //p' >&2
-  echo "the includes along it:" >&2
-  echo "$edges" | awk 'NF { print "  " $3 ": " $1 " -> " $2 }' >&2
+  # tsort prints "tsort: -: input contains a loop:" and then one "tsort: <folder>" line per folder in it.
+  members=$(echo "$loops" | sed -n 's/^tsort: \([^ ]*\)$/\1/p' | sort -u | tr '\n' ' ')
+  echo "folders include each other in a loop: $members" >&2
+  echo "$edges" | awk -v m=" $members" 'NF && index(m, " " $1 " ") && index(m, " " $2 " ") {
+    print "  " $3 ": " $1 " -> " $2 }' >&2
   status=1
 fi
 

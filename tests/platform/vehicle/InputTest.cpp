@@ -165,7 +165,7 @@ TEST_F(InputManagerTest, CarAsksItsOneSourceOncePerPhysicsStepAndNothingElse) {
     GameObject* car = track.SpawnCar("Player", track.StartPoint(10, 0), track.StartYaw(), false);
     auto* c = car->GetComponent<Vexa_CarController>();
     manager->mode = Vexa_InputManager::Mode::Keyboard;
-    InputState::Key(KeyCode::W, true);  // the player's controls say full throttle
+    InputState::Of(engine).Key(KeyCode::W, true);  // the player's controls say full throttle
     CountingSource source;
     c->SetInputSource(&source);
     engine.RunFrames(10, 1.0 / 60);
