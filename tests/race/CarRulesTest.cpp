@@ -117,17 +117,15 @@ TEST(SwerveToWheel, TurnsAgainstTheSteeringAndIsUprightOnlyAtExactlyZero) {
 class GaugeTest : public ::testing::Test {
 protected:
     GaugeTest() {
-        sky::InputState::Reset();
         engine.AddModule(std::make_unique<sky::InputModule>());
         host = engine.CreateObject("Game")->AddComponent<RaceTestHost>();
         gauge = engine.CreateObject("Needle")->AddComponent<TurboGaugeTapper>();
         engine.RunFrames(1, kFrame);
     }
-    ~GaugeTest() override { sky::InputState::Reset(); }
     // A tap (down and up), read by the first of `frames` frames run.
     void Tap(int frames = 2) {
-        sky::InputState::MouseButton(0, true, {270, 300});
-        sky::InputState::MouseButton(0, false, {270, 300});
+        sky::InputState::Of(engine).MouseButton(0, true, {270, 300});
+        sky::InputState::Of(engine).MouseButton(0, false, {270, 300});
         engine.RunFrames(frames, kFrame);
     }
     static constexpr double kFrame = 1.0 / 60;
@@ -186,7 +184,7 @@ TEST_F(GaugeTest, ATapOnADecayFrameSkipsThatFramesSinkStep) {
     gauge->current_zRot = -120;
     while ((engine.time().frameCount + 1) % 5 != 0)
         engine.RunFrames(1, kFrame);
-    sky::InputState::MouseButton(0, true, {270, 300});
+    sky::InputState::Of(engine).MouseButton(0, true, {270, 300});
     engine.RunFrames(1, kFrame);  // frame number divisible by 5, with a tap
     EXPECT_EQ(engine.time().frameCount % 5, 0);
     EXPECT_FLOAT_EQ(gauge->current_zRot, -155);
