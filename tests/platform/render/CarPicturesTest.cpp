@@ -13,6 +13,7 @@
 #include "platform/render/GltfModel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PngFile.h"
+#include "platform/render/RenderWorld.h"
 #include "tests/platform/render/OffscreenFixture.h"
 
 namespace sky::test {
@@ -52,10 +53,10 @@ Json CarScene(const std::string& car) {
 }
 
 // The union of every drawn renderer's world box.
-Bounds DrawnBounds() {
+Bounds DrawnBounds(Engine& engine) {
     Bounds b;
     bool first = true;
-    for (MeshRenderer* r : MeshRenderer::all()) {
+    for (MeshRenderer* r : RenderWorld::Of(engine).renderers) {
         const Bounds w = r->worldBounds();
         if (first) b = w;
         else b = Bounds::FromMinMax(glm::min(b.min(), w.min()), glm::max(b.max(), w.max()));
@@ -122,7 +123,7 @@ TEST_F(CarPicturesTest, EveryCarFillsItsPictureUncut) {
         engine.LoadSceneFromJson(CarScene(car), "cars/" + car);
         engine.RunFrames(1);
         // Three-quarters from the front left, a little above, framed on the car's box.
-        const Bounds b = DrawnBounds();
+        const Bounds b = DrawnBounds(engine);
         const float radius = glm::length(b.extents);
         const Vec3 dir = glm::normalize(Vec3(-0.95f, 0.55f, 1.25f));
         Transform* cam = Camera::main()->transform();

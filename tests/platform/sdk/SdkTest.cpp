@@ -31,13 +31,11 @@ struct SdkFixture {
     SdkModule* sdk = nullptr;
 
     explicit SdkFixture(bool windowed = false, const SdkConfig& config = {}) {
-        InputState::Reset();
-        InputState::SetScreenSize(540, 960);
+        engine.SetScreenSize(540, 960);
         engine.AddModule(std::make_unique<InputModule>());
         engine.AddModule(std::make_unique<UiModule>());
         sdk = engine.AddModule(std::make_unique<SdkModule>(engine, config, windowed));
     }
-    ~SdkFixture() { InputState::Reset(); }
     std::vector<std::string> Calls() { return SdkCalls(ReadSdkEvents(data.path())); }
     Json Command(const Json& cmd) { return (*AutomationCommands::Find(cmd["cmd"]))(engine, cmd); }
 };
@@ -175,8 +173,8 @@ TEST(AdvertPanel, AWindowShowsTheAdvertUntilItsTimeOrATapAndHeadlessClosesAtOnce
         ASSERT_TRUE(panel.showing());
         EXPECT_EQ(panel.root()->GetComponentsInChildren<Text>()[0]->text, "Advert");
         f.engine.Frame(1.0 / 60);  // laid out
-        InputState::MouseButton(0, true, {100, 100});
-        InputState::MouseButton(0, false, {100, 100});
+        InputState::Of(f.engine).MouseButton(0, true, {100, 100});
+        InputState::Of(f.engine).MouseButton(0, false, {100, 100});
         f.engine.Frame(1.0 / 60);
         EXPECT_FALSE(panel.showing());
         const std::vector<Json> lines = ReadSdkEvents(f.data.path());
