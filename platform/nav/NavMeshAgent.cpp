@@ -103,8 +103,10 @@ void NavMeshAgent::Refresh() const {
     unsigned char flags[kMaxCorners];
     dtPolyRef polys[kMaxCorners];
     const int n = corridor_->findCorners(verts, flags, polys, kMaxCorners, mesh_->query(), &mesh_->filter());
-    for (int i = 0; i < n; ++i)
-        corners_.emplace_back(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
+    for (int i = 0; i < n; ++i) {
+        const float* v = verts + size_t(i) * 3;
+        corners_.emplace_back(v[0], v[1], v[2]);
+    }
     if (corners_.empty()) {
         const float* t = corridor_->getTarget();
         corners_.emplace_back(t[0], t[1], t[2]);

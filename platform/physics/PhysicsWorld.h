@@ -96,7 +96,7 @@ private:
     std::vector<Collider*> pendingColliders_;  // registered, not yet built
     bool bodiesDirty_ = true;
     Vec3 gravity_{0, -9.81f, 0};
-    uint32_t layerMatrix_[32];  // bit j of row i: layers i and j collide
+    uint32_t layerMatrix_[32] = {};  // bit j of row i: layers i and j collide
     int64_t steps_ = 0;
     bool stepping_ = false;
     std::vector<OverlapPair> overlaps_;     // trigger overlaps of the last step, sorted

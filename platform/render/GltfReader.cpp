@@ -157,13 +157,13 @@ private:
         switch (v.componentType) {
         case TINYGLTF_COMPONENT_TYPE_FLOAT: {
             float f;
-            std::memcpy(&f, p + 4 * component, 4);
+            std::memcpy(&f, p + size_t(component) * 4, 4);
             return f;
         }
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return float(p[component]) / 255.0f;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
             uint16_t s;
-            std::memcpy(&s, p + 2 * component, 2);
+            std::memcpy(&s, p + size_t(component) * 2, 2);
             return float(s) / 65535.0f;
         }
         default: return 0;
@@ -267,7 +267,7 @@ private:
         for (const tinygltf::Mesh& mesh : m_.meshes)
             for (const tinygltf::Primitive& p : mesh.primitives)
                 if (p.attributes.count("COLOR_0") && p.material >= -1 && p.material < int(m_.materials.size()))
-                    coloured[size_t(p.material + 1)] = true;
+                    coloured[size_t(p.material) + 1] = true;  // -1 (no material) is slot 0
         out_.defaultMaterial->vertexColors = coloured[0];
         for (size_t i = 0; i < out_.materials.size(); ++i)
             out_.materials[i]->vertexColors = coloured[i + 1];
@@ -282,7 +282,7 @@ private:
                 const tinygltf::Primitive& prim = mesh.primitives[p];
                 if (prim.material < -1 || prim.material >= int(m_.materials.size()))
                     Fail(part, "material", "material " + std::to_string(prim.material) + " does not exist");
-                auto engineMesh = ReadPrimitive(prim, part, coloured[size_t(prim.material + 1)]);
+                auto engineMesh = ReadPrimitive(prim, part, coloured[size_t(prim.material) + 1]);
                 engineMesh->assetPath = file_ + "#meshes/" + std::to_string(i) + "/" + std::to_string(p);
                 prims.push_back(std::move(engineMesh));
                 mats.push_back(prim.material);
@@ -452,7 +452,7 @@ private:
             Mat4 m;
             for (int c = 0; c < 4; ++c)
                 for (int r = 0; r < 4; ++r)
-                    m[c][r] = float(src.matrix[size_t(c * 4 + r)]);
+                    m[c][r] = float(src.matrix[size_t(c) * 4 + size_t(r)]);
             Vec3 scale, translation, skew;
             Vec4 perspective;
             Quat rotation;

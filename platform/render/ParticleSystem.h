@@ -21,13 +21,13 @@ class ParticleSystem final : public Component {
     SKY_TYPE(ParticleSystem)
 public:
     struct Particle {
-        Vec3 position;   // in the simulation space (local, world or screen)
-        Vec3 velocity;   // units per second
-        float age;       // seconds since birth
-        float lifetime;  // seconds it lives
-        float size;      // start size
-        float rotation;  // degrees, about the view axis
-        Color color;     // start colour
+        Vec3 position{0};    // in the simulation space (local, world or screen)
+        Vec3 velocity{0};    // units per second
+        float age = 0;       // seconds since birth
+        float lifetime = 0;  // seconds it lives
+        float size = 0;      // start size
+        float rotation = 0;  // degrees, about the view axis
+        Color color;         // start colour
     };
 
     // How a UI-space emitter finds its place on the screen: the UI layer installs a function giving the

@@ -65,8 +65,7 @@ private:
     std::function<void()> onComplete_;
     ObjectHandle target_;
 
-    double clock_ = 0;       // seconds since the tween was made, delay included
-    int64_t elapsedMs_ = 0;  // milliseconds of the running part taken so far
+    double clock_ = 0;  // seconds since the tween was made, delay included
     bool started_ = false;
     bool finished_ = false;
     std::unique_ptr<Curve> curve_;

@@ -10,7 +10,7 @@ namespace sky {
 namespace {
 
 // The tween keeps a weak reference to the transform: it ends, rather than dangles, if the object goes.
-Tween& Make(Transform& t, float duration, std::function<std::function<void(float)>(Transform&)> begin) {
+Tween& Make(Transform& t, float duration, const std::function<std::function<void(float)>(Transform&)>& begin) {
     Ref<Transform> ref(&t);
     auto apply = std::make_shared<std::function<void(float)>>();
     auto tween = std::make_shared<Tween>(

@@ -60,7 +60,7 @@ public:
 
 private:
     UiRect rect_;
-    Vec2 corners_[4];
+    Vec2 corners_[4]{};
     Mat4 toScreen_{1.0f};
     UiClipRect clip_;
     Canvas* canvas_ = nullptr;

@@ -82,6 +82,7 @@ TrackRoad::TrackRoad(const std::vector<Vec3>& centre, float width, int samples, 
     shape_.startApron = shape_.runOff = apron;
     flatAprons_ = true;
     std::vector<TrackRoadPoint> points;
+    points.reserve(centre.size());
     for (const Vec3& c : centre)
         points.push_back({c, width, 0, kWallsNone});
     if (points.size() < 2) return;

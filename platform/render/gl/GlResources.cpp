@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ struct PackedVertex {
 };
 static_assert(sizeof(PackedVertex) == 36);
 
-uint8_t ToByte(float v) { return uint8_t(v <= 0 ? 0 : v >= 1 ? 255 : int(v * 255.0f + 0.5f)); }
+uint8_t ToByte(float v) { return uint8_t(v <= 0 ? 0 : v >= 1 ? 255 : std::lround(v * 255.0f)); }
 
 constexpr int64_t kUnusedFramesBeforeRelease = 600;
 }  // namespace
@@ -121,12 +122,13 @@ void GlResources::PointInstances(size_t first) const {
     const GLsizei stride = sizeof(GlInstance);
     const size_t base = first * sizeof(GlInstance);
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(GlInstance, model) + c * 4 * sizeof(float)));
+        glVertexAttribPointer(
+            4 + c, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(GlInstance, model) + size_t(c) * 4 * sizeof(float)));
     for (GLuint c = 0; c < 3; ++c)
         glVertexAttribPointer(
             8 + c, 3, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<void*>(base + offsetof(GlInstance, normalMatrix) + c * 3 * sizeof(float)));
+            reinterpret_cast<void*>(base + offsetof(GlInstance, normalMatrix) + size_t(c) * 3 * sizeof(float)));
 }
 
 void GlResources::EndFrame() {
