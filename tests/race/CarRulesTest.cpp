@@ -87,7 +87,6 @@ TEST(TouchBrakeRule, LogsTheNewThrottleWhenItBrakes) {
 }
 
 TEST(SwerveToWheel, TurnsAgainstTheSteeringAndIsUprightOnlyAtExactlyZero) {
-    sky::InputState::Reset();
     sky::Engine engine;
     engine.AddModule(std::make_unique<sky::InputModule>());
     auto& controls = sky::Vexa_InputManager::Ensure(engine);
@@ -96,9 +95,9 @@ TEST(SwerveToWheel, TurnsAgainstTheSteeringAndIsUprightOnlyAtExactlyZero) {
     wheel->AddComponent<sky::RectTransform>();
     wheel->AddComponent<SwerveToWheel>();
     const double frame = 1.0 / 60;
-    sky::InputState::Key(sky::KeyCode::D, true);
+    sky::InputState::Of(engine).Key(sky::KeyCode::D, true);
     engine.RunFrames(1, frame);  // a touch of right steering
-    sky::InputState::Key(sky::KeyCode::D, false);
+    sky::InputState::Of(engine).Key(sky::KeyCode::D, false);
     const float steer = sky::Vexa_InputManager::GetInputs(true).steerInput;
     ASSERT_GT(steer, 0);
     ASSERT_LT(steer, 0.1f);
@@ -108,10 +107,9 @@ TEST(SwerveToWheel, TurnsAgainstTheSteeringAndIsUprightOnlyAtExactlyZero) {
     engine.RunSeconds(2, frame);  // the keyboard wheel is back at exactly 0
     EXPECT_EQ(sky::Vexa_InputManager::GetInputs(true).steerInput, 0);
     EXPECT_NEAR(angle(), 0, 1e-3f);
-    sky::InputState::Key(sky::KeyCode::A, true);
+    sky::InputState::Of(engine).Key(sky::KeyCode::A, true);
     engine.RunSeconds(2, frame);  // full lock left: 100 degrees
     EXPECT_NEAR(angle(), 100, 0.5f);
-    sky::InputState::Reset();
 }
 
 class GaugeTest : public ::testing::Test {
@@ -124,8 +122,8 @@ protected:
     }
     // A tap (down and up), read by the first of `frames` frames run.
     void Tap(int frames = 2) {
-        sky::InputState::Of(engine).MouseButton(0, true, {270, 300});
-        sky::InputState::Of(engine).MouseButton(0, false, {270, 300});
+        sky::InputState::Of(engine).Of(engine).MouseButton(0, true, {270, 300});
+        sky::InputState::Of(engine).Of(engine).MouseButton(0, false, {270, 300});
         engine.RunFrames(frames, kFrame);
     }
     static constexpr double kFrame = 1.0 / 60;
@@ -184,7 +182,7 @@ TEST_F(GaugeTest, ATapOnADecayFrameSkipsThatFramesSinkStep) {
     gauge->current_zRot = -120;
     while ((engine.time().frameCount + 1) % 5 != 0)
         engine.RunFrames(1, kFrame);
-    sky::InputState::Of(engine).MouseButton(0, true, {270, 300});
+    sky::InputState::Of(engine).Of(engine).MouseButton(0, true, {270, 300});
     engine.RunFrames(1, kFrame);  // frame number divisible by 5, with a tap
     EXPECT_EQ(engine.time().frameCount % 5, 0);
     EXPECT_FLOAT_EQ(gauge->current_zRot, -155);
