@@ -4,8 +4,11 @@
 // with the player's car held on the grid, the AI cars finish and fail the level.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Json.h"
@@ -90,13 +93,30 @@ Ending Watch(const std::vector<sky::Json>& answers) {
 }
 
 TEST(RaceProgram, EveryRaceEndsInAWinOrAFailWithinNinetySecondsForSeedsOneToTwenty) {
+    constexpr int kSeeds = 20;
+    // Four programs at a time: each is one process on one core.
+    std::vector<std::unique_ptr<TempDataDir>> dirs;  // made here: a data directory sets process-wide paths
+    for (int i = 0; i < kSeeds; ++i)
+        dirs.push_back(std::make_unique<TempDataDir>());
+    std::vector<std::vector<sky::Json>> answers(kSeeds);
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int i; (i = next++) < kSeeds;) {
+            const uint64_t seed = uint64_t(i + 1);
+            // Every other race starts with the turbo needle tapped into its window.
+            answers[size_t(i)] =
+                RunRace(*dirs[size_t(i)], seed, {{"cmd", "input"}, {"autopilot", true}}, seed % 2 == 0);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back(worker);
+    for (auto& w : workers)
+        w.join();
     int wins = 0, fails = 0;
-    for (uint64_t seed = 1; seed <= 20; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        TempDataDir dir;
-        // Every other race starts with the turbo needle tapped into its window.
-        const bool perfectStart = seed % 2 == 0;
-        const Ending e = Watch(RunRace(dir, seed, {{"cmd", "input"}, {"autopilot", true}}, perfectStart));
+    for (int i = 0; i < kSeeds; ++i) {
+        SCOPED_TRACE("seed " + std::to_string(i + 1));
+        const Ending e = Watch(answers[size_t(i)]);
         ASSERT_GT(e.seconds, 0) << "still racing after " << kRaceLimit << " s";
         EXPECT_GE(e.playerPos, 1);
         EXPECT_LE(e.playerPos, 8);
@@ -105,7 +125,7 @@ TEST(RaceProgram, EveryRaceEndsInAWinOrAFailWithinNinetySecondsForSeedsOneToTwen
         EXPECT_TRUE(failed || e.playerFinished) << "ended neither way";
         if (!failed) {
             EXPECT_GE(e.levelScore, 50);
-            EXPECT_EQ(StoredLevel(dir), 2) << "a win advances the level";
+            EXPECT_EQ(StoredLevel(*dirs[size_t(i)]), 2) << "a win advances the level";
         }
         (failed ? fails : wins) += 1;
     }
