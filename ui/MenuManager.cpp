@@ -32,6 +32,9 @@ SKY_REGISTER(MenuManager) {
     t.Field("turboUIGroup", &MenuManager::turboUIGroup, sky::FieldFlags::Required);
     t.Field("tutorial", &MenuManager::tutorial, sky::FieldFlags::Required);
     t.Field("SwerveSteerWheel", &MenuManager::SwerveSteerWheel, sky::FieldFlags::Required);
+    t.Field("failScoreLabel", &MenuManager::failScoreLabel, sky::FieldFlags::Required);
+    t.Field("LeaderboardItems", &MenuManager::LeaderboardItems);
+    t.Field("playerLeaderboardColor", &MenuManager::playerLeaderboardColor);
     t.Method("UpdateMainMenuLabels", &MenuManager::UpdateMainMenuLabels);
     t.Method("ShowLoadingScreen", &MenuManager::ShowLoadingScreen);
 }
@@ -59,6 +62,7 @@ void MenuManager::Awake() {
         {"turboUIGroup", bool(turboUIGroup)},
         {"tutorial", bool(tutorial)},
         {"SwerveSteerWheel", bool(SwerveSteerWheel)},
+        {"failScoreLabel", bool(failScoreLabel)},
     };
     for (const auto& [field, present] : required) {
         if (present) continue;
@@ -136,6 +140,17 @@ void MenuManager::UpdateInGameGemsLabel(int32_t coins) {
 
 void MenuManager::UpdateMainMenuLabels(int32_t bestScore) {
     bestScoreLabel->text = "BEST: " + std::to_string(bestScore);
+}
+
+void MenuManager::UpdateLevelFailLabels(int32_t runScore, int32_t bestScore) {
+    failScoreLabel->text = (runScore > bestScore ? "NEW BEST: " : "SCORE: ") + std::to_string(runScore);
+}
+
+void MenuManager::UpdateInGameLabels(const LevelManager& lm, int32_t runScore, int32_t levelScore) {
+    currentScoreLabel->text = "SCORE: " + std::to_string(runScore);
+    currentLevelProgLabel->text = std::to_string(lm.currentLevel);
+    nextLevelProgLabel->text = std::to_string(int64_t(lm.currentLevel) + 1);
+    levelProgressLabel->SetValue(float(levelScore));
 }
 
 }  // namespace Olvex

@@ -132,6 +132,7 @@ public:
                      text("Feedback"),
                      Json{{"name", "Currency"}, {"children", {text("Label")}}},
                      text("WinGems"),
+                     text("FailScore"),
                      Json{{"name", "Wheel"}, {"components", {{{"type", "Image"}}}}}}}};
         Json menu = {{"type", "MenuManager"},
                      {"mainView", "UI/Main"},
@@ -154,7 +155,8 @@ public:
                      {"winGemsAmount", "UI/WinGems"},
                      {"turboUIGroup", "UI/TurboGroup"},
                      {"tutorial", "UI/Tutorial"},
-                     {"SwerveSteerWheel", "UI/Wheel"}};
+                     {"SwerveSteerWheel", "UI/Wheel"},
+                     {"failScoreLabel", "UI/FailScore"}};
         Json managers = Json::array({
             {{"name", "Game"},
              {"components",
