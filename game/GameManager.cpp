@@ -58,6 +58,9 @@ SKY_REGISTER(GameManager) {
     t.Method("SpawnNewCarForPlayer", &GameManager::SpawnNewCarForPlayer);
     t.Method("ChangeSteeringWheel", &GameManager::ChangeSteeringWheel);
     t.Method("OnAddCoins", &GameManager::OnAddCoins);
+    t.Method("AddDummyScore", &GameManager::AddDummyScore);
+    t.Method("AddDummyBonus", &GameManager::AddDummyBonus);
+    t.Method("AddDummyCoins", &GameManager::AddDummyCoins);
     t.Method("WinGameAtCurrentLevel", &GameManager::WinGameAtCurrentLevel);
     t.Method("AddCountToFinishedEnemies", &GameManager::AddCountToFinishedEnemies);
     t.Method("FailGameAtCurrentLevel", &GameManager::FailGameAtCurrentLevel);
@@ -227,7 +230,7 @@ void GameManager::ShowRewardedToSkipLevel() {
     sky::Ref<GameManager> self(this);
     services->ShowRewardedVideo(
         [self] {
-            if (self) self->WinGameAtCurrentLevel();
+            if (self) self->Win();  // the skip is what a failed level's player watched the video for
         },
         "Default");
 }

@@ -15,7 +15,11 @@
 #include "platform/core/Template.h"
 #include "race/RaceHost.h"
 
+class AIDriver;
+struct AiPrefab;
+class RaceManager;
 class TurboGaugeTapper;
+enum class CarType : int32_t;
 namespace sky {
 class Image;
 }  // namespace sky
@@ -54,14 +58,22 @@ public:
     void SpawnNewCarForPlayer();
     void ChangeSteeringWheel();
     void PrepAICars();
+    void CheckAIUniqueCars();
+    void SetAIPrefabFree(AIDriver* ai);
     void HideAICarsForFakeLogin();
+    void HideAICar(AIDriver* aiCar);
+    sky::Coroutine AICarLoginEffect(sky::Ref<AIDriver> aiCar, float delay);
     void StopVexaControls();
     void StartVexaControls();
     void SetRaceIDs();
 
     // Score, win and fail.
     int32_t LevelScore() const;  // earlier won levels since the last fail + this level's score and bonus
+    void OnAddScore(int32_t modifier, bool addBonus, bool combineBoth);
+    void AddDummyScore();
+    void AddDummyBonus();
     void OnAddCoins(int32_t amount);
+    void AddDummyCoins();
     bool CanBuy(int32_t amount) const;
     void WinGameAtCurrentLevel() override;
     void AddCountToFinishedEnemies() override;
@@ -101,9 +113,18 @@ public:
     std::vector<int32_t> previousLevelScores;  // totals of the levels won since the last fail
     int32_t enemiesFinished = 0;               // AI cars that finished while the player had not
     int32_t enemiesFinishAllowed = 2;          // AI cars that may finish first without failing the level
+    bool levelWon = false;                     // this level has been won (at most once)
+    bool levelFailed = false;                  // this level has been failed (at most once)
 
 private:
     void FindManagers();
+    // Car roster helpers.
+    sky::GameObject* MakeSelectedCar(const sky::GameObject& old);
+    static AiPrefab* FreeSlotFor(RaceManager& race, CarType carType, const std::string& playerModel);
+    void SwapAICar(AIDriver& replaced, const sky::TemplateRef& prefab);
+    // The win itself, for the finish, the target score and the rewarded skip (which may follow a fail).
+    void Win();
+    void FillLeaderboard();
     // Each AI car's reveal sequence, with its own delay drawn from 0..3 s of real time.
     void StartAICarReveals();
 };
