@@ -25,7 +25,9 @@ namespace sky {
 namespace {
 
 [[maybe_unused]] const bool installed =
-    ModuleRegistry::AddModule({"render", 50, [](Engine& engine, const ModuleOptions&) { RenderModule::Of(engine); }});
+    ModuleRegistry::AddModule({"render", 50, [](Engine& engine, const ModuleOptions& options) {
+                                   RenderModule::Of(engine).drawsFrames = !options.headless;
+                               }});
 
 using Clock = std::chrono::steady_clock;
 double MillisecondsSince(Clock::time_point start) {
@@ -68,7 +70,9 @@ void RenderModule::AfterUpdate(float) {
         p->Simulate(p->useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
-void RenderModule::Render() { DrawNow(); }
+void RenderModule::Render() {
+    if (drawsFrames) DrawNow();
+}
 
 void RenderModule::DrawNow() {
     BuildFrame();

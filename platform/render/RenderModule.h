@@ -36,6 +36,9 @@ public:
     void SetBackend(std::unique_ptr<RenderBackend> backend);  // null: back to the null backend
     RenderBackend& backend() { return *backend_; }
     bool hasGpu() const { return hasGpu_; }
+    // False in the headless program: with no window and no picture to take, no frame is built for nobody (the
+    // render step does nothing; DrawNow still draws on request).
+    bool drawsFrames = true;
 
     // Builds the lists of the frame from the scene as it is now, without drawing.
     void BuildFrame();

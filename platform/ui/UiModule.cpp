@@ -241,6 +241,8 @@ const UiDrawList& UiModule::BuildDrawList() {
 
 void UiModule::Render() {
     Layout();
+    // A renderer that draws no frames (headless) needs no draw list.
+    if (const RenderModule* renderer = engine().GetModule<RenderModule>(); renderer && !renderer->drawsFrames) return;
     BuildDrawList();
     // Before the renderer's own Render step (the UI is installed first), which draws the list over the scene.
     if (RenderModule* renderer = engine().GetModule<RenderModule>()) renderer->SetUiDrawList(&list_);

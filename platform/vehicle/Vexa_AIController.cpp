@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Project.h"
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -53,6 +54,10 @@ Vec3 RightOf(Vec3 d) { return Vec3(d.z, 0, -d.x); }
 }  // namespace
 
 void Vexa_AIController::Awake() {
+    // The road surface (the project's "Road" layer) faces up and is never an obstacle: leaving it out of the
+    // obstacle rays spares each of them a walk along the whole road mesh, which they run almost parallel to.
+    obstacleLayers_ = Physics::kDefaultRaycastLayers;
+    if (const int road = Project::LayerIndex("Road"); road >= 0 && road < 32) obstacleLayers_ &= ~(int32_t(1) << road);
     if (!car) car = GetComponent<Vexa_CarController>();
     if (Vexa_CarController* c = car.get()) c->SetInputSource(this);
     if (!navigationAgent) {
@@ -236,8 +241,7 @@ float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
     for (float across : {-0.9f, 0.0f, 0.9f}) {
         RaycastHit hit;
         const Vec3 from = t->position() + up * 0.3f + right * across;
-        if (!world->Raycast(from, fwd, range, &hit, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore,
-                            car->rigid.get()))
+        if (!world->Raycast(from, fwd, range, &hit, obstacleLayers_, QueryTriggerInteraction::Ignore, car->rigid.get()))
             continue;
         if (hit.normal.y > 0.6f) continue;
         if (hit.rigidbody && hit.rigidbody->gameObject()->GetComponent<Vexa_CarController>()) continue;

@@ -95,7 +95,9 @@ private:
     float thinkDt_ = 0;         // time since the last decision, seconds
     float obstacleSteer_ = 0;   // the last look's steering away
     float obstacleHold_ = 1;    // the last look's throttle limit
-    int obstacleSide_ = 0;      // the side an obstacle in view is being passed on: +1 right, -1 left, 0 none
+    int obstacleSide_ = 0;
+    int32_t obstacleLayers_ = 0;  // what the obstacle rays may hit (set at creation)      // the side an obstacle in
+                                  // view is being passed on: +1 right, -1 left, 0 none
 };
 
 }  // namespace sky

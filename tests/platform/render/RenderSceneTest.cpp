@@ -6,6 +6,7 @@
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputState.h"
 #include "platform/render/BlobShadow.h"
@@ -204,6 +205,22 @@ TEST(MaterialFileTest, BadMaterialFilesNameTheField) {
     const auto sky = Assets::Load<Material>("materials/showcase/Sky.json");
     EXPECT_EQ(sky->GetColor("_HorizonColor"), (Color{0.78f, 0.88f, 0.97f, 1}));
     EXPECT_FLOAT_EQ(sky->GetFloat("_SunSize"), 0.04f);
+}
+
+// The headless program draws nothing: its render and UI steps build no frame and no draw list (a module made
+// for a test or a picture still builds them).
+TEST(HeadlessRendering, TheHeadlessProgramsModulesBuildNoFrame) {
+    for (bool headless : {true, false}) {
+        Engine engine;
+        engine.SetScreenSize(540, 960);
+        ModuleOptions options;
+        options.headless = headless;
+        ModuleRegistry::InstallModules(engine, options);
+        engine.LoadSceneFromJson(Json::parse(kScene), "scenes/Test.json");
+        engine.RunFrames(2);
+        EXPECT_EQ(RenderModule::Of(engine).drawsFrames, !headless);
+        EXPECT_EQ(RenderModule::Of(engine).frame().cameraCount, headless ? 0u : 1u) << headless;
+    }
 }
 
 }  // namespace
