@@ -1,0 +1,238 @@
+#include "game/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "game/BotDriver.h"
+#include "game/GameManager.h"
+#include "levels/LevelManager.h"
+#include "platform/core/AutomationCommands.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/ModuleRegistry.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/vehicle/Vexa_InputManager.h"
+#include "race/RaceManager.h"
+#include "race/TurboGaugeTapper.h"
+#include "ui/MenuManager.h"
+
+namespace {
+
+// The game manager's operations, as the scene's buttons bind them.
+constexpr const char* kPlay = "StartGameAtCurrentLevel";
+constexpr const char* kReload = "ReloadScene";
+
+double Now() { return sky::Time::unscaledTimeAsDouble(); }
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// The needle's angle as drawn, degrees in (-360, 0]: the way its tip points, turned from straight up.
+float NeedleAngle(const sky::Transform& needle) {
+    const sky::Vec3 tip = needle.localRotation() * sky::Vec3(0, 1, 0);
+    float a = glm::degrees(std::atan2(-tip.x, tip.y));
+    if (a > 0) a -= 360;
+    return a;
+}
+
+int ArgumentLevels(const sky::ModuleOptions& o) {
+    for (size_t i = 0; i + 1 < o.arguments.size(); ++i)
+        if (o.arguments[i] == "--autoplay") return std::max(0, int(std::lround(std::stod(o.arguments[i + 1]))));
+    return 0;
+}
+
+[[maybe_unused]] const bool registered =
+    sky::ModuleRegistry::AddFlag({"--autoplay", sky::ModuleFlag::Value::Number, 1, 1000000,
+                                  "N: a bot plays N levels through the game's screens, a line per level"}) &&
+    sky::ModuleRegistry::AddModule({"autoplay", 90, [](sky::Engine& engine, const sky::ModuleOptions& o) {
+                                        if (const int n = ArgumentLevels(o); n > 0)
+                                            engine.AddModule(std::make_unique<AutoplayBot>(engine, n, std::cout));
+                                    }});
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(sky::Engine& engine, int levels, std::ostream& out)
+    : engine_(engine), out_(out), levels_(levels), driver_(std::make_shared<BotDriver>()) {}
+
+void AutoplayBot::SetPhase(Phase p) {
+    phase_ = p;
+    phaseStart_ = Now();
+}
+
+void AutoplayBot::SceneLoaded(sky::Scene&) {
+    taken_.clear();
+    SetPhase(Phase::Menu);
+}
+
+void AutoplayBot::SceneUnloading(sky::Scene&) {
+    if (!haveResult_) return;
+    haveResult_ = false;
+    Olvex::GameManager* gm = Olvex::GameManager::Instance();
+    const int32_t coins = gm ? gm->activeProfile.coins : current_.coinsAtStart;
+    const size_t cars = gm ? gm->activeProfile.unlockedShopItemsType_1.size() : current_.carsAtStart;
+    char line[256];
+    std::snprintf(line, sizeof line, "level=%d result=%s place=%d kills=%d coins=%d seconds=%.1f unlocked=%d",
+                  current_.level, current_.result.c_str(), current_.place, current_.kills,
+                  int(coins - current_.coinsAtStart), current_.seconds, int(cars) - int(current_.carsAtStart));
+    out_ << line << std::endl;
+    sky::Log::Info(std::string("autoplay: ") + line);
+    if (++played_ >= levels_) engine_.RequestQuit();
+}
+
+void AutoplayBot::AfterUpdate(float) {
+    if (played_ >= levels_ || engine_.sceneLoadPending()) return;
+    switch (phase_) {
+    case Phase::Menu: OnMenu(); break;
+    case Phase::Countdown: OnCountdown(); break;
+    case Phase::Racing: OnRacing(); break;
+    case Phase::Ending: OnEnding(); break;
+    }
+}
+
+bool AutoplayBot::Tap(const std::string& path) {
+    const sky::AutomationCommands::Handler* tap = sky::AutomationCommands::Find("tap");
+    if (!tap) return false;
+    try {
+        (*tap)(engine_, sky::Json{{"path", path}});
+        return true;
+    } catch (const std::exception& e) {
+        sky::Log::Info(std::string("autoplay: cannot tap: ") + e.what());
+        return false;
+    }
+}
+
+// ---- the main view ----------------------------------------------------------------------------------------------
+
+void AutoplayBot::OnMenu() {
+    Olvex::GameManager* gm = Olvex::GameManager::Instance();
+    if (!gm || !gm->lm) return;
+    if (Now() - phaseStart_ < kLookAtMenu) return;
+    // What the level starts with, to say what it gave.
+    current_ = Result{};
+    current_.level = gm->lm->currentLevel;
+    current_.coinsAtStart = gm->activeProfile.coins;
+    current_.carsAtStart = gm->activeProfile.unlockedShopItemsType_1.size();
+    sky::Vexa_InputManager::Ensure(engine_).SetPlayerDriver(driver_);
+    for (sky::Button* b : sky::FindObjectsOfType<sky::Button>()) {
+        if (!b->interactable || b->onClick.empty() || b->onClick.front().method != kPlay) continue;
+        if (Tap(b->gameObject()->Path())) {
+            SetPhase(Phase::Countdown);
+            return;
+        }
+    }
+    if (Now() - phaseStart_ < kPlayFallback) return;
+    sky::Log::Info("autoplay: no Play button on the main view; starting the level through the game manager");
+    gm->StartGameAtCurrentLevel();
+    SetPhase(Phase::Countdown);
+}
+
+// ---- the countdown: the start turbo -----------------------------------------------------------------------------
+
+void AutoplayBot::OnCountdown() {
+    Olvex::GameManager* gm = Olvex::GameManager::Instance();
+    if (!gm) return;
+    if (gm->inGame) {
+        raceStart_ = sky::Time::timeAsDouble();
+        SetPhase(Phase::Racing);
+        return;
+    }
+    // The tap on Play went elsewhere (an advert over it): look at the main view again.
+    Olvex::MenuManager* mm = gm->mm.get();
+    if (mm && mm->gameView && !mm->gameView->activeInHierarchy() && Now() - phaseStart_ > 1.5) {
+        SetPhase(Phase::Menu);
+        return;
+    }
+    TapNeedle();
+}
+
+void AutoplayBot::TapNeedle() {
+    Olvex::GameManager* gm = Olvex::GameManager::Instance();
+    TurboGaugeTapper* needle = gm ? gm->turboTapper.get() : nullptr;
+    if (!needle || !needle->gameObject()->activeInHierarchy()) return;
+    // Each tap swings the needle 35 degrees further and it sinks back by itself: tap whenever it rises above
+    // the window's middle, a few frames apart so that it shows where the last tap sent it.
+    const int64_t frame = sky::Time::frameCount();
+    if (frame - lastNeedleTap_ < kFramesBetweenNeedleTaps) return;
+    if (NeedleAngle(*needle->transform()) <= kNeedleTapAbove) return;
+    if (Tap(needle->gameObject()->Path())) lastNeedleTap_ = frame;
+}
+
+// ---- the race ---------------------------------------------------------------------------------------------------
+
+void AutoplayBot::OnRacing() {
+    Olvex::GameManager* gm = Olvex::GameManager::Instance();
+    if (!gm) return;
+    const double seconds = sky::Time::timeAsDouble() - raceStart_;
+    const bool timedOut = seconds > kRaceLimit;
+    if (gm->inGame && !timedOut) return;
+    Olvex::MenuManager* mm = gm->mm.get();
+    const bool failed =
+        (mm && mm->failView && mm->failView->activeInHierarchy()) || gm->enemiesFinished > gm->enemiesFinishAllowed;
+    current_.result = timedOut ? "timeout" : failed ? "fail" : "win";
+    current_.seconds = seconds;
+    if (RaceManager* race = RaceManager::Instance()) {
+        current_.place = race->playerPos;
+        current_.kills = race->AIkillCount;
+    }
+    haveResult_ = true;
+    SetPhase(Phase::Ending);
+    if (timedOut) {
+        sky::Log::Info("autoplay: the race did not end in time; reloading the level");
+        gm->ReloadScene();
+    }
+}
+
+// ---- the end views ----------------------------------------------------------------------------------------------
+
+// How much a button bound to `method` is worth tapping now (0: never). After a win the rewarded choices come
+// first (the win view's video bonus, the reward screen's car), then the way on; after a fail, the retry.
+int AutoplayBot::EndButtonScore(const std::string& method) const {
+    const bool won = current_.result == "win";
+    if (!won) return method == kReload ? 3 : 0;
+    if (method == "OnWinRvTap") return 5;
+    if (Contains(method, "Rv") || Contains(method, "Reward") || Contains(method, "Video") ||
+        Contains(method, "Unlock") || Contains(method, "Claim") || Contains(method, "Accept"))
+        return 4;
+    if (method == "JustAnim") return 3;
+    if (method == kReload || Contains(method, "Continue") || Contains(method, "Skip") || Contains(method, "Close") ||
+        Contains(method, "Next") || Contains(method, "Lose") || Contains(method, "NoThanks"))
+        return method == "NextLevel" ? 1 : 2;
+    return 0;
+}
+
+sky::Button* AutoplayBot::ChooseEndButton() {
+    sky::Button* best = nullptr;
+    int bestScore = 0;
+    for (sky::Button* b : sky::FindObjectsOfType<sky::Button>()) {
+        if (!b->interactable || b->onClick.empty()) continue;
+        const std::string path = b->gameObject()->Path();
+        if (std::find(taken_.begin(), taken_.end(), path) != taken_.end()) continue;
+        const int score = EndButtonScore(b->onClick.front().method);
+        if (score > bestScore) {
+            bestScore = score;
+            best = b;
+        }
+    }
+    return best;
+}
+
+void AutoplayBot::OnEnding() {
+    if (Now() - lastTap_ < kBetweenTaps || Now() - phaseStart_ < 0.6) return;
+    if (sky::Button* b = ChooseEndButton()) {
+        const std::string path = b->gameObject()->Path();
+        if (Tap(path)) {
+            lastTap_ = Now();
+            taken_.push_back(path);  // a rewarded choice is taken once; a way on that did not lead on, too
+            return;
+        }
+    }
+    if (Now() - phaseStart_ < kLeaveFallback) return;
+    // No view offered a way on: what the views' buttons would do (the level already advanced at a win).
+    sky::Log::Info("autoplay: no button leads on from the end of the level; reloading the scene");
+    if (Olvex::GameManager* gm = Olvex::GameManager::Instance()) gm->ReloadScene();
+    phaseStart_ = Now();
+}

@@ -1,0 +1,91 @@
+// The autoplay bot through the real program, headless: its lines (one per level played, in order, a win or a
+// fail each) and the profile it leaves, which must hold what the lines add up to.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/core/Json.h"
+#include "tests/persistence/TempDataDir.h"
+
+namespace {
+
+struct Line {
+    int level = 0;
+    std::string result;
+    int place = 0, kills = 0, coins = 0, unlocked = 0;
+    double seconds = 0;
+};
+
+// Runs the program; its exit code, its standard output in `out` and its error output in `err`.
+int RunProgram(const TempDataDir& dir, const std::string& arguments, std::string& out, std::string& err) {
+    const std::string outFile = dir / "out.txt", errFile = dir / "err.txt";
+    const std::string cmd = std::string("ALSOFT_DRIVERS=null '") + SKY_DERBY_BINARY + "' --headless --data-dir '" +
+                            dir.path() + "/data' " + arguments + " >'" + outFile + "' 2>'" + errFile + "'";
+    const int status = std::system(cmd.c_str());
+    out = TempDataDir::ReadFile(outFile);
+    err = TempDataDir::ReadFile(errFile);
+    return WEXITSTATUS(status);
+}
+
+std::vector<Line> Lines(const std::string& text) {
+    static const std::regex form(
+        R"(level=(\d+) result=(win|fail|timeout) place=(\d+) kills=(\d+) coins=(-?\d+) seconds=([0-9.]+) unlocked=(-?\d+))");
+    std::vector<Line> lines;
+    for (std::sregex_iterator it(text.begin(), text.end(), form), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        lines.push_back({std::stoi(m[1]), m[2], std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[7]),
+                         std::stod(m[6])});
+    }
+    return lines;
+}
+
+TEST(AutoplayProgram, PlaysTheLevelsThroughTheScreensAndTheProfileHoldsWhatTheLinesAddUpTo) {
+    TempDataDir dir;
+    std::string out, err;
+    ASSERT_EQ(RunProgram(dir, "--seed 3 --autoplay 4", out, err), 0) << err;
+    const std::vector<Line> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 4u) << out;
+    int level = 1, wins = 0, coins = 0, unlocked = 0;
+    for (const Line& l : lines) {
+        SCOPED_TRACE("level " + std::to_string(l.level));
+        // A win moves on to the next level, a fail plays the same one again.
+        EXPECT_EQ(l.level, level);
+        ASSERT_NE(l.result, "timeout");
+        EXPECT_GE(l.place, 1);
+        EXPECT_LE(l.place, 8);
+        EXPECT_GT(l.seconds, 5);
+        EXPECT_LT(l.seconds, 120);
+        EXPECT_GE(l.coins, 0);
+        if (l.result == "win") {
+            // At least the finish's 50 and the place's bonus are paid out.
+            EXPECT_GE(l.coins, 50);
+            ++wins;
+            ++level;
+        } else {
+            EXPECT_EQ(l.coins, 0) << "a fail pays nothing";
+        }
+        coins += l.coins;
+        unlocked += l.unlocked;
+    }
+    EXPECT_GE(wins, 3) << "the bot wins at least two levels in three";
+    const sky::Json profile =
+        sky::Json::parse(TempDataDir::ReadFile(dir / "data/DataCache/999_playerGameProfile.json"));
+    EXPECT_EQ(profile["currentLevel"].get<int>(), 1 + wins);
+    EXPECT_EQ(profile["coins"].get<int>(), coins);
+    EXPECT_EQ(int(profile["unlockedShopItemsType_1"].size()), 1 + unlocked);
+}
+
+TEST(AutoplayProgram, RefusesAMissingOrOutOfRangeCount) {
+    TempDataDir dir;
+    for (const char* bad : {"--autoplay 0", "--autoplay many", "--autoplay"}) {
+        SCOPED_TRACE(bad);
+        std::string out, err;
+        EXPECT_EQ(RunProgram(dir, bad, out, err), 2);
+        EXPECT_NE(err.find("--autoplay"), std::string::npos) << err;
+    }
+}
+
+}  // namespace
