@@ -22,7 +22,7 @@
 namespace Olvex {
 
 SKY_REGISTER(GameManager) {
-    t.Base<RaceHost>();
+    t.Base<MenuHost>();
     t.Order(-10);  // after the level manager: preparing the level asks it for the current level
     t.Field("am", &GameManager::am, sky::FieldFlags::Required);
     t.Field("lm", &GameManager::lm, sky::FieldFlags::Required);
@@ -118,7 +118,7 @@ void GameManager::Start() {
     CheckFirstSession();
     levelScore = 0;
     bestScore = activeProfile.bestScore;
-    mm->UpdateMainMenuLabels(bestScore);
+    mm->UpdateMainMenuLabels();
     PrepGameAtCurrentLevel();
     adCooldown = isFirstSession ? firstSession_ShowNewAdCooldown : general_ShowNewAdCooldown;
     Invoke("DoAds", 1.0f);
@@ -140,7 +140,7 @@ void GameManager::PrepGameAtCurrentLevel() {
     lm->current = lm->Current();
     lm->current->gameObject()->SetActive(true);
     mm->ShowStartingTurboGauge();
-    mm->UpdateInGameGemsLabel(activeProfile.coins);
+    mm->UpdateInGameGemsLabel();
     EnvironmentManager::Instance()->Init(lm->currentLevel);
     SetPlayerObject();
     PrepAICars();
@@ -163,7 +163,7 @@ void GameManager::StartGameAtCurrentLevel() {
     levelScore = 0;
     levelBonusScore = 0;
     lm->current = lm->Current();
-    mm->UpdateLevelStartLabels(*lm, LevelScore());
+    mm->UpdateLevelStartLabels();
     mm->EnableView(mm->gameView);
     mm->ResetGameplayFeedback();
     StartCoroutine(StartRaceWithLights());

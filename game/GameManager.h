@@ -13,7 +13,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SceneSingleton.h"
 #include "platform/core/Template.h"
-#include "race/RaceHost.h"
+#include "ui/MenuHost.h"
 
 class AIDriver;
 struct AiPrefab;
@@ -31,8 +31,9 @@ class LevelManager;
 class MenuManager;
 class ShopManager;
 
-// It is the race's host: the race's components find it as RaceHost (below game/, they never include it).
-class GameManager : public RaceHost, public sky::SceneSingleton<GameManager> {
+// It is the race's and the menus' host: their components find it as RaceHost and MenuHost (below game/,
+// they never include it).
+class GameManager : public MenuHost, public sky::SceneSingleton<GameManager> {
     SKY_TYPE(GameManager)
 public:
     // Instance() (SceneSingleton): the scene's GameManager, searched again once a scene reload destroyed it.
@@ -49,7 +50,7 @@ public:
     void StartGameAtCurrentLevel();
     sky::Coroutine StartRaceWithLights();
     void NextLevel();
-    void ReloadScene();
+    void ReloadScene() override;
     void ShowInterstitialAtWinOrFail();
     void ShowRewardedToSkipLevel();
 
@@ -68,7 +69,7 @@ public:
     void SetRaceIDs();
 
     // Score, win and fail.
-    int32_t LevelScore() const;  // earlier won levels since the last fail + this level's score and bonus
+    int32_t LevelScore() const override;  // earlier won levels since the last fail + this level's score and bonus
     void OnAddScore(int32_t modifier, bool addBonus, bool combineBoth);
     void AddDummyScore();
     void AddDummyBonus();
@@ -89,7 +90,13 @@ public:
     sky::TemplateRef WindEffect() const override { return windEffectPrefab; }
     bool IsShopOpen() const override;
     // Writes the whole of activeProfile to its file (through ProfileManager), after every change.
-    void SaveProfile();
+    void SaveProfile() override;
+
+    // The menus' view of this game (MenuHost).
+    int32_t BestScore() const override { return bestScore; }
+    PlayerGameProfile& Profile() override { return activeProfile; }
+    const std::string& SaveKey() const override { return saveKey; }
+    const LevelManager* Levels() const override;
 
     sky::Ref<AudioManager> am;                 // sound player, found at creation
     sky::Ref<LevelManager> lm;                 // level order and current level, found at creation

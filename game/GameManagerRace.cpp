@@ -1,5 +1,6 @@
-// The game manager as the race's host: what the race's components read of the game.
+// The game manager as the race's and the menus' host: what their components read of the game.
 #include "game/GameManager.h"
+#include "levels/LevelManager.h"
 #include "race/TurboGaugeTapper.h"
 #include "ui/MenuManager.h"
 
@@ -8,5 +9,7 @@ namespace Olvex {
 TurboGaugeTapper* GameManager::TurboGauge() { return turboTapper.get(); }
 
 bool GameManager::IsShopOpen() const { return mm && mm->IsShopOpen(); }
+
+const LevelManager* GameManager::Levels() const { return lm.get(); }
 
 }  // namespace Olvex

@@ -30,7 +30,7 @@ void GameManager::OnAddScore(int32_t modifier, bool addBonus, bool combineBoth) 
     if (addBonus) levelBonusScore = SaturatingInt::Add(levelBonusScore, modifier);
     if (!addBonus || !combineBoth) levelScore = SaturatingInt::Add(levelScore, 1);
     if (LevelConfig* level = lm->Current(); level && levelScore >= level->targetScore) WinGameAtCurrentLevel();
-    mm->UpdateInGameLabels(*lm, LevelScore(), levelScore);
+    mm->UpdateInGameLabels();
 }
 
 void GameManager::AddDummyScore() { OnAddScore(0, false, false); }
@@ -71,7 +71,7 @@ void GameManager::Win() {
     lm->IncreaseCurrentLevel();
     SaveProfile();
     mm->EnableView(mm->winView);
-    mm->UpdateInGameGemsLabel(activeProfile.coins);
+    mm->UpdateInGameGemsLabel();
 }
 
 // The results, leader first: the player's row with the points before the knock-out multiplier, the AI rows
@@ -124,7 +124,7 @@ void GameManager::FailGameAtCurrentLevel() {
         services->ShowInterstitial();
     }
     StopVexaControls();
-    mm->UpdateLevelFailLabels(LevelScore(), bestScore);  // against the best before this run
+    mm->UpdateLevelFailLabels();  // against the best before this run
     HandleBestScore();
     previousLevelScores.clear();
     mm->EnableView(mm->failView);
@@ -138,7 +138,7 @@ void GameManager::HandleBestScore() {
         activeProfile.bestScore = LevelScore();
         SaveProfile();
     }
-    mm->UpdateMainMenuLabels(bestScore);
+    mm->UpdateMainMenuLabels();
 }
 
 }  // namespace Olvex

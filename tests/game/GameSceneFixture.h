@@ -133,6 +133,8 @@ public:
                      Json{{"name", "Currency"}, {"children", {text("Label")}}},
                      text("WinGems"),
                      text("FailScore"),
+                     text("Kills"),
+                     Json{{"name", "WinRv"}, {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}},
                      Json{{"name", "Wheel"}, {"components", {{{"type", "Image"}}}}}}}};
         Json menu = {{"type", "MenuManager"},
                      {"mainView", "UI/Main"},
@@ -156,7 +158,9 @@ public:
                      {"turboUIGroup", "UI/TurboGroup"},
                      {"tutorial", "UI/Tutorial"},
                      {"SwerveSteerWheel", "UI/Wheel"},
-                     {"failScoreLabel", "UI/FailScore"}};
+                     {"failScoreLabel", "UI/FailScore"},
+                     {"enemyKillCountLabel", "UI/Kills"},
+                     {"winRv", "UI/WinRv"}};
         Json managers = Json::array({
             {{"name", "Game"},
              {"components",

@@ -1,0 +1,9 @@
+#include "ui/RewardScreen.h"
+
+#include "platform/core/Register.h"
+
+namespace Olvex {
+
+SKY_REGISTER(RewardScreen) {}
+
+}  // namespace Olvex
