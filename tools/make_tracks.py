@@ -65,6 +65,7 @@ class Course:
         self.brakes = []  # (start along, end along, target speed)
         self.shortcuts = []  # waypoint indices of wide corners
         self.notes = []
+        self.ai_pace = 1.0  # the AI field's speed on this track, times the drivers' own (set by its place in a cycle)
 
     def _point(self, width, walls):
         return {"position": tuple(self.pos), "heading": self.heading, "width": width, "walls": walls, "shift": 0}
@@ -199,6 +200,7 @@ class Course:
                    "fallOffComponents": FALL_OFF_COMPONENTS}
         track = {"name": "Track", "components": [builder], "children": [
             {"name": "Waypoints", "components": [{"type": "WaypointContainer", "roadWidth": self.width,
+                                                  "aiPace": self.ai_pace,
                                                   "waypoints": paths}], "children": waypoints}]}
         return [track, self.finish(), self.brake_zones(), self.grid()]
 
@@ -533,6 +535,9 @@ def last_light():
 
 # Levels per cycle, and the authored cycles (level numbers in play order): each grows harder to its end.
 CYCLE_LENGTH = 5
+AI_PACE_START = 0.86  # the AI field's pace on the first level of the first cycle
+AI_PACE_STEP = 0.03  # ... grows this much per level through a cycle
+AI_PACE_PER_CYCLE = 0.02  # ... and each later cycle starts this much quicker
 CYCLES = [("First Flight", [1, 2, 3, 4, 5]), ("Cloud Hopper", [6, 7, 8, 9, 10]), ("Night Wind", [11, 12, 13, 14, 15])]
 
 COURSES = [first_flight, cloud_steps, sky_hook, narrow_ridge, big_loop, tailwind, switchbacks, needle,
@@ -675,6 +680,15 @@ def write_page(courses, out):
         f.write("\n".join(rows) + "\n")
 
 
+def ai_pace(level):
+    """The AI field's pace on a level: it grows through each authored cycle (the first level of a cycle the
+    easiest, its last the hardest), and each later cycle starts a little quicker than the one before."""
+    for c, (_, numbers) in enumerate(CYCLES):
+        if level in numbers:
+            return round(AI_PACE_START + AI_PACE_STEP * numbers.index(level) + AI_PACE_PER_CYCLE * c, 3)
+    return 1.0
+
+
 def write_scene(courses):
     with open(SCENE) as f:
         scene = json.load(f)
@@ -687,6 +701,7 @@ def write_scene(courses):
     parent = next(o for o in scene["objects"] if o["name"] == "LevelObjects")
     field = placed_field(parent)
     for i, course in enumerate(courses):
+        course.ai_pace = ai_pace(i + 1)
         name = f"Level{i + 1}"
         level = next((o for o in parent["children"] if o["name"] == name), None)
         if level is None:

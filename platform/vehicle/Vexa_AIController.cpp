@@ -190,11 +190,14 @@ float Vexa_AIController::CornerSpeedAhead(float speedKmh) {
         travelled += FlatLength(p - prev);
         prev = p;
     }
-    const float top = maximumSpeed > 0 ? maximumSpeed : (car ? car->settings.maxSpeed : 150);
+    // The track's pace makes a level's field quicker or slower than the drivers' own tuning.
+    const float pace = std::clamp(track->aiPace, 0.3f, 1.5f);
+    const float top = (maximumSpeed > 0 ? maximumSpeed : (car ? car->settings.maxSpeed : 150)) * pace;
+    const float corner = cornerSpeed * pace;
     if (worst < 5) return top;
     // A 90-degree corner gives cornerSpeed; gentler ones allow more (grip allows speed ~ sqrt of the radius).
-    const float s = cornerSpeed * std::sqrt(90.0f / std::max(worst, 10.0f));
-    return std::clamp(s, cornerSpeed * 0.6f, top);
+    const float s = corner * std::sqrt(90.0f / std::max(worst, 10.0f));
+    return std::clamp(s, corner * 0.6f, top);
 }
 
 float Vexa_AIController::AvoidCars(float& throttleScale) {

@@ -12,6 +12,7 @@ SKY_REGISTER(WaypointContainer) {
     t.Order(-100);  // numbered before anything starts
     t.Field("waypoints", &WaypointContainer::waypoints);
     t.Field("roadWidth", &WaypointContainer::roadWidth);
+    t.Field("aiPace", &WaypointContainer::aiPace);
 }
 
 void WaypointContainer::Awake() { Renumber(); }

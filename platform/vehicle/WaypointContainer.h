@@ -26,6 +26,7 @@ public:
 
     std::vector<Ref<Vexa_TrackPoint>> waypoints;  // start to finish
     float roadWidth = 25;                         // road width, world units
+    float aiPace = 1;  // the AI drivers' top and corner speeds on this track, times their own (a level's difficulty)
 };
 
 }  // namespace sky
