@@ -96,8 +96,8 @@ TEST(LevelLoopProgram, AWonLevelShowsTheResultsPaysTheScoreAndContinuesIntoTheNe
         c.push_back(Text(at + "/Kills"));
     }
     c.push_back(Get("RaceManager", "AIkillCount"));
-    c.push_back(Tap("UI/Win/Next"));
-    c.push_back(Wait(kReload));
+    c.push_back(Tap("UI/Win/Next"));  // CONTINUE: the coins fly for 1.8 s, then the next level loads
+    c.push_back(Wait(1.8 + kReload));
     const size_t after = c.size();
     c.push_back(Shown("UI/Main"));
     c.push_back(Get("LevelManager", "currentLevel"));

@@ -170,7 +170,7 @@ TEST(Fail, ANewBestIsShownAndSavedAndAnEqualScoreWritesNothing) {
     r.gm->ReloadScene();
     r.game.Frames(2);
     GameManager* gm = r.game.gm();
-    ASSERT_NE(gm, r.gm);
+    ASSERT_FALSE(gm->levelFailed) << "a fresh game manager";
     EXPECT_EQ(gm->bestScore, 175);
     std::filesystem::remove(r.game.ProfilePath());
     gm->StartGameAtCurrentLevel();
