@@ -16,6 +16,9 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneCache.h"
+#include "platform/core/Template.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
 #include "tests/persistence/TempDataDir.h"
 #include "ui/MenuManager.h"
 
@@ -64,6 +67,7 @@ public:
         sky::ModuleRegistry::InstallModules(*engine_, options);
         sky::Assets::Put("sounds/test-beep.wav",
                          std::make_shared<sky::AudioClip>(1, 8000, std::vector<int16_t>(800, 1000)));
+        PutThemeAssets();
         engine_->SetBuildScenes(std::move(scenes));
         engine_->LoadSceneNow(first);
     }
@@ -177,7 +181,7 @@ public:
             {{"name", "Shop"}, {"components", {{{"type", "ShopManager"}}}}},
             {{"name", "Audio"}, {"components", {{{"type", "AudioManager"}}, {{"type", "AudioSource"}}}}},
             {{"name", "Sounds"}, {"components", {{{"type", "SoundBank"}, {"semaphore", "sounds/test-beep.wav"}}}}},
-            {{"name", "Environment"}, {"components", {{{"type", "EnvironmentManager"}}}}},
+            {{"name", "Environment"}, {"components", {EnvironmentJson()}}},
         });
         Json objects = Json::array();
         if (setup.services) objects.push_back({{"name", "Services"}, {"components", {{{"type", "ServicesManager"}}}}});
@@ -185,6 +189,36 @@ public:
         objects.push_back(ui);
         objects.push_back({{"name", "LevelData"}, {"children", levels}});
         return {{"name", "Game"}, {"objects", objects}};
+    }
+
+    // Two themes of 5 levels: scenery "SceneryA" / "SceneryB", sky and road texture of their own.
+    static sky::Json EnvironmentJson() {
+        using sky::Json;
+        Json themes = Json::array();
+        for (const char* k : {"A", "B"})
+            themes.push_back({{"themeName", std::string("Theme") + k},
+                              {"environmentPrefab", std::string("templates/test-scenery") + k + ".json"},
+                              {"roadTexture", std::string("textures/test-road") + k + ".png"},
+                              {"roadSideColor", {k[0] == 'A' ? 1.0 : 0.0, 0.5, 0.25, 1}},
+                              {"skyBoxMaterial", std::string("materials/test-sky") + k + ".json"},
+                              {"fogColor", {0.5, 0.5, k[0] == 'A' ? 0.5 : 0.9, 1}},
+                              {"fogStartDistance", k[0] == 'A' ? 10 : 20},
+                              {"fogEndDistance", k[0] == 'A' ? 100 : 200}});
+        return {{"type", "EnvironmentManager"},
+                {"themes", themes},
+                {"roadUpperMaterial", "materials/test-road.json"},
+                {"roadSideMaterial", "materials/test-side.json"}};
+    }
+    static void PutThemeAssets() {
+        for (const char* k : {"A", "B"}) {
+            sky::Assets::Put(std::string("templates/test-scenery") + k + ".json",
+                             sky::Template::FromJson({{"name", std::string("Scenery") + k}}, "test-scenery"));
+            sky::Assets::Put(std::string("textures/test-road") + k + ".png", std::make_shared<sky::Texture>());
+            sky::Assets::Put(std::string("materials/test-sky") + k + ".json",
+                             std::make_shared<sky::Material>(sky::ShaderKind::Sky));
+        }
+        sky::Assets::Put("materials/test-road.json", std::make_shared<sky::Material>());
+        sky::Assets::Put("materials/test-side.json", std::make_shared<sky::Material>());
     }
 
 private:

@@ -1,0 +1,18 @@
+#pragma once
+// Keeps a marker (a blob shadow or a highlight) with a car: under or over it at a fixed height from the
+// car's centre of mass, turned with the car's heading but keeping its own tilt.
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+class BlobFollow : public sky::Component {
+    SKY_TYPE(BlobFollow)
+public:
+    // A frame without the marker or the car's centre of mass (its car destroyed) does nothing.
+    void Update() override;
+
+    sky::Ref<sky::GameObject> blob;      // the marker, may be empty
+    float heightDiff = 1;                // marker height above the centre of mass, world units
+    sky::Ref<sky::Transform> playerCoM;  // the followed car's centre of mass
+};

@@ -1,0 +1,180 @@
+// Track decorations: the finish's effects, the name tags over the cars, the markers under them and the
+// spinning props.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+#include "platform/core/DataError.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/ModuleRegistry.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Image.h"
+#include "race/BlobFollow.h"
+#include "race/FinishPlatform.h"
+#include "race/Flag.h"
+#include "race/Rotate.h"
+
+namespace {
+
+using sky::Json;
+
+// A headless scene of the given objects, a camera at the origin looking along +z among them.
+class DecorScene {
+public:
+    DecorScene(std::initializer_list<Json> list) {
+        Json objects = Json::array();
+        for (const Json& o : list)
+            objects.push_back(o);
+        sky::ModuleOptions options;
+        options.headless = true;
+        sky::ModuleRegistry::InstallModules(engine_, options);
+        objects.push_back({{"name", "Cam"}, {"components", {{{"type", "Camera"}}}}});
+        engine_.LoadSceneFromJson({{"name", "Decor"}, {"objects", objects}}, "scenes/Decor.json");
+        engine_.RunFrames(1);
+    }
+    sky::GameObject* Find(const char* path) { return sky::GameObject::Find(path); }
+    template <class T>
+    T* Get(const char* path) {
+        auto all = sky::FindObjectsOfType<T>(true);
+        for (T* c : all)
+            if (c->gameObject()->Path() == path) return c;
+        return nullptr;
+    }
+    void Frames(int n) { engine_.RunFrames(n); }
+    sky::Engine& engine() { return engine_; }
+
+private:
+    sky::Engine engine_;
+};
+
+Json Tag(Json extra = Json::object()) {
+    Json flag = {{"type", "Flag"},
+                 {"target", "Car"},
+                 {"plText", "Tag/Name"},
+                 {"cam", "Cam"},
+                 {"offsite", {0, 40, 0}},
+                 {"Flags", {"sprites/flags/a.json", "sprites/flags/b.json", "sprites/flags/c.json"}},
+                 {"Names", {"Ann", "Bo", "Cy", "Di"}}};
+    flag.update(extra);
+    return {{"name", "Tag"},
+            {"components", {{{"type", "Image"}}, flag}},
+            {"children", {{{"name", "Name"}, {"components", {{{"type", "Text"}}}}}}}};
+}
+
+void PutFlags() {
+    for (const char* n : {"a", "b", "c"})
+        sky::Assets::Put(std::string("sprites/flags/") + n + ".json", std::make_shared<sky::Sprite>());
+}
+
+}  // namespace
+
+TEST(Decorations, ANameTagDrawsAFlagThenANameAndFollowsItsCarOnScreen) {
+    PutFlags();
+    DecorScene scene({Json{{"name", "Car"}, {"position", {2, 1, 20}}}, Tag()});
+    auto* tag = scene.Get<Flag>("Tag");
+    ASSERT_NE(tag, nullptr);
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        sky::Random::InitState(seed);
+        const int flag = sky::Random::Range(0, 3);
+        const int name = sky::Random::Range(0, 4);
+        sky::Random::InitState(seed);
+        tag->RandomFlag();
+        EXPECT_EQ(tag->plText->text, tag->Names[size_t(name)]) << "seed " << seed;
+        EXPECT_EQ(tag->GetComponent<sky::Image>()->sprite, tag->Flags[size_t(flag)]) << "seed " << seed;
+    }
+    const sky::Vec3 expected = tag->cam->WorldToScreenPoint({2, 1, 20}) + sky::Vec3(0, 40, 0);
+    const sky::Vec3 at = tag->transform()->position();
+    EXPECT_NEAR(at.x, expected.x, 1e-3);
+    EXPECT_NEAR(at.y, expected.y, 1e-3);
+    EXPECT_EQ(tag->transform()->localScale(), sky::Vec3(1));  // no renderer set: always shown
+}
+
+TEST(Decorations, ANameTagWhoseCarIsDestroyedHidesForGood) {
+    PutFlags();
+    DecorScene scene({Json{{"name", "Car"}, {"position", {0, 0, 10}}}, Tag()});
+    scene.engine().Destroy(scene.Find("Car"));
+    scene.Frames(2);
+    auto* tag = scene.Get<Flag>("Tag");
+    EXPECT_FALSE(tag->gameObject()->activeSelf());
+    scene.Frames(5);
+    EXPECT_FALSE(tag->gameObject()->activeSelf());
+}
+
+TEST(Decorations, ANameTagShrinksToNothingWhileItsCarIsOffScreen) {
+    PutFlags();
+    Json body = {{"name", "Body"},
+                 {"position", {0, 0, -30}},  // behind the camera
+                 {"components",
+                  {{{"type", "MeshRenderer"}, {"mesh", "primitives/box"}, {"material", "materials/test-body.json"}}}}};
+    sky::Assets::Put("materials/test-body.json", std::make_shared<sky::Material>());
+    DecorScene scene({Json{{"name", "Car"}, {"position", {0, 0, 10}}}, body, Tag({{"mesh", "Body"}})});
+    auto* tag = scene.Get<Flag>("Tag");
+    EXPECT_EQ(tag->transform()->localScale(), sky::Vec3(0));
+    scene.Find("Body")->transform()->SetPosition({0, 0, 15});
+    scene.Frames(1);
+    EXPECT_EQ(tag->transform()->localScale(), sky::Vec3(1));
+}
+
+TEST(Decorations, ANameTagWithoutFlagsOrNamesIsRefusedAtLoad) {
+    PutFlags();
+    for (const char* empty : {"Flags", "Names"}) {
+        try {
+            DecorScene scene({Json{{"name", "Car"}}, Tag({{empty, Json::array()}})});
+            ADD_FAILURE() << empty << " empty was accepted";
+        } catch (const sky::DataError& e) { EXPECT_EQ(e.field, empty); }
+    }
+}
+
+TEST(Decorations, AMarkerKeepsUnderItsCarAndStaysPutOnceTheCarIsGone) {
+    DecorScene scene(
+        {Json{{"name", "Car"},
+              {"position", {5, 3, 7}},
+              {"rotation", {0, 30, 0}},
+              {"components",
+               {{{"type", "BlobFollow"}, {"blob", "Blob"}, {"heightDiff", -0.5}, {"playerCoM", "Car/CoM"}}}},
+              {"children", {{{"name", "CoM"}, {"position", {0, 0.4, 0}}}}}},
+         Json{{"name", "Blob"}, {"rotation", {90, 0, 0}}}});
+    sky::Transform* blob = scene.Find("Blob")->transform();
+    EXPECT_NEAR(blob->position().x, 5, 1e-4);
+    EXPECT_NEAR(blob->position().y, 3.4f - 0.5f, 1e-4);
+    EXPECT_NEAR(blob->position().z, 7, 1e-4);
+    EXPECT_NEAR(blob->eulerAngles().y, 30, 1e-2);
+    EXPECT_NEAR(blob->eulerAngles().x, 90, 1e-2);  // its own tilt kept
+    scene.engine().Destroy(scene.Find("Car/CoM"));
+    scene.Frames(1);
+    blob->SetPosition({1, 1, 1});
+    scene.Frames(2);
+    EXPECT_EQ(blob->position(), sky::Vec3(1, 1, 1));
+}
+
+TEST(Decorations, APropSpinsAboutItsForwardAxisAtItsSpeed) {
+    DecorScene scene({Json{{"name", "Prop"}, {"components", {{{"type", "Rotate"}, {"rotateSpeed", 90}}}}}});
+    auto* prop = scene.Get<Rotate>("Prop");
+    EXPECT_EQ(prop->_rotate, sky::Vec3(0, 0, 90));
+    const float before = prop->transform()->localEulerAngles().z;
+    scene.Frames(20);
+    const float turned = prop->transform()->localEulerAngles().z - before;
+    EXPECT_NEAR(turned, 90 * 20 * sky::Time::smoothDeltaTime(), 0.5f);
+    EXPECT_NEAR(prop->transform()->localEulerAngles().x, 0, 1e-3);
+}
+
+TEST(Decorations, TheFinishHoldsItsEffectsUntilTheWinAndSkipsMissingOnes) {
+    Json fx = {{"type", "ParticleSystem"}, {"playOnAwake", true}, {"looping", true}};
+    DecorScene scene(
+        {Json{{"name", "Finish"},
+              {"components", {{{"type", "FinishPlatform"}, {"winFXList", {"Finish/A", nullptr, "Finish/B"}}}}},
+              {"children", {{{"name", "A"}, {"components", {fx}}}, {{"name", "B"}, {"components", {fx}}}}}}});
+    auto* a = scene.Get<sky::ParticleSystem>("Finish/A");
+    auto* b = scene.Get<sky::ParticleSystem>("Finish/B");
+    EXPECT_FALSE(a->isPlaying());
+    EXPECT_FALSE(b->isPlaying());
+    scene.Get<FinishPlatform>("Finish")->PlayWinFX();
+    EXPECT_TRUE(a->isPlaying());
+    EXPECT_TRUE(b->isPlaying());
+}
