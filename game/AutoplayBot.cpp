@@ -93,12 +93,15 @@ void AutoplayBot::AfterUpdate(float) {
     }
 }
 
-bool AutoplayBot::Tap(const std::string& path) {
+bool AutoplayBot::Tap(const std::string& path, bool mustHit) {
     const sky::AutomationCommands::Handler* tap = sky::AutomationCommands::Find("tap");
     if (!tap) return false;
     try {
-        (*tap)(engine_, sky::Json{{"path", path}});
-        return true;
+        const sky::Json answer = (*tap)(engine_, sky::Json{{"path", path}});
+        if (!mustHit) return true;
+        // Something over the button (an advert's panel) takes the finger instead.
+        const sky::Json& hit = answer["hit"];
+        return hit.is_string() && hit.get<std::string>().rfind(path, 0) == 0;
     } catch (const std::exception& e) {
         sky::Log::Info(std::string("autoplay: cannot tap: ") + e.what());
         return false;
@@ -119,7 +122,7 @@ void AutoplayBot::OnMenu() {
     sky::Vexa_InputManager::Ensure(engine_).SetPlayerDriver(driver_);
     for (sky::Button* b : sky::FindObjectsOfType<sky::Button>()) {
         if (!b->interactable || b->onClick.empty() || b->onClick.front().method != kPlay) continue;
-        if (Tap(b->gameObject()->Path())) {
+        if (Tap(b->gameObject()->Path(), true)) {
             SetPhase(Phase::Countdown);
             return;
         }
@@ -158,7 +161,7 @@ void AutoplayBot::TapNeedle() {
     const int64_t frame = sky::Time::frameCount();
     if (frame - lastNeedleTap_ < kFramesBetweenNeedleTaps) return;
     if (NeedleAngle(*needle->transform()) <= kNeedleTapAbove) return;
-    if (Tap(needle->gameObject()->Path())) lastNeedleTap_ = frame;
+    if (Tap(needle->gameObject()->Path(), false)) lastNeedleTap_ = frame;
 }
 
 // ---- the race ---------------------------------------------------------------------------------------------------
@@ -224,8 +227,9 @@ void AutoplayBot::OnEnding() {
     if (Now() - lastTap_ < kBetweenTaps || Now() - phaseStart_ < 0.6) return;
     if (sky::Button* b = ChooseEndButton()) {
         const std::string path = b->gameObject()->Path();
-        if (Tap(path)) {
-            lastTap_ = Now();
+        const bool landed = Tap(path, true);
+        lastTap_ = Now();
+        if (landed) {
             taken_.push_back(path);  // a rewarded choice is taken once; a way on that did not lead on, too
             return;
         }

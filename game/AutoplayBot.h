@@ -58,7 +58,9 @@ private:
     void OnRacing();
     void OnEnding();
     void TapNeedle();
-    bool Tap(const std::string& path);
+    // A finger down and up on the object at `path`, as the automation driver taps; with mustHit, true only if
+    // the finger landed on that object (not on something over it).
+    bool Tap(const std::string& path, bool mustHit);
     // The active, interactable button that best takes the bot on in this phase (null: none worth a tap).
     sky::Button* ChooseEndButton();
     int EndButtonScore(const std::string& method) const;
