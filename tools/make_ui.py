@@ -147,8 +147,8 @@ def game_view(old):
         badge("ProgNextBadge", (255, -215), (0.5, 1), (84, 84),
               [label("ProgNext", (0, 0), (0.5, 0.5), (80, 80), "2", 44, WHITE, best_fit=True)], color=BADGE),
         label("Score", (0, -300), (0.5, 1), (600, 70), "SCORE: 0", 46, WHITE, best_fit=True),
-        badge("PositionBadge", (140, -120), (0, 1), (220, 140), [
-            label("Position", (0, 0), (0.5, 0.5), (210, 130), "", 84, GOLD, active=False, best_fit=True)]),
+        # Text only: the label is hidden until "GO!", and an empty badge would stand there meanwhile.
+        label("Position", (135, -115), (0, 1), (250, 130), "", 100, GOLD, active=False, best_fit=True),
         badge("KillsBadge", (130, -260), (0, 1), (200, 100), [
             label("KillsIcon", (-48, 0), (0.5, 0.5), (100, 90), "KO", 40, RED),
             label("Kills", (42, 0), (0.5, 0.5), (100, 90), "0", 50, WHITE, best_fit=True)]),
@@ -248,7 +248,7 @@ def restyle_turbo(group):
     hint["components"] = [rect((0.5, 0.5), (900, 80)), text("TAP TAP TAP FOR A PERFECT START!", 46, GOLD, best_fit=True)]
     gauge["position"] = [0, -10, 0]
     gauge["components"] = [rect((0.5, 0.5), (300, 300)), image(CIRCLE, BADGE)]
-    needle = gauge["children"][0]
+    needle = next(c for c in gauge["children"] if c["name"] == "Needle")  # the script may run again
     dial = obj("Dial", (0, 0), [rect((0.5, 0.5), (280, 280)), image("textures/ui/gauge.png")])
     gauge["children"] = [dial, needle]  # the needle draws over the dial
     for c in needle["components"]:
@@ -290,7 +290,7 @@ def wire_menu(menu):
         "currentLevelProgLabel": "UI/Game/ProgCurrentBadge/ProgCurrent",
         "nextLevelProgLabel": "UI/Game/ProgNextBadge/ProgNext",
         "currentLevelLabel": "UI/Game/LevelBadge/Level",
-        "racePositionLabel": "UI/Game/PositionBadge/Position",
+        "racePositionLabel": "UI/Game/Position",
         "enemyKillCountLabel": "UI/Game/KillsBadge/Kills",
         "bestScoreLabel": "UI/Main/BestBadge/Best",
         "currentScoreLabel": "UI/Game/Score",
@@ -327,7 +327,7 @@ def main():
                               "soundOffSprite": "textures/ui/sound_off.png",
                               "soundOnSprite": "textures/ui/sound_on.png"})
                 elif c["type"] == "RaceManager":
-                    c["racePositionLabel"] = "UI/Game/PositionBadge/Position"
+                    c["racePositionLabel"] = "UI/Game/Position"
                     c["enemyKillCountLabel"] = "UI/Game/KillsBadge/Kills"
     with open(SCENE, "w") as f:
         json.dump(scene, f, indent=1, ensure_ascii=False)
