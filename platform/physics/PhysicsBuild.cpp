@@ -75,6 +75,7 @@ void PhysicsWorld::BuildCollider(Collider* c) {
     c->syncedVersion_ = t->version();
     c->object_ = std::move(o);
     n_->world->addCollisionObject(c->object_.get(), 1, -1);
+    n_->solidsDirty = true;
 }
 
 void PhysicsWorld::BuildBody(Rigidbody* b) {
@@ -128,6 +129,7 @@ void PhysicsWorld::BuildBody(Rigidbody* b) {
     b->appliedMass_ = -1;  // mass properties follow the new shape
     ApplyBodySettings(b);
     n_->world->addRigidBody(b->native_.get(), 1, -1);
+    n_->solidsDirty = true;
     b->inWorld_ = true;
 }
 
@@ -170,6 +172,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody* b) {
         b->appliedCenter_ = b->centerOfMass;
         if (wasIn) {
             n_->world->addRigidBody(r, 1, -1);
+            n_->solidsDirty = true;
             b->inWorld_ = true;
         }
     }

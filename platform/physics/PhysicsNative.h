@@ -1,6 +1,7 @@
 #pragma once
 // Bullet's objects behind the physics world (platform code only).
 #include <memory>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -23,6 +24,11 @@ public:
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;
     btEmptyShape emptyShape;  // shape of a body without solid colliders
+    // The world's solid objects (bodies and colliders built as solid, no triggers), for the rays that ignore
+    // triggers: the road's many trigger volumes make a walk of the broadphase tree cost more than a look at
+    // each of these few. Rebuilt when an object joins or leaves the world.
+    std::vector<btCollisionObject*> solids;
+    bool solidsDirty = true;
 };
 
 }  // namespace sky

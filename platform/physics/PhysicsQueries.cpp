@@ -1,6 +1,8 @@
 // Ray and sphere casts of the physics world.
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -83,6 +85,57 @@ bool HitTriggers(QueryTriggerInteraction q, bool global) {
 // Long rays are clipped: Bullet's broadphase works in finite boxes.
 constexpr float kMaxQueryDistance = 1e5f;
 
+// A ray's slab test against broadphase boxes, set up as Bullet's own world ray does it.
+struct RaySlabs {
+    RaySlabs(const btVector3& from, const btVector3& to) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        lambdaMax = dir.dot(to - from);
+    }
+    // The ray meets the box the broadphase keeps for `o` (the same box its tree walk tests last).
+    bool Meets(const btVector3& from, const btCollisionObject* o) const {
+        const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+        if (!proxy || !proxy->leaf) return false;
+        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        btScalar tmin = 1;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax);
+    }
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+};
+
+// The solid objects of the world: everything but triggers (built with no contact response).
+void CollectSolids(PhysicsNative& n) {
+    n.solidsDirty = false;
+    n.solids.clear();
+    const btCollisionObjectArray& all = n.world->getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i)
+        if (!(all[i]->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) n.solids.push_back(all[i]);
+}
+
+// Bullet's world ray against the solid objects alone: each is handed over when the ray meets its broadphase
+// box, as the broadphase walk would hand it over, so the hits are the same.
+void RayTestSolids(PhysicsNative& n, const btVector3& from, const btVector3& to,
+                   btCollisionWorld::RayResultCallback& cb) {
+    if (n.solidsDirty) CollectSolids(n);
+    const RaySlabs slabs(from, to);
+    btTransform fromPose, toPose;
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+    for (btCollisionObject* o : n.solids) {
+        if (cb.m_closestHitFraction == btScalar(0)) break;
+        if (!slabs.Meets(from, o) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
@@ -93,8 +146,10 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const Vec3 dir = direction / len;
     const float dist = std::min(maxDistance, kMaxQueryDistance);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
-    RayCallback cb(from, to, {layerMask, HitTriggers(triggers, queriesHitTriggers), ignore});
-    n_->world->rayTest(from, to, cb);
+    const bool hitTriggers = HitTriggers(triggers, queriesHitTriggers);
+    RayCallback cb(from, to, {layerMask, hitTriggers, ignore});
+    if (hitTriggers) n_->world->rayTest(from, to, cb);
+    else RayTestSolids(*n_, from, to, cb);  // triggers are never hit: the road's many volumes are not walked
     if (!cb.hasHit() || !cb.collider) return false;
     if (hit) {
         hit->point = FromBt(cb.m_hitPointWorld);

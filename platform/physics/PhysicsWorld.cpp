@@ -248,11 +248,13 @@ void PhysicsWorld::MarkBodyDirty(Rigidbody* b) {
 
 void PhysicsWorld::RemoveBodyFromWorld(Rigidbody* b) {
     if (b->inWorld_ && b->native_) n_->world->removeRigidBody(b->native_.get());
+    n_->solidsDirty = true;
     b->inWorld_ = false;
 }
 
 void PhysicsWorld::DropColliderObject(Collider* c) {
     if (c->object_) n_->world->removeCollisionObject(c->object_.get());
+    n_->solidsDirty = true;
     c->object_.reset();
 }
 
