@@ -224,6 +224,42 @@ TEST_F(PhysicsTest, RaycastsFilterLayersTriggersAndReportTheNearestHit) {
     EXPECT_NEAR(hit.distance, 9.0f, 0.05f);
 }
 
+// Rays that ignore triggers look only at the solid objects, a list kept apart from the broadphase: it must
+// follow objects joining, moving, turning into triggers and leaving.
+TEST_F(PhysicsTest, RaysIgnoringTriggersFollowSolidsAsTheyComeMoveAndGo) {
+    Ground();
+    auto down = [&](RaycastHit& hit) {
+        return Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, Physics::kDefaultRaycastLayers,
+                                QueryTriggerInteraction::Ignore);
+    };
+    RaycastHit hit;
+    ASSERT_TRUE(down(hit));
+    EXPECT_EQ(hit.gameObject()->name, "Ground");
+    GameObject* shelf = Box("Shelf", {0, 5, 0}, {4, 1, 4});
+    ASSERT_TRUE(down(hit));
+    EXPECT_EQ(hit.gameObject(), shelf);
+    shelf->transform()->SetPosition({20, 5, 0});
+    Steps(1);
+    ASSERT_TRUE(down(hit));
+    EXPECT_EQ(hit.gameObject()->name, "Ground");
+    shelf->transform()->SetPosition({0, 5, 0});
+    shelf->GetComponent<BoxCollider>()->isTrigger = true;
+    Steps(1);
+    ASSERT_TRUE(down(hit));
+    EXPECT_EQ(hit.gameObject()->name, "Ground");
+    GameObject* crate = Box("Crate", {0, 3, 0}, {1, 1, 1});
+    Body(crate);
+    ASSERT_TRUE(down(hit));
+    EXPECT_EQ(hit.gameObject(), crate);
+    Steps(60);  // it falls onto the ground and is found where it lies
+    ASSERT_TRUE(down(hit));
+    EXPECT_EQ(hit.gameObject(), crate);
+    EXPECT_NEAR(hit.point.y, 1.0f, 0.1f);
+    crate->SetActive(false);
+    ASSERT_TRUE(down(hit));
+    EXPECT_EQ(hit.gameObject()->name, "Ground");
+}
+
 TEST_F(PhysicsTest, MeshColliderHoldsBodiesAndAnswersRaysWithTriangles) {
     GameObject* road = engine.CreateObject("Road");
     auto* mesh = road->AddComponent<MeshCollider>();
