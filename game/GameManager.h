@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/ShopHost.h"
 #include "persistence/PlayerGameProfile.h"
 #include "platform/core/Component.h"
 #include "platform/core/Coroutine.h"
@@ -31,9 +32,9 @@ class LevelManager;
 class MenuManager;
 class ShopManager;
 
-// It is the race's and the menus' host: their components find it as RaceHost and MenuHost (below game/,
-// they never include it).
-class GameManager : public MenuHost, public sky::SceneSingleton<GameManager> {
+// It is the race's, the menus' and the shop's host: their components find it as RaceHost, MenuHost and
+// ShopHost (below game/, they never include it).
+class GameManager : public MenuHost, public ShopHost, public sky::SceneSingleton<GameManager> {
     SKY_TYPE(GameManager)
 public:
     // Instance() (SceneSingleton): the scene's GameManager, searched again once a scene reload destroyed it.
@@ -56,8 +57,8 @@ public:
 
     // Car roster.
     void SetPlayerObject();
-    void SpawnNewCarForPlayer();
-    void ChangeSteeringWheel();
+    void SpawnNewCarForPlayer() override;
+    void ChangeSteeringWheel() override;
     void PrepAICars();
     void CheckAIUniqueCars();
     void SetAIPrefabFree(AIDriver* ai);
@@ -75,7 +76,7 @@ public:
     void AddDummyBonus();
     void OnAddCoins(int32_t amount);
     void AddDummyCoins();
-    bool CanBuy(int32_t amount) const;
+    bool CanBuy(int32_t amount) const override;
     void WinGameAtCurrentLevel() override;
     void AddCountToFinishedEnemies() override;
     void FailGameAtCurrentLevel();
@@ -95,6 +96,13 @@ public:
     // The menus' view of this game (MenuHost).
     int32_t BestScore() const override { return bestScore; }
     PlayerGameProfile& Profile() override { return activeProfile; }
+
+    // The shop's view of this game and its menus (ShopHost).
+    void ShowView(sky::GameObject* view) override;
+    sky::GameObject* MainView() const override;
+    void SetShopView(sky::GameObject* view) override;
+    void RefreshCoinLabel() override;
+    void RefreshMainMenuLabels() override;
     const std::string& SaveKey() const override { return saveKey; }
     const LevelManager* Levels() const override;
 

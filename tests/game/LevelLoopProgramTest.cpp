@@ -96,8 +96,13 @@ TEST(LevelLoopProgram, AWonLevelShowsTheResultsPaysTheScoreAndContinuesIntoTheNe
         c.push_back(Text(at + "/Kills"));
     }
     c.push_back(Get("RaceManager", "AIkillCount"));
-    c.push_back(Tap("UI/Win/Next"));  // CONTINUE: the coins fly for 1.8 s, then the next level loads
-    c.push_back(Wait(1.8 + kReload));
+    c.push_back(Tap("UI/Win/Next"));  // CONTINUE: the coins fly for 1.8 s, then the reward screen offers a car
+    c.push_back(Wait(1.9));
+    const size_t offer = c.size();
+    c.push_back(Shown("UI/Reward"));
+    c.push_back(Wait(2.1));  // its no-thanks button shows after 2 s and goes on without the car
+    c.push_back(Tap("UI/Reward/NoThanks"));
+    c.push_back(Wait(0.5 + kReload));
     const size_t after = c.size();
     c.push_back(Shown("UI/Main"));
     c.push_back(Get("LevelManager", "currentLevel"));
@@ -123,6 +128,7 @@ TEST(LevelLoopProgram, AWonLevelShowsTheResultsPaysTheScoreAndContinuesIntoTheNe
         EXPECT_EQ(a[at + 3]["value"], "x" + std::to_string(kills));
     }
     EXPECT_LE(players, 1);
+    EXPECT_TRUE(a[offer]["active"].get<bool>()) << "the reward screen";
     EXPECT_TRUE(a[after]["active"].get<bool>()) << "the main view of the next level";
     EXPECT_EQ(a[after + 1]["value"], 2);
     const Json stored = Stored(dir);

@@ -1,0 +1,75 @@
+#include "economy/ShopUiItem.h"
+
+#include <string>
+
+#include "economy/ShopHost.h"
+#include "economy/ShopManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Register.h"
+
+namespace Olvex {
+
+SKY_REGISTER(ShopUiItem) {
+    t.Field("itemImage", &ShopUiItem::itemImage);
+    t.Field("itemPrice", &ShopUiItem::itemPrice);
+    t.Field("lockedColor", &ShopUiItem::lockedColor);
+    t.Field("unlockedColor", &ShopUiItem::unlockedColor);
+    t.Field("activeColor", &ShopUiItem::activeColor);
+}
+
+std::string ShopUiItem::PriceText(const ShopItem& item) {
+    return item.isUnlocked ? std::string() : " " + std::to_string(item.price);
+}
+
+void ShopUiItem::Init(ShopItem& item, int32_t itemIndex, ShopManager& shop) {
+    shop_ = &shop;
+    b = GetComponent<sky::Button>();
+    if (b) b->interactable = true;
+    if (itemImage) itemImage->sprite = item.itemPic;
+    if (itemPrice) itemPrice->text = PriceText(item);
+    auto* own = GetComponent<sky::Image>();
+    if (item.isUnlocked) {
+        if (own) own->color = unlockedColor;
+        ShopHost* host = ShopHost::Current();
+        const PlayerGameProfile* profile = host ? &host->Profile() : nullptr;
+        const int32_t active = !profile                                           ? -1
+                               : item.shopItemType == ShopItemType::ShopItemType1 ? profile->activeShopItemType_1_Index
+                                                                                  : profile->activeShopItemType_2_Index;
+        if (itemIndex == active && own) own->color = activeColor;
+    }
+    ShopItem* target = &item;
+    if (b) {
+        b->RemoveAllListeners();
+        if (item.isUnlocked) b->AddListener([this, target] { OnSelectButtonTapped(*target); });
+        else b->AddListener([this, target] { BuyIfCanAfford(*target); });
+    }
+    gameObject()->SetActive(true);
+}
+
+// Not enough coins (the balance at or below the price): nothing happens.
+void ShopUiItem::BuyIfCanAfford(ShopItem& item) {
+    ShopHost* host = ShopHost::Current();
+    ShopManager* shop = shop_.get();
+    if (!host || !shop || !host->CanBuy(item.price)) return;
+    shop->BuyItem(item, false);
+    OnSelectButtonTapped(item);
+}
+
+void ShopUiItem::OnSelectButtonTapped(ShopItem& item) {
+    ShopHost* host = ShopHost::Current();
+    ShopManager* shop = shop_.get();
+    if (!host || !shop) return;
+    PlayerGameProfile& profile = host->Profile();
+    if (item.shopItemType == ShopItemType::ShopItemType1) {
+        profile.activeShopItemType_1_Index = item.itemId;
+        host->SaveProfile();
+        host->SpawnNewCarForPlayer();
+    } else {
+        profile.activeShopItemType_2_Index = item.itemId;
+        host->SaveProfile();
+        host->ChangeSteeringWheel();
+    }
+    shop->Init();
+}
+
+}  // namespace Olvex

@@ -1,0 +1,74 @@
+// The level reward: which car is offered, taking it with a video, declining, and the confetti.
+#include <gtest/gtest.h>
+
+#include "platform/core/Random.h"
+#include "tests/economy/ShopScene.h"
+
+TEST(Reward, TheOfferFollowsTheCounterOverTheCarsNotOwned) {
+    RewardManager rewards;
+    rewards.shopItemIndex = {1, 2, 3, 4, 5};
+    const int32_t expected[] = {1, 2, 3, 1, 1, 1, 2, 3, 1};  // counters 2 to 10, car 0 owned
+    for (int32_t counter = 2; counter <= 10; ++counter)
+        EXPECT_EQ(rewards.CalculateIndex(counter, {0}, 9), expected[counter - 2]) << "counter " << counter;
+    for (int32_t counter = 2; counter <= 10; ++counter) {
+        EXPECT_EQ(rewards.CalculateIndex(counter, {0, 1, 2, 3, 4}, 9), 5);  // one left: always it
+        EXPECT_EQ(rewards.CalculateIndex(counter, {0, 1, 2, 3}, 9), 4);     // two left: the first
+        const int32_t owned = rewards.CalculateIndex(counter, {0, 1, 2, 3, 4, 5}, 9);
+        EXPECT_TRUE(owned >= 0 && owned <= 5);  // all owned: an owned one
+        const int32_t valid = rewards.CalculateIndex(counter, {1, 2, 3, 4, 5, 40, -2}, 3);
+        EXPECT_TRUE(valid == 1 || valid == 2) << "only ids of the car list are offered, not " << valid;
+    }
+    rewards.shopItemIndex = {1};
+    EXPECT_EQ(rewards.CalculateIndex(3, {1, 17}, 2), 1);
+    EXPECT_EQ(rewards.CalculateIndex(3, {17}, 2), 1);
+    EXPECT_EQ(rewards.CalculateIndex(3, {1}, 0), 0);  // nothing valid to draw: car 0
+}
+
+TEST(Reward, TakingTheCarSavesItsUnlockAndSelectionThenReloadsIntoIt) {
+    ShopScene game;
+    game.gm()->WinGameAtCurrentLevel();
+    auto* view = sky::FindObjectOfType<WinRewardView>(true);
+    ASSERT_NE(view, nullptr);
+    view->Init();  // the menus' hand-over
+    ASSERT_NE(view->rewardShopItem, nullptr);
+    EXPECT_EQ(view->rewardShopItem->itemId, 1);  // counter 2, order 1, 2: car 1
+    EXPECT_FALSE(view->rvNoThanksButtn->gameObject()->activeSelf());
+    view->rvButton->Press();
+    game.Frames(1);
+    EXPECT_TRUE(view->rewarded());
+    PlayerGameProfile stored = game.Stored();  // saved before the reload
+    EXPECT_EQ(stored.unlockedShopItemsType_1, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(stored.activeShopItemType_1_Index, 1);
+    EXPECT_GT(view->parent->childCount(), 0);  // confetti
+    view->rvButton->Press();                   // no second reward
+    game.Frames(150);                          // past the no-thanks delay, up to the reload at 2 s
+    EXPECT_EQ(game.Stored().unlockedShopItemsType_1, (std::vector<int32_t>{0, 1}));
+    game.Frames(2);
+    EXPECT_NE(game.gm(), nullptr);
+    EXPECT_EQ(game.gm()->activeProfile.currentLevel, 2);
+}
+
+TEST(Reward, NoThanksShowsAfterTwoSecondsAndReloadsWithoutTheCar) {
+    ShopScene game;
+    game.gm()->WinGameAtCurrentLevel();
+    auto* view = sky::FindObjectOfType<WinRewardView>(true);
+    view->Init();
+    game.Frames(110);  // 1.83 s
+    EXPECT_FALSE(view->rvNoThanksButtn->gameObject()->activeSelf());
+    game.Frames(15);
+    ASSERT_TRUE(view->rvNoThanksButtn->gameObject()->activeSelf());
+    view->rvNoThanksButtn->Press();
+    EXPECT_TRUE(view->fadeOut->activeSelf());
+    game.Frames(40);
+    EXPECT_EQ(game.Stored().unlockedShopItemsType_1, (std::vector<int32_t>{0}));
+    EXPECT_EQ(sky::FindObjectOfType<WinRewardView>(true)->rewardShopItem, nullptr);  // a fresh scene
+}
+
+TEST(Reward, NoConfettiForZeroPieces) {
+    ShopScene game;
+    auto* view = sky::FindObjectOfType<WinRewardView>(true);
+    view->FallingConfettiFX(0);
+    EXPECT_EQ(view->parent->childCount(), 0);
+    view->FallingConfettiFX(3);
+    EXPECT_EQ(view->parent->childCount(), 3);
+}

@@ -1,0 +1,85 @@
+// The shop: cells built from the lists and the profile, buying at the coin limit, selecting, the coin video.
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "tests/economy/ShopScene.h"
+
+TEST(Shop, CellsShowPricesAndTintOwnedAndSelectedItems) {
+    ShopScene game;
+    game.Open();
+    std::vector<Olvex::ShopUiItem*> cells = game.Cells();
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(game.Price(cells[0]), "");  // a new profile owns and drives car 0
+    EXPECT_EQ(game.Tint(cells[0]), cells[0]->activeColor);
+    EXPECT_EQ(game.Price(cells[1]), " 500");
+    EXPECT_EQ(game.Price(cells[2]), " 800");
+    EXPECT_NE(cells[0]->gameObject()->name, cells[1]->gameObject()->name);
+    game.profile().unlockedShopItemsType_1.push_back(2);
+    game.shop()->Init();
+    cells = game.Cells();
+    ASSERT_EQ(cells.size(), 3u);  // the old cells are off the content at once
+    EXPECT_EQ(game.Price(cells[2]), "");
+    EXPECT_EQ(game.Tint(cells[2]), cells[2]->unlockedColor);
+    EXPECT_EQ(game.Tint(cells[0]), cells[0]->activeColor);
+    game.shop()->OnShopTab_2_Clicked();
+    EXPECT_EQ(game.Cells().size(), 2u);
+}
+
+TEST(Shop, APriceEqualToTheCoinsIsRefusedAndOneCoinMoreBuysAndSelects) {
+    ShopScene game;
+    game.Open();
+    game.profile().coins = 500;
+    game.Tap(game.Cells()[1]);
+    EXPECT_EQ(game.profile().coins, 500);
+    EXPECT_EQ(game.profile().activeShopItemType_1_Index, 0);
+    game.profile().coins = 501;
+    game.Tap(game.Cells()[1]);
+    EXPECT_EQ(game.profile().coins, 1);
+    EXPECT_EQ(game.profile().activeShopItemType_1_Index, 1);
+    PlayerGameProfile stored = game.Stored();
+    EXPECT_EQ(stored.coins, 1);
+    EXPECT_EQ(stored.unlockedShopItemsType_1, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(stored.activeShopItemType_1_Index, 1);
+    std::vector<Olvex::ShopUiItem*> cells = game.Cells();
+    EXPECT_EQ(game.Tint(cells[1]), cells[1]->activeColor);
+    EXPECT_EQ(game.Tint(cells[0]), cells[0]->unlockedColor);
+    game.Tap(cells[0]);  // an owned car: selected, no coins taken
+    EXPECT_EQ(game.profile().activeShopItemType_1_Index, 0);
+    EXPECT_EQ(game.profile().coins, 1);
+}
+
+TEST(Shop, ProfileIdsTheListsDoNotHaveAreSkippedWithALogLine) {
+    ShopScene game;
+    game.profile().unlockedShopItemsType_1 = {0, 7, -1, 2};
+    sky::LogCapture log;
+    game.Open();
+    std::vector<Olvex::ShopUiItem*> cells = game.Cells();
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(game.Price(cells[2]), "");
+    int skipped = 0;
+    for (const auto& line : log.lines())
+        skipped += line.text.find("skipped") != std::string::npos;
+    EXPECT_EQ(skipped, 2);
+    EXPECT_EQ(game.Stored().unlockedShopItemsType_1, (std::vector<int32_t>{0}));  // the file is left as it is
+}
+
+TEST(Shop, TheCoinVideoPaysFiveHundredOncePerSceneLoad) {
+    ShopScene game;
+    game.Open();
+    game.shop()->rvButton->Press();
+    game.Frames(1);  // the reward arrives at the end of the frame
+    EXPECT_EQ(game.profile().coins, 500);
+    EXPECT_EQ(game.Stored().coins, 500);
+    EXPECT_EQ(game.shop()->currencyLabel->text, "500");
+    EXPECT_FALSE(game.shop()->rvButton->interactable);
+    game.shop()->rvButton->Press();
+    game.Frames(1);
+    EXPECT_EQ(game.profile().coins, 500);
+    game.gm()->ReloadScene();
+    game.Frames(2);
+    game.Open();
+    EXPECT_TRUE(game.shop()->rvButton->interactable);
+    game.shop()->rvButton->Press();
+    game.Frames(1);
+    EXPECT_EQ(game.profile().coins, 1000);
+}
