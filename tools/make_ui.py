@@ -21,6 +21,7 @@ PANEL = "textures/ui/rounded.json"
 BUTTON = "textures/ui/rounded_shaded.json"
 CIRCLE = "textures/ui/circle.png"
 LEADERBOARD_ROWS = 6
+ROW_PITCH = 110  # results row height with its gap, canvas units
 
 # Palette.
 GOLD = [1, 0.84, 0.22, 1]
@@ -156,8 +157,8 @@ def game_view(old):
 
 
 def leaderboard_row(i):
-    y = -i * 118
-    return obj("Row%d" % (i + 1), (0, y), [rect((0.5, 1), (900, 104), pivot=(0.5, 1)),
+    y = -i * ROW_PITCH
+    return obj("Row%d" % (i + 1), (0, y), [rect((0.5, 1), (900, ROW_PITCH - 12), pivot=(0.5, 1)),
                                             image(PANEL, ROW, sliced=True)], [
         label("Place", (-395, 0), (0.5, 0.5), (80, 90), str(i + 1), 50, GOLD),
         label("Name", (-95, 0), (0.5, 0.5), (500, 90), "RACER", 50, WHITE, align=3, best_fit=True),
@@ -170,8 +171,8 @@ def win_view():
     rows = [leaderboard_row(i) for i in range(LEADERBOARD_ROWS)]
     return obj("Win", (0, 0), [full(), image(color=SHADE)], [
         label("Title", (0, -230), (0.5, 1), (1000, 170), "YOU WIN!", 120, GOLD),
-        obj("Board", (0, -360), [rect((0.5, 1), (900, 118 * LEADERBOARD_ROWS), pivot=(0.5, 1))], rows),
-        badge("Gems", (0, -1150), (0.5, 1), (420, 120), [
+        obj("Board", (0, -360), [rect((0.5, 1), (900, ROW_PITCH * LEADERBOARD_ROWS), pivot=(0.5, 1))], rows),
+        badge("Gems", (0, -1265), (0.5, 1), (420, 120), [
             obj("Coin", (-140, 0), [rect((0.5, 0.5), (84, 84)), image("textures/ui/coin.png")]),
             label("Amount", (40, 0), (0.5, 0.5), (260, 110), "+0", 72, GOLD, best_fit=True)],
               animator="animations/LabelBlink.controller.json"),
@@ -261,17 +262,48 @@ def restyle_turbo(group):
             c["raycastTarget"] = False
 
 
+# Where the parts other tools put into these views sit (their own components are kept as they are).
+FOREIGN_PLACES = {("Win", "ThemeProgress"): [0, -150, 0]}  # the theme progress, between the results and the coins
+
+
+def keep_foreign_children(new_views, old_views):
+    """Children of the old views that this script does not make are kept, appended over the view's own."""
+    for view in new_views:
+        old = old_views.get(view["name"])
+        if not old:
+            continue
+        made = {c["name"] for c in view.get("children", [])}
+        for child in old.get("children", []):
+            if child["name"] in made:
+                continue
+            if (view["name"], child["name"]) in FOREIGN_PLACES:
+                child["position"] = FOREIGN_PLACES[(view["name"], child["name"])]
+            view.setdefault("children", []).append(child)
+
+
 def build_ui(old):
     kids = {c["name"]: c for c in old["children"]}
     turbo = kids["TurboGroup"]
     restyle_turbo(turbo)
     wheel = kids["Wheel"]
-    wheel["position"] = [0, 250, 0]
+    # Low and see-through, under the player's car rather than over it.
+    wheel["position"] = [0, 150, 0]
+    for c in wheel["components"]:
+        if c["type"] == "RectTransform":
+            c["sizeDelta"] = [240, 240]
+        if c["type"] == "Image":
+            c["color"] = [1, 1, 1, 0.6]
+            c["raycastTarget"] = False
     tutorial = label("Tutorial", (0, 900), (0.5, 0), (900, 80), "Drag anywhere to steer", 46, WHITE)
     timer = label("Timer", (0, 160), (0.5, 0.5), (900, 300), "", 220, WHITE)
     feedback = label("Feedback", (0, 440), (0.5, 0.5), (1000, 140), " ", 88, GOLD, active=False, best_fit=True)
-    old["children"] = [main_view(), game_view(kids["Game"]), win_view(), fail_view(), settings_view(),
-                       persistent_view(), timer, feedback, turbo, tutorial, wheel, loading_view()]
+    views = [main_view(), game_view(kids["Game"]), win_view(), fail_view(), settings_view(), persistent_view(),
+             loading_view()]
+    keep_foreign_children(views, kids)
+    loading = views.pop()
+    made = {v["name"] for v in views} | {"Timer", "Feedback", "TurboGroup", "Tutorial", "Wheel", "Loading"}
+    others = [c for c in old["children"] if c["name"] not in made]  # whole panels other tools added
+    old["children"] = views + [timer, feedback, turbo, tutorial, wheel] + others + [loading]
 
 
 def leaderboard_items():
