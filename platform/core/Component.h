@@ -47,13 +47,14 @@ public:
     void CancelInvoke();
     bool IsInvoking(std::string_view method) const;
 
-    // Steps called by the engine; override the ones a component needs.
+    // Steps called by the engine; override the ones a component needs. The three per-frame steps left as
+    // they are here note that they did nothing, and the engine stops calling them on this component.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
+    virtual void Update() { idleSteps_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idleSteps_ |= kIdleLateUpdate; }
+    virtual void FixedUpdate() { idleSteps_ |= kIdleFixedUpdate; }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
@@ -79,6 +80,10 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool listed_ = false;  // in the engine's dispatch list
+    // Per-frame steps this component's class leaves empty (kIdle* bits): a frame's many scenery, collider
+    // and UI components cost the engine no call.
+    enum : uint8_t { kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4 };
+    uint8_t idleSteps_ = 0;
     uint64_t sequence_ = 0;
 };
 

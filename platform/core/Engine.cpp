@@ -130,10 +130,15 @@ void Engine::FixedSteps() {
 
 void Engine::Dispatch(void (Component::*step)()) {
     // Components added during the pass wait in pendingDispatch_, so indices here stay valid.
+    // A step the component's class does not have is skipped once it has been seen to do nothing.
+    const uint8_t idle = step == &Component::Update        ? Component::kIdleUpdate
+                         : step == &Component::LateUpdate  ? Component::kIdleLateUpdate
+                         : step == &Component::FixedUpdate ? Component::kIdleFixedUpdate
+                                                           : 0;
     const size_t n = dispatch_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = dispatch_[i];
-        if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+        if ((c->idleSteps_ & idle) || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
         Guarded(c, [&] { (c->*step)(); });
     }
 }

@@ -52,6 +52,22 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "h.Awake"), 1) << "creation runs once";
 }
 
+// The engine stops calling a per-frame step a component's class leaves empty; every step a class or its base
+// has keeps coming, each step on its own.
+TEST_F(LifecycleTest, EveryPerFrameStepAClassHasKeepsComing) {
+    auto* steps = engine.CreateObject("Steps")->AddComponent<StepProbe>();
+    auto* both = engine.CreateObject("Both")->AddComponent<UpdatingStepProbe>();
+    engine.RunFrames(10, 1.0 / 50);
+    steps->SetEnabled(false);
+    steps->SetEnabled(true);
+    engine.RunFrames(10, 1.0 / 50);
+    EXPECT_EQ(steps->lates, 20);
+    EXPECT_GE(steps->fixeds, 19);
+    EXPECT_EQ(both->updates, 20);
+    EXPECT_EQ(both->lates, 20);
+    EXPECT_EQ(both->fixeds, steps->fixeds);
+}
+
 TEST_F(LifecycleTest, DisabledComponentAwakesButStartsWhenEnabled) {
     GameObject* o = engine.CreateObject("O");
     auto* p = o->AddComponent<Probe>();

@@ -32,4 +32,8 @@ SKY_REGISTER(LateProbe) {
     t.Order(100);
 }
 
+SKY_REGISTER(StepProbe) {}
+
+SKY_REGISTER(UpdatingStepProbe) { t.Base<StepProbe>(); }
+
 }  // namespace sky::test

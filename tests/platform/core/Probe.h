@@ -48,4 +48,21 @@ class LateProbe : public Probe {
     SKY_TYPE(LateProbe)
 };
 
+// Counts the per-frame steps it has: late and fixed, not the frame's update.
+class StepProbe : public Component {
+    SKY_TYPE(StepProbe)
+public:
+    void LateUpdate() override { ++lates; }
+    void FixedUpdate() override { ++fixeds; }
+    int lates = 0, fixeds = 0;
+};
+
+// Adds the frame's update to the steps it inherits.
+class UpdatingStepProbe : public StepProbe {
+    SKY_TYPE(UpdatingStepProbe)
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+
 }  // namespace sky::test
