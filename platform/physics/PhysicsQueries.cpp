@@ -105,8 +105,8 @@ struct RaySlabs {
         return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax);
     }
     btVector3 inverse;
-    unsigned int signs[3];
-    btScalar lambdaMax;
+    unsigned int signs[3] = {};
+    btScalar lambdaMax = 0;
 };
 
 // The solid objects of the world: everything but triggers (built with no contact response).
