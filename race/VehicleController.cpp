@@ -57,10 +57,10 @@ void VehicleController::AdjustCarCamera() {
     cam->minimumFOV = script->GetMinFOV();
     cam->maximumFOV = script->GetMaxFOV();
     cam->height = script->GetCamHeight();
-    // It looks level over the car, aiming at its follow height: on a tall portrait screen with these wide
-    // fields of view that puts the car in the lower third and the road ahead in the middle, and keeps the road
-    // just behind the car (and the cars there) out of the picture.
-    cam->lookAtHeight = script->GetCamHeight();
+    // It looks nearly level over the car, aiming a little below its follow height: on a tall portrait screen
+    // with these wide fields of view that puts the car in the lower third (above the on-screen wheel) and the
+    // road ahead in the middle, and keeps the road just behind the car (and the cars there) out of the picture.
+    cam->lookAtHeight = script->GetCamHeight() * kCameraAimHeight;
 }
 
 bool VehicleController::IsSpecialBreakControlActive() const { return isPlayerInBreakZone && speed > kBreakZoneSpeed; }

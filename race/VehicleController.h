@@ -24,23 +24,24 @@ public:
     // The player's car is in a brake zone and fast: steering on touch controls brakes.
     bool IsSpecialBreakControlActive() const override;
 
-    bool isPlayerInBreakZone = false;  // the player's car is inside a "PlayerBreakZone" trigger
-    int32_t RaceID = 0;                // 0 for the player's car, 1, 2, 3 ... for the AI cars; set at "GO!"
-    int32_t raceProgress = 0;          // order of the last waypoint whose checkpoint this car passed
-    int32_t respawnPoint = 0;          // order of the player's respawn waypoint
-    bool forceBreak = false;           // editor flag: the boost input is held at full
-    bool finishBrake = false;          // the car has entered the finish trigger: it brakes to a stop
+    bool isPlayerInBreakZone = false;     // the player's car is inside a "PlayerBreakZone" trigger
+    int32_t RaceID = 0;                   // 0 for the player's car, 1, 2, 3 ... for the AI cars; set at "GO!"
+    int32_t raceProgress = 0;             // order of the last waypoint whose checkpoint this car passed
+    int32_t respawnPoint = 0;             // order of the player's respawn waypoint
+    bool forceBreak = false;              // editor flag: the boost input is held at full
+    bool finishBrake = false;             // the car has entered the finish trigger: it brakes to a stop
     sky::Ref<PlayerScript> playerScript;  // the player's car only
     sky::Ref<ChaseCamera> playerCam;      // the player's car only
     bool turboUI = false;                 // the "Perfect Start!" bonus has been given
 
-    static constexpr float kBreakZoneSpeed = 60;        // brake zones act on the player's car above this, km/h
-    static constexpr float kHitForce = 600000;          // push on an AI car the player hits, N for one step
-    static constexpr int32_t kPerfectStartBonus = 25;   // points for the start boost
+    static constexpr float kBreakZoneSpeed = 60;         // brake zones act on the player's car above this, km/h
+    static constexpr float kHitForce = 600000;           // push on an AI car the player hits, N for one step
+    static constexpr int32_t kPerfectStartBonus = 25;    // points for the start boost
     static constexpr float kPerfectStartSeconds = 1.5f;  // how long "Perfect Start!" shows
-    static constexpr float kBoostFovWidening = 10;      // the camera widens this much while boosting, degrees
-    static constexpr float kBoostFxHold = 3;            // boost effects stay on this long after a boost, s
-    static constexpr float kFovRate = 5;                // field-of-view lerp factor per second
+    static constexpr float kBoostFovWidening = 10;       // the camera widens this much while boosting, degrees
+    static constexpr float kBoostFxHold = 3;             // boost effects stay on this long after a boost, s
+    static constexpr float kFovRate = 5;                 // field-of-view lerp factor per second
+    static constexpr float kCameraAimHeight = 0.8f;      // the race camera aims this part of its height up
 
 protected:
     bool PhysicsGate() override;

@@ -112,7 +112,7 @@ TEST_F(RaceCarTest, RaceCameraTakesTheCarsSizeValuesAndWidensWhileBoosting) {
     EXPECT_FLOAT_EQ(cam->minimumFOV, 100);  // a small car
     EXPECT_FLOAT_EQ(cam->maximumFOV, 110);
     EXPECT_FLOAT_EQ(cam->height, 4);
-    EXPECT_FLOAT_EQ(cam->lookAtHeight, 4) << "it looks level over the car";
+    EXPECT_FLOAT_EQ(cam->lookAtHeight, 3.2f) << "it looks nearly level over the car";
     RunFor(2);
     EXPECT_NEAR(cam->minimumFOV, 110, 0.5f);
     EXPECT_NEAR(cam->maximumFOV, 120, 0.5f);
