@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "economy/WinRewardView.h"
 #include "game/BotDriver.h"
 #include "game/GameManager.h"
 #include "levels/LevelManager.h"
@@ -28,6 +29,13 @@ constexpr const char* kPlay = "StartGameAtCurrentLevel";
 constexpr const char* kReload = "ReloadScene";
 
 double Now() { return sky::Time::unscaledTimeAsDouble(); }
+
+// The cars the player owns, each counted once.
+size_t OwnedCars(const PlayerGameProfile& p) {
+    std::vector<int32_t> ids = p.unlockedShopItemsType_1;
+    std::sort(ids.begin(), ids.end());
+    return size_t(std::unique(ids.begin(), ids.end()) - ids.begin());
+}
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -73,7 +81,7 @@ void AutoplayBot::SceneUnloading(sky::Scene&) {
     haveResult_ = false;
     Olvex::GameManager* gm = Olvex::GameManager::Instance();
     const int32_t coins = gm ? gm->activeProfile.coins : current_.coinsAtStart;
-    const size_t cars = gm ? gm->activeProfile.unlockedShopItemsType_1.size() : current_.carsAtStart;
+    const size_t cars = gm ? OwnedCars(gm->activeProfile) : current_.carsAtStart;
     char line[256];
     std::snprintf(line, sizeof line, "level=%d result=%s place=%d kills=%d coins=%d seconds=%.1f unlocked=%d",
                   current_.level, current_.result.c_str(), current_.place, current_.kills,
@@ -118,7 +126,7 @@ void AutoplayBot::OnMenu() {
     current_ = Result{};
     current_.level = gm->lm->currentLevel;
     current_.coinsAtStart = gm->activeProfile.coins;
-    current_.carsAtStart = gm->activeProfile.unlockedShopItemsType_1.size();
+    current_.carsAtStart = OwnedCars(gm->activeProfile);
     sky::Vexa_InputManager::Ensure(engine_).SetPlayerDriver(driver_);
     for (sky::Button* b : sky::FindObjectsOfType<sky::Button>()) {
         if (!b->interactable || b->onClick.empty() || b->onClick.front().method != kPlay) continue;
@@ -208,13 +216,18 @@ int AutoplayBot::EndButtonScore(const std::string& method) const {
 }
 
 sky::Button* AutoplayBot::ChooseEndButton() {
+    // The reward screen's buttons work through its own listeners, not bindings: it names them.
+    const WinRewardView* reward = sky::FindObjectOfType<WinRewardView>();
+    const bool won = current_.result == "win";
     sky::Button* best = nullptr;
     int bestScore = 0;
     for (sky::Button* b : sky::FindObjectsOfType<sky::Button>()) {
-        if (!b->interactable || b->onClick.empty()) continue;
+        if (!b->interactable) continue;
         const std::string path = b->gameObject()->Path();
         if (std::find(taken_.begin(), taken_.end(), path) != taken_.end()) continue;
-        const int score = EndButtonScore(b->onClick.front().method);
+        int score = b->onClick.empty() ? 0 : EndButtonScore(b->onClick.front().method);
+        if (reward && won && b == reward->rvButton.get()) score = 4;         // the car on offer, for a video
+        if (reward && won && b == reward->rvNoThanksButtn.get()) score = 1;  // on without it
         if (score > bestScore) {
             bestScore = score;
             best = b;

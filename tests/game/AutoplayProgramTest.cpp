@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,10 @@ TEST(AutoplayProgram, PlaysTheLevelsThroughTheScreensAndTheProfileHoldsWhatTheLi
         sky::Json::parse(TempDataDir::ReadFile(dir / "data/DataCache/999_playerGameProfile.json"));
     EXPECT_EQ(profile["currentLevel"].get<int>(), 1 + wins);
     EXPECT_EQ(profile["coins"].get<int>(), coins);
-    EXPECT_EQ(int(profile["unlockedShopItemsType_1"].size()), 1 + unlocked);
+    std::set<int> owned;  // each car once
+    for (const sky::Json& id : profile["unlockedShopItemsType_1"])
+        owned.insert(id.get<int>());
+    EXPECT_EQ(int(owned.size()), 1 + unlocked);
 }
 
 TEST(AutoplayProgram, RefusesAMissingOrOutOfRangeCount) {
