@@ -107,6 +107,8 @@ void ShopManager::Init() {
         rvButton->RemoveAllListeners();
         rvButton->AddListener([this] { GetCoins(); });
     }
+    // The shop's own counter follows every rebuild too: a balance left from before a purchase looked wrong.
+    UpdateInGameGemsLabel();
 }
 
 void ShopManager::BuildCells(std::vector<ShopItem>& items, ShopItemType kind) {

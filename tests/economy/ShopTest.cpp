@@ -35,6 +35,7 @@ TEST(Shop, APriceEqualToTheCoinsIsRefusedAndOneCoinMoreBuysAndSelects) {
     game.profile().coins = 501;
     game.Tap(game.Cells()[1]);
     EXPECT_EQ(game.profile().coins, 1);
+    EXPECT_EQ(game.shop()->currencyLabel->text, "1");
     EXPECT_EQ(game.profile().activeShopItemType_1_Index, 1);
     PlayerGameProfile stored = game.Stored();
     EXPECT_EQ(stored.coins, 1);
