@@ -2,9 +2,10 @@
 // fail each) and the profile it leaves, which must hold what the lines add up to.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,21 @@ int RunProgram(const TempDataDir& dir, const std::string& arguments, std::string
     return WEXITSTATUS(status);
 }
 
+// The bot's lines, one per level: "level=3 result=win place=1 kills=0 coins=175 seconds=22.4 unlocked=0".
+// Read with sscanf: <regex> trips g++ 12's maybe-uninitialized warning in the sanitizer build.
 std::vector<Line> Lines(const std::string& text) {
-    static const std::regex form(
-        R"(level=(\d+) result=(win|fail|timeout) place=(\d+) kills=(\d+) coins=(-?\d+) seconds=([0-9.]+) unlocked=(-?\d+))");
     std::vector<Line> lines;
-    for (std::sregex_iterator it(text.begin(), text.end(), form), end; it != end; ++it) {
-        const std::smatch& m = *it;
-        lines.push_back({std::stoi(m[1]), m[2], std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[7]),
-                         std::stod(m[6])});
+    std::istringstream in(text);
+    for (std::string row; std::getline(in, row);) {
+        int level = 0, place = 0, kills = 0, coins = 0, unlocked = 0;
+        double seconds = 0;
+        char result[16] = {};
+        if (std::sscanf(row.c_str(), "level=%d result=%15s place=%d kills=%d coins=%d seconds=%lf unlocked=%d", &level,
+                        result, &place, &kills, &coins, &seconds, &unlocked) != 7)
+            continue;
+        const std::string r = result;
+        if (r != "win" && r != "fail" && r != "timeout") continue;
+        lines.push_back({level, r, place, kills, coins, unlocked, seconds});
     }
     return lines;
 }
