@@ -1,10 +1,13 @@
-// race_sim [--package] [--cars N] [--seed S] [--seconds MAX]: a race run headless as fast as the CPU allows.
+// race_sim [--package] [--cars N] [--seed S] [--seconds MAX] [--help]: a race run headless as fast as the CPU
+// allows.
 //   default     the shipped game scene's first level with every game component and the modules the headless
 //               program installs: the countdown, the player's car on the autopilot against the level's AI
 //               field (eight cars), checkpoints, standings, the finish; the race ends in the level's win or fail
 //   --package   the vehicle package alone: N cars of its AI driver on the scenario track, until all finish
 // One line per car, then the step cost, then
-//   finished=F/N sim_seconds=X wall_seconds=Y speed=Zx
+//   finished=F/N sim_seconds=X wall_seconds=Y speed=Zx                       the race loop alone
+//   process wall_seconds=W cpu_seconds=C speed=Vx peak_rss_mb=M               the whole run, set-up included
+// Headless: nothing is drawn (no multisampling, anisotropic filtering or shadow map to speak of).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +18,8 @@
 #include <memory>
 #include <random>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
@@ -46,17 +51,53 @@ struct Args {
     double maxSeconds = 180;
 };
 
+constexpr const char* kUsage =
+    "usage: race_sim [--package] [--cars N] [--seed S] [--seconds MAX] [--help]\n"
+    "  (default)     the shipped game scene's first level, every game component, its field of 8 cars,\n"
+    "                the player's car on the autopilot, from Play to the level's win or fail\n"
+    "  --package     the vehicle package alone: N AI cars on the fixture track until all finish\n"
+    "  --cars N      cars of the --package race (default 8)\n"
+    "  --seed S      the random generator's seed (default 1)\n"
+    "  --seconds MAX longest race, simulated seconds (default 180)\n";
+
+// Whole numbers and numbers only, every value checked: a typo must not run another benchmark than asked.
+bool Whole(const char* s, long long lo, long long hi, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(s, &end, 10);
+    return end != s && *end == '\0' && out >= lo && out <= hi;
+}
+
 Args Parse(int argc, char** argv) {
     Args a;
+    auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "race_sim: %s\n%s", why.c_str(), kUsage);
+        std::exit(2);
+    };
     for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--package")) a.package = true;
-        else if (!std::strcmp(argv[i], "--cars") && hasValue) a.cars = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--seed") && hasValue) a.seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (!std::strcmp(argv[i], "--seconds") && hasValue) a.maxSeconds = std::atof(argv[++i]);
-        else {
-            std::fprintf(stderr, "usage: race_sim [--package] [--cars N] [--seed S] [--seconds MAX]\n");
-            std::exit(2);
+        const std::string o = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        long long n = 0;
+        if (o == "--help" || o == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (o == "--package") {
+            a.package = true;
+        } else if (o == "--cars") {
+            if (!v || !Whole(v, 1, 64, n)) fail("--cars needs a whole number from 1 to 64");
+            a.cars = int(n);
+            ++i;
+        } else if (o == "--seed") {
+            char* end = nullptr;
+            if (!v || (a.seed = std::strtoull(v, &end, 10), *end != '\0' || end == v))
+                fail("--seed needs a whole number");
+            ++i;
+        } else if (o == "--seconds") {
+            char* end = nullptr;
+            if (!v || (a.maxSeconds = std::strtod(v, &end), *end != '\0' || end == v || !(a.maxSeconds > 0)))
+                fail("--seconds needs a number of seconds above 0");
+            ++i;
+        } else {
+            fail("unknown option '" + o + "'");
         }
     }
     return a;
@@ -84,7 +125,7 @@ void PrintFigures(const Timer& timer, int64_t steps, int cars, int finished, dou
 
 // ---- the vehicle package alone --------------------------------------------------------------------------------
 
-int PackageRace(const Args& args) {
+int PackageRace(const Args& args, double& simulated) {
     sky::Engine engine;
     sky::ScenarioTrack track(engine);
     auto cars = track.SpawnGrid(args.cars, true, std::min(3.1f, (track.options.roadWidth - 6) / float(args.cars)));
@@ -95,7 +136,6 @@ int PackageRace(const Args& args) {
     int64_t frames = 0;
     std::vector<float> widest(cars.size(), 0);
     const Timer timer;
-    double simulated = 0;
     int finished = 0;
     while (simulated < args.maxSeconds && finished < int(cars.size())) {
         engine.Frame(kFrame);
@@ -140,7 +180,7 @@ struct ScratchData {
     std::filesystem::path dir;
 };
 
-int GameRace(const Args& args) {
+int GameRace(const Args& args, double& simulated) {
     ScratchData data;
     sky::Project::Load();
     sky::Engine engine;
@@ -156,7 +196,7 @@ int GameRace(const Args& args) {
     const Timer timer;
     const int64_t steps0 = sky::PhysicsWorld::Current()->stepCount();
     game->StartGameAtCurrentLevel();
-    double simulated = 0, go = -1;
+    double go = -1;
     while (simulated < args.maxSeconds) {
         engine.Frame(kFrame);
         simulated += kFrame;
@@ -184,10 +224,23 @@ int GameRace(const Args& args) {
     return game->inGame || go < 0 ? 1 : 0;
 }
 
+// The whole run, from main's start (loading the project, the scene and the modules included) to the end.
+void PrintProcess(const Timer& process, double simulated) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double wall = process.wall(), cpu = double(std::clock()) / CLOCKS_PER_SEC;
+    std::printf("process wall_seconds=%.3f cpu_seconds=%.3f speed=%.0fx peak_rss_mb=%.1f\n", wall, cpu,
+                simulated / std::max(wall, 1e-9), double(usage.ru_maxrss) / 1024.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Timer process;
     const Args args = Parse(argc, argv);
     sky::Random::InitState(args.seed);
-    return args.package ? PackageRace(args) : GameRace(args);
+    double simulated = 0;
+    const int code = args.package ? PackageRace(args, simulated) : GameRace(args, simulated);
+    PrintProcess(process, simulated);
+    return code;
 }

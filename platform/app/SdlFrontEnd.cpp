@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/app/AppOptions.h"
@@ -21,6 +23,8 @@ namespace sky {
 
 namespace {
 
+constexpr float kDefaultFrameCap = 60;  // frames per second without vsync, unless --max-fps says otherwise
+
 [[maybe_unused]] const bool registered = [] {
     AppHooks::SetWindowedFrontEnd([](Engine& engine, const AppOptions& options, std::string& error) {
         return std::unique_ptr<FrontEnd>(SdlFrontEnd::Create(engine, options, false, error));
@@ -34,6 +38,8 @@ namespace {
     ModuleRegistry::AddFlag({"--aniso", V::Number, 1, 16, "N: anisotropic filtering (1-16)"});
     ModuleRegistry::AddFlag({"--gles", V::None, 0, 0, "a GLES 3 context first"});
     ModuleRegistry::AddFlag({"--overlay", V::None, 0, 0, "the frame-time overlay from the start"});
+    ModuleRegistry::AddFlag({"--max-fps", V::Number, 0, 1000,
+                             "N: frames per second at most where the display gives no vsync (default 60, 0: no cap)"});
     return true;
 }();
 
@@ -169,7 +175,16 @@ bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    if (!offscreen_ && SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync is not available; frames are not capped");
+    if (!offscreen_) {
+        // Without vsync nothing would stop the menu from spinning a core: the frames are capped instead.
+        const bool vsync = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
+        const float cap = Number(options, "--max-fps").value_or(kDefaultFrameCap);
+        minFrameSeconds_ = vsync || cap <= 0 ? 0 : 1.0 / double(cap);
+        if (!vsync)
+            Log::Info(cap > 0
+                          ? "vsync is not available; frames are capped at " + std::to_string(int(cap)) + " per second"
+                          : "vsync is not available; frames are not capped");
+    }
     UpdateDrawableSize();
     if (offscreen_) {
         // The offscreen window's drawable may not follow the requested size; the frame does.
@@ -338,6 +353,14 @@ void SdlFrontEnd::Present() {
     backend_->PresentTo(drawableWidth_, drawableHeight_);
     if (tools_) tools_->Draw(engine_, rendererName_);
     SDL_GL_SwapWindow(window_);
+    if (minFrameSeconds_ > 0) {
+        const auto due = lastPresent_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>(minFrameSeconds_));
+        const auto now = std::chrono::steady_clock::now();
+        if (now < due) std::this_thread::sleep_until(due);
+        // A frame that ran late starts the next one's wait from now: no burst to catch up.
+        lastPresent_ = std::max(due, now);
+    }
 }
 
 double SdlFrontEnd::FrameDelta() {

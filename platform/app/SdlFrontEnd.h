@@ -1,15 +1,17 @@
 #pragma once
 // The window of the game on SDL2 with an OpenGL 3.3 core context (OpenGL ES 3.0 where desktop GL is not to
-// be had): portrait 540x960 by default, resizable, high-DPI aware, vsync. It feeds the input state from
-// SDL's events (mouse as the finger, touches, keys, gamepads), hands the render module a GL backend, shows
-// each frame with the developer tools over it, and writes screenshots of the last frame. It tells the engine
-// when the app goes to the background and comes back.
+// be had): portrait 540x960 by default, resizable, high-DPI aware, vsync (or,
+// where the display gives none, a frame cap: 60 per second unless --max-fps says otherwise). It feeds the input state
+// from SDL's events (mouse as the finger, touches, keys, gamepads), hands the render module a GL backend, shows each
+// frame with the developer tools over it, and writes screenshots of the last frame. It tells the engine when the app
+// goes to the background and comes back.
 //
 // Offscreen mode runs the same code on SDL's offscreen video driver with a hidden window: no X server, no
 // events to speak of, frames only go to screenshots. Headless screenshots use it detached: only the frame a
 // screenshot asks for is drawn.
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -74,6 +76,8 @@ private:
     int windowWidth_ = 0, windowHeight_ = 0;      // window size in points (mouse coordinates)
     int drawableWidth_ = 0, drawableHeight_ = 0;  // in pixels
     uint64_t lastCounter_ = 0;
+    double minFrameSeconds_ = 0;                           // frame cap without vsync: shortest frame, seconds (0: none)
+    std::chrono::steady_clock::time_point lastPresent_{};  // when the cap last let a frame go
     bool sdlStarted_ = false;
 };
 

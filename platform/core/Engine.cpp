@@ -56,7 +56,7 @@ void Engine::Frame(double realDelta) {
         Engine* outer;
         ~Restore() { g_current = outer; }
     } restore{outer};
-    AdvanceTime(realDelta);
+    AdvanceTime(frameClock_ ? frameClock_(realDelta) : realDelta);
     for (auto& m : modules_)
         m.module->BeginFrame();
     RunPendingStarts();

@@ -108,6 +108,10 @@ public:
     Vec2 screenSize() const { return screenSize_; }
     void SetScreenSize(int width, int height);  // at least 1 x 1
 
+    // A recording or a replay decides how long each frame is: given the frame's real delta, the clock returns
+    // the one the frame runs with (none: the real delta).
+    void SetFrameClock(std::function<double(double realDelta)> clock) { frameClock_ = std::move(clock); }
+
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -165,6 +169,7 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<std::function<void()>> endOfFrame_;
+    std::function<double(double)> frameClock_;  // see SetFrameClock
     int building_ = 0;  // > 0 while a scene or copy is being built: its steps wait until it is whole
 
     std::unique_ptr<Scene> activeScene_;

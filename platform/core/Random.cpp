@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <cstddef>
+
 namespace sky {
 namespace {
 // xoshiro128** state, seeded through splitmix64 so that nearby seeds give unrelated streams.
@@ -25,10 +27,29 @@ State& Gen() {
     static State st = Seeded(0);
     return st;
 }
+uint64_t& LastSeed() {
+    static uint64_t seed = 0;
+    return seed;
+}
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 }  // namespace
 
-void Random::InitState(uint64_t seed) { Gen() = Seeded(seed); }
+void Random::InitState(uint64_t seed) {
+    Gen() = Seeded(seed);
+    LastSeed() = seed;
+}
+
+uint64_t Random::seed() { return LastSeed(); }
+
+Random::State Random::GetState() {
+    const uint32_t* s = Gen().s;
+    return {s[0], s[1], s[2], s[3]};
+}
+
+void Random::SetState(const State& state) {
+    for (int i = 0; i < 4; ++i)
+        Gen().s[i] = state[size_t(i)];
+}
 
 uint32_t Random::NextUInt() {
     uint32_t* s = Gen().s;

@@ -128,6 +128,45 @@ void InputState::BeginFrame() {
     f.touchCount = int(touches_.size());
 }
 
+InputState::FrameInput InputState::CurrentFrame() const {
+    const FrameState& f = frame_;
+    FrameInput out;
+    for (size_t b = 0; b < size_t(kMouseButtons); ++b)
+        out.buttons |= (f.held[b] ? 1u << b : 0u) | (f.down[b] ? 8u << b : 0u) | (f.up[b] ? 64u << b : 0u);
+    for (size_t k = 0; k < size_t(kKeys); ++k) {
+        out.keysHeld |= f.keyHeld[k] ? 1u << k : 0u;
+        out.keysDown |= f.keyDown[k] ? 1u << k : 0u;
+    }
+    out.position = f.position;
+    out.delta = f.delta;
+    out.touchCount = f.touchCount;
+    out.gamepadConnected = gamepadConnected_;
+    out.axes = axes_;
+    for (size_t b = 0; b < buttons_.size(); ++b)
+        out.gamepadButtons |= buttons_[b] ? 1u << b : 0u;
+    return out;
+}
+
+void InputState::ReplaceFrame(const FrameInput& in) {
+    FrameState& f = frame_;
+    for (size_t b = 0; b < size_t(kMouseButtons); ++b) {
+        f.held[b] = (in.buttons >> b) & 1u;
+        f.down[b] = (in.buttons >> (3 + b)) & 1u;
+        f.up[b] = (in.buttons >> (6 + b)) & 1u;
+    }
+    for (size_t k = 0; k < size_t(kKeys); ++k) {
+        f.keyHeld[k] = (in.keysHeld >> k) & 1u;
+        f.keyDown[k] = (in.keysDown >> k) & 1u;
+    }
+    f.position = in.position;
+    f.delta = in.delta;
+    f.touchCount = in.touchCount;
+    gamepadConnected_ = in.gamepadConnected;
+    axes_ = in.axes;
+    for (size_t b = 0; b < buttons_.size(); ++b)
+        buttons_[b] = (in.gamepadButtons >> b) & 1u;
+}
+
 // ---- queries ---------------------------------------------------------------------------------------------
 
 bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && S().frame_.down[size_t(button)]; }

@@ -26,6 +26,22 @@ public:
     // Input answers from the running engine's.
     static InputState& Of(Engine& engine);
 
+    // Everything Input answers during one frame (the screen size apart), as a recording keeps it and a
+    // replay puts it back in place of what the devices gave.
+    struct FrameInput {
+        uint32_t buttons = 0;    // bit b: button b held; bit 3 + b: went down; bit 6 + b: went up
+        uint32_t keysHeld = 0;   // bit k: KeyCode k held
+        uint32_t keysDown = 0;   // bit k: KeyCode k went down
+        Vec2 position{0, 0};     // pointer, pixels
+        Vec2 delta{0, 0};        // pointer movement this frame, pixels
+        int32_t touchCount = 0;  // fingers down
+        bool gamepadConnected = false;
+        std::array<float, size_t(GamepadAxis::Count)> axes{};  // -1..1
+        uint32_t gamepadButtons = 0;                           // bit per GamepadButton, held
+    };
+    FrameInput CurrentFrame() const;
+    void ReplaceFrame(const FrameInput& frame);
+
     // Mouse.
     void MouseMove(Vec2 position);
     void MouseButton(int button, bool down, Vec2 position);

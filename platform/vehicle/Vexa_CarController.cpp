@@ -103,6 +103,9 @@ bool Vexa_CarController::AllWheelsGrounded() const {
 }
 
 Vexa_InputSource* Vexa_CarController::ActiveInputSource() const {
+    if (isPlayerVehicle()) {
+        if (Vexa_InputSource* replay = Vexa_InputManager::Instance().playerReplay()) return replay;
+    }
     if (source_) return source_;
     if (isPlayerVehicle()) return &Vexa_InputManager::Instance().PlayerDriver();
     return nullptr;
@@ -126,6 +129,7 @@ void Vexa_CarController::FixedUpdate() {
 void Vexa_CarController::ReadInputs(float dt) {
     Vexa_InputSource* source = ActiveInputSource();
     inputs = source ? source->ReadInputs(*this, dt) : Vexa_Inputs{};
+    if (isPlayerVehicle()) Vexa_InputManager::Instance().PlayerInputsRead(inputs);
     AdjustInputs();
     // The boost only works with the reserve to pay for it and the throttle held.
     if (boost < kBoostMinReserve || inputs.throttleInput < kBoostMinThrottle) inputs.boostInput = 0;

@@ -57,6 +57,17 @@ public:
 
     void SetTouchRule(TouchRule rule) { touchRule_ = std::move(rule); }
 
+    // A replay drives the player's car ahead of anyone else (the controls, automation, a bot); a recording
+    // hears what the player's car got from its source at every read. Null or empty: neither.
+    void SetPlayerReplay(std::shared_ptr<Vexa_InputSource> source) { playerReplay_ = std::move(source); }
+    Vexa_InputSource* playerReplay() const { return playerReplay_.get(); }
+    using InputsObserver = std::function<void(const Vexa_Inputs& read)>;
+    void SetPlayerInputsObserver(InputsObserver observer) { playerObserver_ = std::move(observer); }
+    // Called by the player's car with what its source gave, before the car's own rules.
+    void PlayerInputsRead(const Vexa_Inputs& read) const {
+        if (playerObserver_) playerObserver_(read);
+    }
+
     const Vexa_Inputs& inputs() const { return inputs_; }
     const TouchControls& touch() const { return touch_; }
 
@@ -71,6 +82,8 @@ private:
     TouchControls touch_;   // this frame's touch values
     TouchRule touchRule_;
     std::shared_ptr<Vexa_InputSource> playerDriver_;
+    std::shared_ptr<Vexa_InputSource> playerReplay_;  // see SetPlayerReplay
+    InputsObserver playerObserver_;                   // see SetPlayerInputsObserver
     bool dragging_ = false;
     float dragStartX_ = 0;
     float dragStartSteer_ = 0;
