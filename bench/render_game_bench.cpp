@@ -1,18 +1,23 @@
-// The frame rate players get: the shipped game (every module, the project's scene list) from its first scene
-// into the Game scene, drawn offscreen and finished on the GPU each frame, at the portrait phone screen and at
-// 720p. Quality defaults to the windowed game's on this machine (no multisampling, no anisotropic filtering
-// on a software rasterizer); SKY_BENCH_MSAA, SKY_BENCH_ANISO, SKY_BENCH_SHADOWS and SKY_BENCH_SHADOW_MAP
-// override it as in render_bench.
+// The frame rate players get in a race: the shipped game (every module, the project's scene list) from its
+// first scene into the Game scene, Play tapped with the player's car on the autopilot, and the race's frames
+// with its eight cars under way drawn offscreen and finished on the GPU each frame, at the portrait phone
+// screen and at 720p. Offscreen frames have no frame cap. Each line's label gives the settings it ran with. Quality
+// defaults to the windowed game's on this machine (no multisampling, no anisotropic filtering on a software
+// rasterizer); SKY_BENCH_MSAA, SKY_BENCH_ANISO, SKY_BENCH_SHADOWS and SKY_BENCH_SHADOW_MAP override it as in
+// render_bench.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <unistd.h>
 
+#include "game/GameManager.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/SdlFrontEnd.h"
 #include "platform/core/Engine.h"
@@ -25,9 +30,38 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/vehicle/Vexa_Autopilot.h"
+#include "platform/vehicle/Vexa_CarController.h"
+#include "platform/vehicle/Vexa_InputManager.h"
 
 namespace sky {
 namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+int RenderQuality(const AppOptions& options, const char* name) {
+    for (size_t i = 0; i + 1 < options.extra.size(); ++i)
+        if (options.extra[i] == name) return std::atoi(options.extra[i + 1].c_str());
+    return 0;
+}
+
+// Play, with the player's car on the autopilot, through the countdown into the race, and a second of racing
+// so every car is under way: the frames measured are those of a race in progress.
+bool StartRace(Engine& engine) {
+    Olvex::GameManager* game = Olvex::GameManager::Instance();
+    if (!game) return false;
+    Vexa_InputManager::Ensure(engine).SetPlayerDriver(std::make_shared<Vexa_Autopilot>());
+    game->StartGameAtCurrentLevel();
+    for (int i = 0; i < 600 && !game->inGame; ++i)
+        engine.Frame(1.0 / 60);
+    for (int i = 0; i < 60; ++i)
+        engine.Frame(1.0 / 60);
+    return game->inGame;
+}
 
 void BM_GameFrame(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
@@ -62,16 +96,30 @@ void BM_GameFrame(benchmark::State& state) {
             RenderSettings::Current().shadowResolution = std::atoi(res);
         Light* sun = RenderSettings::Current().ActiveSun(engine);
         if (const char* sh = std::getenv("SKY_BENCH_SHADOWS"); sh && sun) sun->shadows = Light::Shadows(std::atoi(sh));
+        if (!StartRace(engine)) {
+            state.SkipWithError("the race did not start");
+            return;
+        }
+        double mainCpu = 0;
         for (auto _ : state) {
+            const double cpu0 = ThreadCpuSeconds();
             engine.Frame(1.0 / 60);
+            mainCpu += ThreadCpuSeconds() - cpu0;
             glFinish();
         }
         const RenderModule::Stats& s = RenderModule::Of(engine).stats();
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        // Logic, physics and draw submission on the game's thread (the rasterizer's own threads excluded).
+        state.counters["mainCpuMs"] = mainCpu * 1000 / double(std::max<int64_t>(state.iterations(), 1));
+        state.counters["racing"] = Olvex::GameManager::Instance() && Olvex::GameManager::Instance()->inGame;
+        state.counters["cars"] = double(engine.FindObjectsOfType<Vexa_CarController>().size());
         state.counters["draws"] = s.drawCalls;
         state.counters["visible"] = s.visibleItems;
         state.counters["submitMs"] = s.drawMs;
-        state.SetLabel(fe->rendererName());
+        state.SetLabel("msaa=" + std::to_string(RenderQuality(options, "--msaa")) +
+                       " aniso=" + std::to_string(RenderQuality(options, "--aniso")) +
+                       " shadow_map=" + std::to_string(RenderSettings::Current().shadowResolution) +
+                       " shadows=" + std::to_string(sun ? int(sun->shadows) : -1) + " " + fe->rendererName());
     }
     std::error_code ec;
     std::filesystem::remove_all(data, ec);

@@ -1,6 +1,7 @@
 #include "platform/app/App.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/app/AppHooks.h"
@@ -28,6 +30,43 @@ namespace sky {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// As near to the launch as the program can see (its static initialisation), for the start-up figures.
+const Clock::time_point g_launch = Clock::now();
+
+double SecondsSinceLaunch() { return std::chrono::duration<double>(Clock::now() - g_launch).count(); }
+
+// Start-up figures in wall time: the first frame shown, and the first frame of every build scene (the game
+// scene's is the main menu, ready for a tap; the preload scene's wait lies between the two).
+struct StartupLog {
+    int lastScene = -1;  // build index of the scene whose first frame was logged last
+    void FrameShown(Engine& engine) {
+        const int scene = engine.activeScene().buildIndex;
+        if (scene == lastScene) return;
+        if (lastScene < 0) {
+            // The wall clock too, so a script that launched the program can count from its own launch.
+            const double unix =
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+            char at[32];
+            std::snprintf(at, sizeof at, "%.6f", unix);
+            Log::Info("start-up: first frame " + std::to_string(SecondsSinceLaunch()) + " s after launch (unix time " +
+                      at + ")");
+        }
+        lastScene = scene;
+        const std::string path = scene >= 0 && size_t(scene) < engine.buildScenes().size()
+                                     ? engine.buildScenes()[size_t(scene)]
+                                     : std::string("?");
+        Log::Info("start-up: scene " + std::to_string(scene) + " (" + path + ") first shown " +
+                  std::to_string(SecondsSinceLaunch()) + " s after launch");
+    }
+};
+
+// Peak resident memory of the process so far, MB.
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
 
 // Validation runs the game's start-up, which writes a profile, settings and a log: all of it goes to a fresh
 // directory of its own, removed however validation ends, and the player's directory is never opened.
@@ -137,12 +176,14 @@ bool LimitReached(const AppOptions& o, Engine& engine) {
 
 int RunLoop(const AppOptions& o, Engine& engine, RunState& run) {
     const auto wallStart = Clock::now();
+    StartupLog startup;
     for (;;) {
         if (run.frontEnd && !run.frontEnd->PumpEvents()) break;
         if (run.automation && !run.automation->BeforeFrame(engine)) break;
         const double dt = (o.headless || !run.frontEnd) ? o.frameTime : run.frontEnd->FrameDelta();
         engine.Frame(dt);
         if (run.frontEnd) run.frontEnd->Present();
+        startup.FrameShown(engine);
         if (!run.screenshotTaken && ScreenshotDue(o, engine)) {
             run.screenshotTaken = true;
             std::string error;
@@ -158,7 +199,7 @@ int RunLoop(const AppOptions& o, Engine& engine, RunState& run) {
     const double wall = std::chrono::duration<double>(Clock::now() - wallStart).count();
     const TimeState& t = engine.time();
     Log::Info("frames=" + std::to_string(t.frameCount) + " sim_seconds=" + std::to_string(t.unscaledTime) +
-              " wall_seconds=" + std::to_string(wall));
+              " wall_seconds=" + std::to_string(wall) + " peak_rss_mb=" + std::to_string(PeakMegabytes()));
     return 0;
 }
 

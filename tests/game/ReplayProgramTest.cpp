@@ -1,6 +1,6 @@
 // Record and replay through the real program, headless: a race on the shipped first level recorded with the
-// turbo needle tapped and the player's car on the autopilot replays to the recorded state hash, ten times,
-// each in a fresh process; one steering value changed gives another race; a file from another build, a
+// turbo needle tapped and the player's car on the autopilot ends in its pinned (golden) state hash and replays
+// to it ten times, each in a fresh process; one steering value changed gives another race; a file from another build, a
 // damaged file and a file that is no replay are refused, each with its reason.
 #include <gtest/gtest.h>
 
@@ -27,16 +27,18 @@ ProgramRun RunGame(const TempDataDir& dir, const std::string& args, const std::s
     return {WEXITSTATUS(status), TempDataDir::ReadFile(out), TempDataDir::ReadFile(err)};
 }
 
-// Play tapped with the autopilot driving, three turbo taps before "GO!", the race run to its end.
+// The golden race: Play tapped with the autopilot driving, three turbo taps before "GO!", the race run to its
+// end on the shipped first level with seed 1 (the script is tests/game/data/golden_race.jsonl).
 const std::string kRaceScript =
-    "{\"cmd\":\"wait\",\"seconds\":1.5}\n"
-    "{\"cmd\":\"input\",\"autopilot\":true}\n"
-    "{\"cmd\":\"tap\",\"path\":\"UI/Main/Play\"}\n"
-    "{\"cmd\":\"wait\",\"seconds\":2.8}\n"
-    "{\"cmd\":\"tap\",\"x\":270,\"y\":600}\n{\"cmd\":\"wait\",\"frames\":2}\n"
-    "{\"cmd\":\"tap\",\"x\":270,\"y\":600}\n{\"cmd\":\"wait\",\"frames\":2}\n"
-    "{\"cmd\":\"tap\",\"x\":270,\"y\":600}\n"
-    "{\"cmd\":\"wait\",\"seconds\":100}\n";
+    TempDataDir::ReadFile(std::string(SKY_SOURCE_DIR) + "/tests/game/data/golden_race.jsonl");
+
+// The golden race's state hash at its end. A change to the simulation (physics, cars, AI, scoring, the level,
+// what the game draws at random) changes it on purpose: whoever lands such a change updates this value in the
+// same commit, with the value this prints (release build):
+//   ALSOFT_DRIVERS=null build/release/sky-derby --headless --seed 1 --data-dir "$(mktemp -d)"
+//       --automation tests/game/data/golden_race.jsonl 2>&1 | grep -o 'state_hash=.*'   (one line)
+// The sanitize build gives the same value (no fused multiply-adds on x86-64, IEEE arithmetic alike).
+constexpr const char* kGoldenStateHash = "3c72d1ece8433c6a";
 
 // The hash a run logged at its race's end (empty without one).
 std::string LoggedHash(const std::string& log) {
@@ -54,7 +56,7 @@ protected:
     // One recording for the whole suite: a race takes a while even headless.
     static void SetUpTestSuite() {
         dir_ = new TempDataDir;
-        const ProgramRun rec = RunGame(*dir_, "--seed 7 --record '" + Recording() + "' --automation -", kRaceScript);
+        const ProgramRun rec = RunGame(*dir_, "--seed 1 --record '" + Recording() + "' --automation -", kRaceScript);
         recordLog_ = new std::string(rec.err);
         ASSERT_EQ(rec.exitCode, 0) << rec.err;
     }
@@ -77,7 +79,7 @@ TEST_F(Replay, ARecordedRaceReplaysToItsHashTenTimesEachInAFreshProcess) {
     ASSERT_FALSE(recorded.empty()) << *recordLog_;
     const Olvex::ReplayFile file = Olvex::ReplayFile::Read(Recording());
     EXPECT_EQ(file.stateHash, recorded);
-    EXPECT_EQ(file.seed, 7u);
+    EXPECT_EQ(file.seed, 1u);
     EXPECT_EQ(file.level, 1);
     EXPECT_GT(file.playerReads.size(), 1000u) << "a whole race of physics steps";
     for (int i = 0; i < 10; ++i) {
@@ -85,6 +87,11 @@ TEST_F(Replay, ARecordedRaceReplaysToItsHashTenTimesEachInAFreshProcess) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(ReplayedHash(run), recorded) << "replay " << i;
     }
+}
+
+TEST_F(Replay, TheGoldenRaceEndsInItsPinnedStateHash) {
+    EXPECT_EQ(LoggedHash(*recordLog_), kGoldenStateHash)
+        << "the simulation changed: if on purpose, update kGoldenStateHash (see above)";
 }
 
 TEST_F(Replay, OneSteeringValueChangedGivesAnotherRace) {
