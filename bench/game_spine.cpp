@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "bench/ScratchData.h"
 #include "game/GameManager.h"
 #include "persistence/ProfileManager.h"
 #include "platform/core/Engine.h"
@@ -20,21 +21,7 @@
 
 namespace {
 
-struct ScratchData {
-    ScratchData() {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("sky-derby-bench-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-        sky::Paths::SetPersistentDataPath(dir.string());
-        sky::Settings::Load();
-        sky::Log::SetEchoToStderr(false);
-    }
-    ~ScratchData() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
-};
+using sky::bench::ScratchData;
 
 PlayerGameProfile SampleProfile() {
     PlayerGameProfile p;

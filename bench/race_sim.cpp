@@ -21,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include "bench/ScratchData.h"
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -163,25 +164,10 @@ int PackageRace(const Args& args, double& simulated) {
 
 // ---- the game ---------------------------------------------------------------------------------------------------
 
-// The profile and settings of the run go to a scratch directory, removed afterwards.
-struct ScratchData {
-    ScratchData() {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("sky-derby-race-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-        sky::Paths::SetPersistentDataPath(dir.string());
-        sky::Settings::Load();
-        sky::Log::SetEchoToStderr(false);
-    }
-    ~ScratchData() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
-};
+using sky::bench::ScratchData;
 
 int GameRace(const Args& args, double& simulated) {
-    ScratchData data;
+    ScratchData data("sky-derby-race-");
     sky::Project::Load();
     sky::Engine engine;
     engine.SetBuildScenes(sky::Project::scenes());
