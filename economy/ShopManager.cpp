@@ -1,5 +1,6 @@
 #include "economy/ShopManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "economy/ShopHost.h"
@@ -159,9 +160,11 @@ void ShopManager::BuyItem(ShopItem& item, bool isRv) {
     if (!host) return;
     item.isUnlocked = true;
     PlayerGameProfile& profile = host->Profile();
-    (item.shopItemType == ShopItemType::ShopItemType1 ? profile.unlockedShopItemsType_1
-                                                      : profile.unlockedShopItemsType_2)
-        .push_back(item.itemId);
+    // An id already owned (a reward car offered again once every car of the order is owned) is not listed a
+    // second time: the list is what the player owns, and it grew by one entry per such win.
+    std::vector<int32_t>& owned = item.shopItemType == ShopItemType::ShopItemType1 ? profile.unlockedShopItemsType_1
+                                                                                   : profile.unlockedShopItemsType_2;
+    if (std::find(owned.begin(), owned.end(), item.itemId) == owned.end()) owned.push_back(item.itemId);
     if (!isRv) profile.coins -= item.price;
     host->SaveProfile();
     host->RefreshMainMenuLabels();

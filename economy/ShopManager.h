@@ -35,7 +35,8 @@ public:
     void Init();
     void OnShopTab_1_Clicked();
     void OnShopTab_2_Clicked();
-    // Unlocks `item` and records its id in the profile; `isRv`: granted by a rewarded video, no coins taken.
+    // Unlocks `item` and records its id in the profile (once: an owned id is not listed again); `isRv`: granted
+    // by a rewarded video, no coins taken.
     void BuyItem(ShopItem& item, bool isRv);
     // The first car whose id is `id`; null if none.
     ShopItem* GetItemById(int32_t id);

@@ -1,7 +1,10 @@
 // The level reward: which car is offered, taking it with a video, declining, and the confetti.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Random.h"
+#include "platform/ui/Animator.h"
 #include "tests/economy/ShopScene.h"
 
 TEST(Reward, TheOfferFollowsTheCounterOverTheCarsNotOwned) {
@@ -31,6 +34,8 @@ TEST(Reward, TakingTheCarSavesItsUnlockAndSelectionThenReloadsIntoIt) {
     ASSERT_NE(view, nullptr);
     view->Init();  // the menus' hand-over
     ASSERT_NE(view->rewardShopItem, nullptr);
+    game.Frames(1);
+    EXPECT_EQ(view->GetComponent<sky::Animator>()->currentState(), "Offer");
     EXPECT_EQ(view->rewardShopItem->itemId, 1);  // counter 2, order 1, 2: car 1
     EXPECT_FALSE(view->rvNoThanksButtn->gameObject()->activeSelf());
     view->rvButton->Press();
@@ -41,11 +46,32 @@ TEST(Reward, TakingTheCarSavesItsUnlockAndSelectionThenReloadsIntoIt) {
     EXPECT_EQ(stored.activeShopItemType_1_Index, 1);
     EXPECT_GT(view->parent->childCount(), 0);  // confetti
     view->rvButton->Press();                   // no second reward
-    game.Frames(150);                          // past the no-thanks delay, up to the reload at 2 s
+    game.Frames(20);                           // the celebration plays, the screen rocking
+    auto* animator = view->GetComponent<sky::Animator>();
+    EXPECT_TRUE(animator->GetBool("Go"));
+    EXPECT_EQ(animator->currentState(), "Celebrate");
+    EXPECT_GT(std::abs(view->transform()->localEulerAngles().z), 0.5f);
+    game.Frames(130);  // past the no-thanks delay, up to the reload at 2 s
     EXPECT_EQ(game.Stored().unlockedShopItemsType_1, (std::vector<int32_t>{0, 1}));
     game.Frames(2);
     EXPECT_NE(game.gm(), nullptr);
     EXPECT_EQ(game.gm()->activeProfile.currentLevel, 2);
+}
+
+TEST(Reward, AnOwnedCarOfferedAgainIsSelectedButNotListedTwice) {
+    ShopScene game;
+    game.profile().unlockedShopItemsType_1 = {0, 1, 2};  // the whole order owned
+    game.gm()->WinGameAtCurrentLevel();
+    auto* view = sky::FindObjectOfType<WinRewardView>(true);
+    view->Init();
+    ASSERT_NE(view->rewardShopItem, nullptr);
+    const int32_t offered = view->rewardShopItem->itemId;
+    EXPECT_TRUE(offered >= 0 && offered <= 2) << offered;
+    view->rvButton->Press();
+    game.Frames(1);
+    const PlayerGameProfile stored = game.Stored();
+    EXPECT_EQ(stored.unlockedShopItemsType_1, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(stored.activeShopItemType_1_Index, offered);
 }
 
 TEST(Reward, NoThanksShowsAfterTwoSecondsAndReloadsWithoutTheCar) {

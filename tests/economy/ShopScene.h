@@ -1,7 +1,8 @@
 #pragma once
 // The test game scene with a shop: three cars (0 free and owned, 1 at 500, 2 at 800) and two wheels, a
 // scroll area with its cell template, the tabs and the coin-video button, and the services (a rewarded video
-// is available), plus the reward manager (order 1, 2) and the reward screen handed over to by the menus.
+// is available), plus the reward manager (order 1, 2) and the reward screen handed over to by the menus, with
+// the shipped celebration animation.
 #include <string>
 
 #include "economy/RewardManager.h"
@@ -51,7 +52,7 @@ inline sky::Json ShopSceneJson(sky::Json rewardOrder = {1, 2}) {
                    {"active", false},
                    {"components",
                     {rect,
-                     {{"type", "Animator"}},
+                     {{"type", "Animator"}, {"controller", "animations/Go.controller.json"}},
                      {{"type", "WinRewardView"},
                       {"rewardImg", "UI/Reward/Car"},
                       {"rvButton", "UI/Reward/Take"},
@@ -102,6 +103,10 @@ class ShopScene : public GameScene {
 public:
     explicit ShopScene(sky::Json rewardOrder = {1, 2}) {
         WriteRaw("scenes/Game.json", ShopSceneJson(rewardOrder).dump(1));
+        // The reward screen's own celebration, as the game ships it.
+        for (const char* file : {"Go.controller.json", "scale_pop.json", "celebrate.json"})
+            WriteRaw(std::string("animations/") + file,
+                     TempDataDir::ReadFile(std::string(SKY_SOURCE_DIR) + "/assets/animations/" + file));
         Launch();
         Frames(1);
     }
