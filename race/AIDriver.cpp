@@ -6,6 +6,7 @@
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -13,6 +14,7 @@
 #include "platform/vehicle/Vexa_CarController.h"
 #include "platform/vehicle/Vexa_TrackPoint.h"
 #include "race/CarId.h"
+#include "race/Flag.h"
 #include "race/RaceHost.h"
 #include "race/RaceManager.h"
 
@@ -45,12 +47,29 @@ void AIDriver::TakeIdentity() {
     if (RaceManager* race = RaceManager::Instance()) raceIdentity = race->GetRandomAiIdentity();
     sky::GameObject* badge = identityBlob.get();
     if (!badge) return;
+    if (auto* tag = badge->GetComponentInChildren<Flag>(true)) {
+        WearTag(*tag);
+        return;
+    }
     // The badge's first child shows the flag, its second the name; a missing one is left out.
     const auto& children = badge->transform()->children();
     if (children.size() > 0)
         if (auto* flag = children[0]->gameObject()->GetComponent<sky::Image>()) flag->sprite = raceIdentity.flag;
     if (children.size() > 1)
         if (auto* name = children[1]->gameObject()->GetComponent<sky::Text>()) name->text = raceIdentity.name;
+}
+
+// The name tag follows this car over its badge anchor (the car itself without one) and shows while its body
+// is in view; its only flag and name are the racer's, so the tag's own draw at start-up picks them.
+void AIDriver::WearTag(Flag& tag) {
+    sky::Transform* anchor = transform()->Find("NameTagAnchor");
+    tag.target = anchor ? anchor : transform();
+    tag.Flags = {raceIdentity.flag};
+    tag.Names = {raceIdentity.name};
+    sky::MeshRenderer* body = nullptr;
+    for (sky::MeshRenderer* r : gameObject()->GetComponentsInChildren<sky::MeshRenderer>(true))
+        if (!body || r->gameObject()->name == "Body") body = r;
+    tag.mesh = body;
 }
 
 void AIDriver::SetCarID() { carID = CarIdFromName(gameObject()->name); }

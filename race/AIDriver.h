@@ -16,6 +16,7 @@ namespace sky {
 class ParticleSystem;
 class Vexa_TrackPoint;
 }  // namespace sky
+class Flag;
 
 class AIDriver : public sky::Vexa_AIController {
     SKY_TYPE(AIDriver)
@@ -48,6 +49,7 @@ protected:
 
 private:
     void TakeIdentity();
+    void WearTag(Flag& tag);
     sky::Coroutine CountFinish();
     sky::Coroutine HitWindow();
 

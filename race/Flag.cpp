@@ -40,7 +40,9 @@ void Flag::LateUpdate() {
         gameObject()->SetActive(false);
         return;
     }
-    if (cam) PlaceAt(cam->WorldToScreenPoint(target->position()) + offsite);
+    // A tag made from a template (a car's badge) cannot name the scene's camera: the main camera serves.
+    sky::Camera* view = cam ? cam.get() : sky::Camera::main();
+    if (view) PlaceAt(view->WorldToScreenPoint(target->position()) + offsite);
 }
 
 // The screen point in the parent's rectangle, as an offset from the tag's anchor point.

@@ -30,7 +30,7 @@ public:
     sky::Vec3 offsite{0, 0, 0};                       // added to the screen position: pixels (x, y), depth (z)
     std::vector<std::shared_ptr<sky::Sprite>> Flags;  // flag images to choose from
     std::vector<std::string> Names;                   // names to choose from
-    sky::Ref<sky::Camera> cam;                        // projects the target onto the screen
+    sky::Ref<sky::Camera> cam;                        // projects the target onto the screen; empty: the main one
     sky::Ref<sky::MeshRenderer> mesh;                 // its visibility shows and hides the tag; may be empty
 
 private:

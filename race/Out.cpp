@@ -4,6 +4,7 @@
 #include "platform/core/Register.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Canvas.h"
 #include "race/AIDriver.h"
 #include "race/RaceManager.h"
 
@@ -16,6 +17,9 @@ void Out::OnTriggerEnter(sky::Collider& other) {
     if (!body) return;
     body->isKinematic = true;
     auto* driver = other.gameObject()->GetComponent<AIDriver>();
+    // Out of the race, knocked out or not: its name no longer hangs over the track.
+    if (sky::GameObject* badge = driver ? driver->identityBlob.get() : nullptr)
+        if (auto* canvas = badge->GetComponent<sky::Canvas>()) canvas->SetEnabled(false);
     if (!driver || driver->killed || !driver->hitActive) return;
     if (RaceManager* race = RaceManager::Instance()) race->AddEnemyKillCount();
     driver->killed = true;  // counted once, however many volumes it falls through

@@ -12,12 +12,17 @@
 #include "platform/core/ModuleRegistry.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "race/AIDriver.h"
 #include "race/BlobFollow.h"
 #include "race/FinishPlatform.h"
 #include "race/Flag.h"
+#include "race/Out.h"
 #include "race/Rotate.h"
 
 namespace {
@@ -177,4 +182,54 @@ TEST(Decorations, TheFinishHoldsItsEffectsUntilTheWinAndSkipsMissingOnes) {
     scene.Get<FinishPlatform>("Finish")->PlayWinFX();
     EXPECT_TRUE(a->isPlaying());
     EXPECT_TRUE(b->isPlaying());
+}
+
+TEST(Decorations, AnAiCarWearsItsRacersNameTagOverItsRoofUntilItFallsOut) {
+    // The shipped name tag on an AI car, the racer drawn from a pool of one.
+    Json body = {{"name", "Body"},
+                 {"components",
+                  {{{"type", "MeshRenderer"}, {"mesh", "primitives/box"}, {"material", "materials/test-body.json"}}}}};
+    sky::Assets::Put("materials/test-body.json", std::make_shared<sky::Material>());
+    Json car = {{"name", "CarPip"},
+                {"tag", "AI"},
+                {"position", {0, 0, 20}},
+                {"components", {{{"type", "Rigidbody"}}, {{"type", "BoxCollider"}}, {{"type", "AIDriver"}}}},
+                {"children",
+                 {body,
+                  {{"name", "NameTagAnchor"}, {"position", {0, 2.3, 0}}},
+                  {{"template", "templates/ui/NameTag.json"}, {"name", "NameTag"}}}}};
+    auto label = [](const char* name) { return Json{{"name", name}, {"components", {{{"type", "Text"}}}}}; };
+    Json race = {{"name", "Race"},
+                 {"components",
+                  {{{"type", "RaceManager"},
+                    {"racePositionLabel", "Race/Place"},
+                    {"enemyKillCountLabel", "Race/Kills"},
+                    {"aiIdentities", {{{"name", "Mara"}, {"flag", "textures/flags/Flag03.png"}}}}}}},
+                 {"children", {label("Place"), label("Kills")}}};
+    DecorScene scene({race, car});
+    auto* tag = scene.Get<Flag>("CarPip/NameTag/Tag");
+    ASSERT_NE(tag, nullptr);
+    auto* driver = scene.Get<AIDriver>("CarPip");
+    EXPECT_EQ(tag->plText->text, "Mara");
+    EXPECT_EQ(tag->GetComponent<sky::Image>()->sprite, driver->raceIdentity.flag);
+    EXPECT_EQ(tag->target.get(), scene.Find("CarPip/NameTagAnchor")->transform());
+    sky::Transform* carAt = scene.Find("CarPip")->transform();
+    for (const sky::Vec3 at : {sky::Vec3(0, 0, 20), sky::Vec3(4, -1, 25)}) {
+        carAt->SetPosition(at);
+        scene.Frames(2);  // placed after the frame's steps, laid out in the next
+        const sky::Vec3 want = sky::Camera::main()->WorldToScreenPoint(at + sky::Vec3(0, 2.3f, 0));
+        const sky::UiRect r = tag->GetComponent<sky::RectTransform>()->screenRect();
+        EXPECT_NEAR(r.x + r.width / 2, want.x, 1.0f) << "the flag hangs over the roof, centred";
+        EXPECT_NEAR(r.y, want.y, 1.0f);
+        EXPECT_EQ(tag->transform()->localScale(), sky::Vec3(1));
+    }
+    carAt->SetPosition({0, 0, -20});  // behind the camera
+    scene.Frames(1);
+    EXPECT_EQ(tag->transform()->localScale(), sky::Vec3(0));
+    carAt->SetPosition({0, 0, 20});
+    scene.Frames(1);
+    EXPECT_EQ(tag->transform()->localScale(), sky::Vec3(1));
+    Out out;
+    out.OnTriggerEnter(*scene.Find("CarPip")->GetComponent<sky::BoxCollider>());
+    EXPECT_FALSE(scene.Find("CarPip/NameTag")->GetComponent<sky::Canvas>()->enabled()) << "out of the race";
 }
