@@ -27,9 +27,15 @@ void Flag::Awake() {
 
 void Flag::Start() { RandomFlag(); }
 
+namespace {
+// A single choice needs no draw: a racer's tag, given its one flag and name, leaves the game's random sequence
+// (the race draws from it) as it was.
+int Pick(size_t count) { return count > 1 ? sky::Random::Range(0, int(count)) : 0; }
+}  // namespace
+
 void Flag::RandomFlag() {
-    const int flag = sky::Random::Range(0, int(Flags.size()));
-    const int name = sky::Random::Range(0, int(Names.size()));
+    const int flag = Pick(Flags.size());
+    const int name = Pick(Names.size());
     if (plText) plText->text = Names[size_t(name)];
     if (auto* image = GetComponent<sky::Image>()) image->sprite = Flags[size_t(flag)];
 }

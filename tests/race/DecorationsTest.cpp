@@ -93,6 +93,12 @@ TEST(Decorations, ANameTagDrawsAFlagThenANameAndFollowsItsCarOnScreen) {
         EXPECT_EQ(tag->plText->text, tag->Names[size_t(name)]) << "seed " << seed;
         EXPECT_EQ(tag->GetComponent<sky::Image>()->sprite, tag->Flags[size_t(flag)]) << "seed " << seed;
     }
+    tag->Flags.resize(1);
+    tag->Names = {"Ann"};
+    const sky::Random::State before = sky::Random::GetState();
+    tag->RandomFlag();
+    EXPECT_EQ(sky::Random::GetState(), before) << "a single choice draws nothing";
+    EXPECT_EQ(tag->plText->text, "Ann");
     const sky::Vec3 expected = tag->cam->WorldToScreenPoint({2, 1, 20}) + sky::Vec3(0, 40, 0);
     const sky::Vec3 at = tag->transform()->position();
     EXPECT_NEAR(at.x, expected.x, 1e-3);
