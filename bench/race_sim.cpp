@@ -1,8 +1,9 @@
-// race_sim [--package] [--cars N] [--seed S] [--seconds MAX] [--help]: a race run headless as fast as the CPU
-// allows.
-//   default     the shipped game scene's first level with every game component and the modules the headless
-//               program installs: the countdown, the player's car on the autopilot against the level's AI
-//               field (eight cars), checkpoints, standings, the finish; the race ends in the level's win or fail
+// race_sim [--package] [--level L] [--cars N] [--seed S] [--seconds MAX] [--help]: a race run headless as fast
+// as the CPU allows.
+//   default     the shipped game scene's level L (1, the first, by default) with every game component and the
+//               modules the headless program installs: the countdown, the player's car on the autopilot against the
+//               level's AI field (eight cars), checkpoints, standings, the finish; the race ends in the level's win or
+//               fail
 //   --package   the vehicle package alone: N cars of its AI driver on the scenario track, until all finish
 // One line per car, then the step cost, then
 //   finished=F/N sim_seconds=X wall_seconds=Y speed=Zx                       the race loop alone
@@ -23,6 +24,9 @@
 
 #include "bench/ScratchData.h"
 #include "game/GameManager.h"
+#include "levels/LevelManager.h"
+#include "persistence/PlayerGameProfile.h"
+#include "persistence/ProfileManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -47,15 +51,17 @@ namespace {
 
 struct Args {
     bool package = false;
+    int level = 1;  // the level the game's profile stands on, in the authored cycles
     int cars = 8;
     uint64_t seed = 1;
     double maxSeconds = 180;
 };
 
 constexpr const char* kUsage =
-    "usage: race_sim [--package] [--cars N] [--seed S] [--seconds MAX] [--help]\n"
-    "  (default)     the shipped game scene's first level, every game component, its field of 8 cars,\n"
+    "usage: race_sim [--package] [--level L] [--cars N] [--seed S] [--seconds MAX] [--help]\n"
+    "  (default)     a shipped level of the game scene, every game component, its field of 8 cars,\n"
     "                the player's car on the autopilot, from Play to the level's win or fail\n"
+    "  --level L     the level played, 1 to 999 (default 1): the profile stands on it in the authored cycles\n"
     "  --package     the vehicle package alone: N AI cars on the fixture track until all finish\n"
     "  --cars N      cars of the --package race (default 8)\n"
     "  --seed S      the random generator's seed (default 1)\n"
@@ -83,6 +89,10 @@ Args Parse(int argc, char** argv) {
             std::exit(0);
         } else if (o == "--package") {
             a.package = true;
+        } else if (o == "--level") {
+            if (!v || !Whole(v, 1, 999, n)) fail("--level needs a whole number from 1 to 999");
+            a.level = int(n);
+            ++i;
         } else if (o == "--cars") {
             if (!v || !Whole(v, 1, 64, n)) fail("--cars needs a whole number from 1 to 64");
             a.cars = int(n);
@@ -166,8 +176,20 @@ int PackageRace(const Args& args, double& simulated) {
 
 using sky::bench::ScratchData;
 
+// The stored profile of a player who has reached `level` through the authored cycles of five levels.
+void StandOnLevel(int level) {
+    constexpr int kCycleLength = 5;
+    PlayerGameProfile p;
+    p.currentLevel = level;
+    p.currentLevelsCycleData.cycleIndex = (level - 1) / kCycleLength;
+    for (int i = 1; i <= kCycleLength; ++i)
+        p.currentLevelsCycleData.levelNumbers.push_back(p.currentLevelsCycleData.cycleIndex * kCycleLength + i);
+    ProfileManager::Save(p);
+}
+
 int GameRace(const Args& args, double& simulated) {
     ScratchData data("sky-derby-race-");
+    if (args.level != 1) StandOnLevel(args.level);
     sky::Project::Load();
     sky::Engine engine;
     engine.SetBuildScenes(sky::Project::scenes());
@@ -179,6 +201,7 @@ int GameRace(const Args& args, double& simulated) {
     sky::Vexa_InputManager::Ensure(engine).SetPlayerDriver(std::make_shared<sky::Vexa_Autopilot>());
     Olvex::GameManager* game = Olvex::GameManager::Instance();
 
+    const int level = game->lm->currentLevel;  // a win moves the counter on
     const Timer timer;
     const int64_t steps0 = sky::PhysicsWorld::Current()->stepCount();
     game->StartGameAtCurrentLevel();
@@ -203,7 +226,7 @@ int GameRace(const Args& args, double& simulated) {
     }
     const RaceManager* race = RaceManager::Instance();
     std::printf(
-        "race: %s after %.2f s from GO, player %d of %d, level score %d\n",
+        "race: level %d, %s after %.2f s from GO, player %d of %d, level score %d\n", level,
         game->inGame ? "still running" : (game->enemiesFinished > game->enemiesFinishAllowed ? "failed" : "won"),
         go >= 0 ? simulated - go : 0.0, race ? race->playerPos : 0, int(cars.size()), game->levelScore);
     PrintFigures(timer, steps, int(cars.size()), finished, simulated);
