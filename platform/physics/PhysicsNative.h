@@ -18,6 +18,8 @@ public:
     ~PhysicsNative();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc>
+        boxPairs;  // box pairs: triggers' overlap test; outlives the dispatcher
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

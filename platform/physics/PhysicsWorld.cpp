@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsNative.h"
 #include "platform/physics/PhysicsPairs.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TriggerBoxAlgorithm.h"
 
 namespace sky {
 
@@ -87,6 +88,8 @@ Vec3 ScaledCenterOf(const Collider* c) { return c->center * c->transform()->loss
 PhysicsNative::PhysicsNative(PhysicsWorld& owner) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get(), owner);
+    boxPairs = std::make_unique<TriggerBoxAlgorithm::CreateFunc>();
+    dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxPairs.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());

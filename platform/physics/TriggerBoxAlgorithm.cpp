@@ -1,0 +1,87 @@
+#include "platform/physics/TriggerBoxAlgorithm.h"
+
+#include <cmath>
+
+#include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+
+namespace sky {
+
+namespace {
+bool IsTrigger(const btCollisionObjectWrapper* w) {
+    return (w->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+const btBoxShape* BoxOf(const btCollisionObjectWrapper* w) {
+    return static_cast<const btBoxShape*>(w->getCollisionShape());
+}
+}  // namespace
+
+TriggerBoxAlgorithm::TriggerBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                                         const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+    : btActivatingCollisionAlgorithm(ci, a, b) {
+    if (m_dispatcher->needsCollision(a->getCollisionObject(), b->getCollisionObject()))
+        manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+}
+
+TriggerBoxAlgorithm::~TriggerBoxAlgorithm() {
+    if (manifold_) m_dispatcher->releaseManifold(manifold_);
+}
+
+void TriggerBoxAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+    if (manifold_) manifolds.push_back(manifold_);
+}
+
+void TriggerBoxAlgorithm::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                           const btDispatcherInfo&, btManifoldResult* result) {
+    if (!manifold_) return;
+    result->setPersistentManifold(manifold_);
+    manifold_->clearManifold();
+    const btTransform& poseA = a->getWorldTransform();
+    const btTransform& poseB = b->getWorldTransform();
+    if (!Overlap(BoxOf(a)->getHalfExtentsWithMargin(), poseA, BoxOf(b)->getHalfExtentsWithMargin(), poseB)) return;
+    // Where and along what does not matter to a trigger: B's centre, A's up axis, no depth.
+    result->addContactPoint(poseA.getBasis().getColumn(1), poseB.getOrigin(), 0);
+}
+
+// The separating axis test of two oriented boxes: their six face normals and the nine crossings of their
+// edges, worked in A's frame. A small slack on the rotation keeps near-parallel edges (crossings of almost no
+// length) from separating boxes that meet.
+bool TriggerBoxAlgorithm::Overlap(const btVector3& ea, const btTransform& poseA, const btVector3& eb,
+                                  const btTransform& poseB) {
+    constexpr btScalar kSlack = 1e-6f;
+    const btMatrix3x3 r = poseA.getBasis().transposeTimes(poseB.getBasis());         // r[i][j]: A's axis i . B's axis j
+    const btVector3 t = (poseB.getOrigin() - poseA.getOrigin()) * poseA.getBasis();  // B's centre in A's frame
+    btScalar ar[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            ar[i][j] = std::fabs(r[i][j]) + kSlack;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(t[i]) > ea[i] + eb[0] * ar[i][0] + eb[1] * ar[i][1] + eb[2] * ar[i][2]) return false;
+    for (int j = 0; j < 3; ++j) {
+        const btScalar d = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::fabs(d) > ea[0] * ar[0][j] + ea[1] * ar[1][j] + ea[2] * ar[2][j] + eb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar d = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            const btScalar ra = ea[i1] * ar[i2][j] + ea[i2] * ar[i1][j];
+            const btScalar rb = eb[j1] * ar[i][j2] + eb[j2] * ar[i][j1];
+            if (std::fabs(d) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+TriggerBoxAlgorithm::CreateFunc::CreateFunc() : solid(std::make_unique<btBoxBoxCollisionAlgorithm::CreateFunc>()) {}
+TriggerBoxAlgorithm::CreateFunc::~CreateFunc() = default;
+
+btCollisionAlgorithm* TriggerBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    if (!IsTrigger(a) && !IsTrigger(b)) return solid->CreateCollisionAlgorithm(ci, a, b);
+    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerBoxAlgorithm));
+    return new (memory) TriggerBoxAlgorithm(ci, a, b);
+}
+
+}  // namespace sky

@@ -1,0 +1,49 @@
+#pragma once
+// Box against box when one of the two is a trigger (physics internals). A trigger only needs to know whether
+// the boxes overlap, not where and how deep: Bullet's box-box detector builds a full contact patch for each
+// pair, every step, and the road's overlapping trigger volumes keep every car in a few such pairs. This test
+// separates the boxes on the fifteen axes and, when none separates them, leaves one point at zero distance in
+// the pair's manifold, the one the world reads trigger overlaps from. The manifold is made and released as
+// Bullet's own box-box algorithm does, so the solid pairs' manifolds keep their order. Pairs of two solid
+// boxes go to Bullet's algorithm.
+#include <memory>
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <LinearMath/btTransform.h>
+
+namespace sky {
+
+class TriggerBoxAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    TriggerBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                        const btCollisionObjectWrapper* b);
+    ~TriggerBoxAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* result) override;
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+    // Whether two boxes (half extents, poses) overlap: touching counts.
+    static bool Overlap(const btVector3& halfA, const btTransform& poseA, const btVector3& halfB,
+                        const btTransform& poseB);
+
+    // The dispatcher's maker for box pairs: this algorithm for a pair with a trigger, Bullet's otherwise.
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        CreateFunc();
+        ~CreateFunc() override;
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b) override;
+        std::unique_ptr<btCollisionAlgorithmCreateFunc> solid;  // Bullet's box-box maker
+    };
+
+private:
+    btPersistentManifold* manifold_ = nullptr;  // the pair's, made here, released at destruction
+};
+
+}  // namespace sky
