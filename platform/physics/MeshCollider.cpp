@@ -5,6 +5,7 @@
 
 #include "platform/core/Register.h"
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/MeshRayGrid.h"
 
 namespace sky {
 
@@ -16,6 +17,7 @@ struct MeshCollider::Native {
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btTriangleInfoMap> edges;
+    std::unique_ptr<MeshRayGrid> rays;  // the rays' shortcut to the tree's leaves
 };
 
 namespace {
@@ -60,6 +62,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vec3& scale) c
     auto shape = std::make_unique<OwningMeshShape>(n->array.get(), n);
     n->edges = std::make_unique<btTriangleInfoMap>();
     btGenerateInternalEdgeInfo(shape.get(), n->edges.get());
+    n->rays = std::make_unique<MeshRayGrid>(*shape->getOptimizedBvh(), n->vertices, n->indices);
+    shape->setUserPointer(n->rays.get());  // the world's rays find it there
     native_ = n;
     return shape;
 }

@@ -2,11 +2,13 @@
 #include <cmath>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/MeshRayGrid.h"
 #include "platform/physics/PhysicsNative.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -118,6 +120,34 @@ void CollectSolids(PhysicsNative& n) {
         if (!(all[i]->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) n.solids.push_back(all[i]);
 }
 
+// Bullet's ray against one triangle mesh (its world ray's steps for a mesh shape: the ray taken into the mesh's
+// space, each triangle hit reported with its normal turned back to the world), the triangles found through
+// the mesh's ray grid instead of a walk of its whole tree.
+void RayTestMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o, const MeshRayGrid& grid,
+                 btCollisionWorld::RayResultCallback& cb) {
+    struct Bridge final : btTriangleRaycastCallback {
+        Bridge(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& r,
+               const btCollisionObject* object, const btTransform& pose)
+            : btTriangleRaycastCallback(a, b, r.m_flags), result(r), object(object), pose(pose) {}
+        btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = part;
+            info.m_triangleIndex = triangle;
+            btCollisionWorld::LocalRayResult hit(object, &info, pose.getBasis() * normal, fraction);
+            return result.addSingleResult(hit, true);
+        }
+        btCollisionWorld::RayResultCallback& result;
+        const btCollisionObject* object;
+        btTransform pose;
+    };
+    const btTransform& pose = o->getWorldTransform();
+    const btTransform toMesh = pose.inverse();
+    const btVector3 a = toMesh * from, b = toMesh * to;
+    Bridge bridge(a, b, cb, o, pose);
+    bridge.m_hitFraction = cb.m_closestHitFraction;
+    grid.Raycast(bridge, a, b);
+}
+
 // Bullet's world ray against the solid objects alone: each is handed over when the ray meets its broadphase
 // box, as the broadphase walk would hand it over, so the hits are the same.
 void RayTestSolids(PhysicsNative& n, const btVector3& from, const btVector3& to,
@@ -132,7 +162,10 @@ void RayTestSolids(PhysicsNative& n, const btVector3& from, const btVector3& to,
     for (btCollisionObject* o : n.solids) {
         if (cb.m_closestHitFraction == btScalar(0)) break;
         if (!slabs.Meets(from, o) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
-        btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && shape->getUserPointer())
+            RayTestMesh(from, to, o, *static_cast<const MeshRayGrid*>(shape->getUserPointer()), cb);
+        else btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(), cb);
     }
 }
 
