@@ -3,8 +3,8 @@
 scenery template of engine primitives (floating islands, rocks, trees, crystals, clouds) for each, and puts
 the theme list and the shared road materials on the game scene's EnvironmentManager.
 
-The scenery sits well below and beside the roads (the tracks rise and dip up to 30 m around y = 0), so it
-never meets a car; it carries no colliders. Layouts come from a fixed seed per theme, so reruns give the same
+The scenery floats over the roads, beside them and far below (the tracks rise and dip up to 30 m around
+y = 0), clear of every track, so it never meets a car; it carries no colliders. Layouts come from a fixed seed per theme, so reruns give the same
 files. Run from anywhere: python3 tools/make_themes.py
 """
 import json
@@ -194,7 +194,8 @@ def cloud(theme, rnd, i, x, y, z):
 
 
 def track_paths():
-    """Every shipped level's waypoint chain, (x, z) in the level's space (the level objects sit at the origin)."""
+    """Every shipped level's waypoint chain, (x, y, z) in the level's space (the level objects sit at the origin,
+    so the tracks of all levels share one space, each over its own stretch of it)."""
     with open(os.path.join(ROOT, "scenes/Game.json")) as f:
         scene = json.load(f)
     levels = next(o for o in scene["objects"] if o["name"] == "LevelObjects")
@@ -202,40 +203,90 @@ def track_paths():
     for level in levels["children"]:
         track = next(c for c in level.get("children", []) if c["name"] == "Track")
         points = next(c for c in track["children"] if c["name"] == "Waypoints")
-        paths.append([(w["position"][0], w["position"][2]) for w in points["children"]])
+        paths.append([tuple(w["position"]) for w in points["children"]])
     return paths
+
+
+def nearest(x, z, path):
+    """Horizontal distance from (x, z) to a track's centre line, and the road's height there."""
+    best, height = 1e9, 0.0
+    for (ax, ay, az), (bx, by, bz) in zip(path, path[1:]):
+        dx, dz = bx - ax, bz - az
+        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / max(1e-6, dx * dx + dz * dz)))
+        d = math.hypot(x - ax - t * dx, z - az - t * dz)
+        if d < best:
+            best, height = d, ay + t * (by - ay)
+    return best, height
 
 
 def clearance(x, z, paths):
     """Horizontal distance from (x, z) to the nearest stretch of any track."""
-    best = 1e9
-    for path in paths:
-        for (ax, az), (bx, bz) in zip(path, path[1:]):
-            dx, dz = bx - ax, bz - az
-            t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / max(1e-6, dx * dx + dz * dz)))
-            best = min(best, math.hypot(x - ax - t * dx, z - az - t * dz))
-    return best
+    return min(nearest(x, z, p)[0] for p in paths)
+
+
+def clear_above(x, y_bottom, z, r, paths, gap):
+    """True when every road within r + 30 m (horizontally) of (x, z) runs at least `gap` metres under y_bottom."""
+    for p in paths:
+        d, h = nearest(x, z, p)
+        if d < r + 30 and h + gap > y_bottom:
+            return False
+    return True
+
+
+def beside(rnd, path, lo, hi):
+    """A point lo..hi metres to one side of a random stretch of the track."""
+    i = rnd.randrange(len(path) - 1)
+    (ax, _, az), (bx, _, bz) = path[i], path[i + 1]
+    t = rnd.random()
+    x, z = ax + t * (bx - ax), az + t * (bz - az)
+    length = max(1e-6, math.hypot(bx - ax, bz - az))
+    nx, nz = -(bz - az) / length, (bx - ax) / length
+    side = rnd.choice((-1, 1)) * rnd.uniform(lo, hi)
+    return x + nx * side, z + nz * side
 
 
 def scenery(theme, paths):
-    """Islands in the gaps between the shipped tracks (at least 25 m clear of every one of them), floating from
-    25 m below road level to 10 m above it, a few large ones sunk far below, and clouds below and high above.
-    At most 90 islands, so the scenery stays cheap to draw."""
+    """What the chase camera shows around any level, whichever theme dresses it:
+    - sky islands over and beside every track, 45 to 85 m up and always at least 22 m over any road below them
+      (the portrait screen's upper half is sky, and the islands fill it);
+    - islands at road level in the gaps between the tracks (at least 10 m clear of every road's edge), the
+      nearest gaps first;
+    - a few large islands sunk far below, and clouds high above and below the roads.
+    The tracks of all levels share one space, so every piece is clear of all of them. At most 90 islands, so
+    the scenery stays cheap to draw."""
     rnd = random.Random(theme["seed"])
+    sky = []
+    for i in range(150):
+        if len(sky) >= 3 * len(paths):
+            break
+        path = paths[i % len(paths)]
+        x, z = beside(rnd, path, 0, 110)
+        r = rnd.uniform(6, 12)
+        y = rnd.uniform(45, 85)
+        if clear_above(x, y - 2.1 * r, z, r, paths, 22) and all(math.hypot(x - a, z - c) > 2.5 * (r + q) or
+                                                                abs(y - b) > 3 * (r + q) for a, b, c, q in sky):
+            sky.append((x, y, z, r))
     near, low = [], []
-    for gx in range(-650, 650, 70):
-        for gz in range(-400, 1100, 70):
-            x, z, r = gx + rnd.uniform(-25, 25), gz + rnd.uniform(-25, 25), rnd.uniform(7, 16)
-            if clearance(x, z, paths) > r + 25:
-                near.append((x, rnd.uniform(-25, 10), z, r))
-            elif rnd.random() < 0.08:
+    for gx in range(-650, 650, 35):
+        for gz in range(-400, 1100, 35):
+            x, z, r = gx + rnd.uniform(-12, 12), gz + rnd.uniform(-12, 12), rnd.uniform(7, 14)
+            gap = clearance(x, z, paths)
+            if gap > r + 22.5 and gap < 160:
+                near.append((gap + rnd.uniform(0, 40), (x, rnd.uniform(-14, 4), z, r)))
+            elif gap > 160 and rnd.random() < 0.03:
                 low.append((x, rnd.uniform(-150, -70), z, r * 1.6))
-    rnd.shuffle(near)
-    chosen = near[:75] + low[:15]
+    near.sort()
+    spaced = []
+    for _, (x, y, z, r) in near:
+        if len(spaced) >= 90 - len(sky) - 10:
+            break
+        if all(math.hypot(x - a, z - c) > r + q + 25 for a, _, c, q in spaced):
+            spaced.append((x, y, z, r))
+    chosen = sky + spaced + low[:10]
     children = [island(theme, rnd, i, x, y, z, r) for i, (x, y, z, r) in enumerate(chosen)]
     for c in range(22):
-        x, z = rnd.uniform(-650, 650), rnd.uniform(-400, 1100)
-        y = rnd.uniform(-70, -45) if c % 2 else rnd.uniform(60, 90)
+        x, z = beside(rnd, paths[c % len(paths)], 30, 200)
+        y = rnd.uniform(-70, -45) if c % 2 else rnd.uniform(60, 95)
         children.append(cloud(theme, rnd, c, x, y, z))
     write_json("templates/env/%s.json" % theme["key"], {"name": "Scenery" + theme["key"], "children": children})
 
@@ -286,7 +337,12 @@ def patch_scene():
     scene["render"]["skybox"] = "materials/track/Sky%s.json" % THEMES[0]["key"]
     ui = next(o for o in scene["objects"] if o["name"] == "UI")
     win = next(c for c in ui["children"] if c["name"] == "Win")
-    win["children"] = [c for c in win.get("children", []) if c["name"] != "ThemeProgress"] + [theme_progress()]
+    # Where the UI's own layout put the display (tools/make_ui.py places the win view's rows) stays.
+    old = next((c for c in win.get("children", []) if c["name"] == "ThemeProgress"), None)
+    progress = theme_progress()
+    if old and "position" in old:
+        progress["position"] = old["position"]
+    win["children"] = [c for c in win.get("children", []) if c["name"] != "ThemeProgress"] + [progress]
     with open(path, "w") as f:
         json.dump(scene, f, indent=1)
         f.write("\n")
