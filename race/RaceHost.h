@@ -15,13 +15,13 @@ public:
     // The scene's host, searched again once a scene reload destroyed it; null without one.
     static RaceHost* Current();
 
-    virtual bool IsInGame() const = 0;          // the race runs: from "GO!" to the win or fail
-    virtual bool IsLevelFinished() const = 0;   // the player's car has reached the finish
-    virtual void SetLevelFinished() = 0;        // ... now
-    virtual int32_t& RaceLevelScore() = 0;      // the score of the level being played
-    virtual TurboGaugeTapper* TurboGauge() = 0;  // the start turbo gauge, may be null
+    virtual bool IsInGame() const = 0;                // the race runs: from "GO!" to the win or fail
+    virtual bool IsLevelFinished() const = 0;         // the player's car has reached the finish
+    virtual void SetLevelFinished() = 0;              // ... now
+    virtual int32_t& RaceLevelScore() = 0;            // the score of the level being played
+    virtual TurboGaugeTapper* TurboGauge() = 0;       // the start turbo gauge, may be null
     virtual sky::TemplateRef WindEffect() const = 0;  // the race camera's wind streaks, may be null
-    virtual bool IsShopOpen() const = 0;             // the shop covers the main view
+    virtual bool IsShopOpen() const = 0;              // the shop covers the main view
     virtual void WinGameAtCurrentLevel() = 0;
     virtual void AddCountToFinishedEnemies() = 0;
 };

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 
 namespace {
-constexpr float kSteerThreshold = 0.2f;     // steering beyond this brakes inside a zone
+constexpr float kSteerThreshold = 0.2f;  // steering beyond this brakes inside a zone
 constexpr float kThrottleCostPerSteer = 2.5f;
 constexpr float kMinThrottle = 0.2f;
 constexpr float kBrakePerSteer = 0.5f;

@@ -14,11 +14,11 @@ public:
     // The needle is inside the window: MIN_WIN_TURBO < |turbo| < MAX_WIN_TURBO, both bounds excluded.
     bool IsTurboActive() const;
 
-    float default_zRot = -50;    // rest angle of the needle
-    float current_zRot = -50;    // target angle, moved by taps and by the sink back (default_zRot at start-up)
-    float turbo = 0;             // shown angle, following current_zRot smoothly
-    float MIN_WIN_TURBO = 136;   // lower bound of the window (absolute angle)
-    float MAX_WIN_TURBO = 181;   // upper bound of the window (absolute angle)
+    float default_zRot = -50;   // rest angle of the needle
+    float current_zRot = -50;   // target angle, moved by taps and by the sink back (default_zRot at start-up)
+    float turbo = 0;            // shown angle, following current_zRot smoothly
+    float MIN_WIN_TURBO = 136;  // lower bound of the window (absolute angle)
+    float MAX_WIN_TURBO = 181;  // upper bound of the window (absolute angle)
 
     static constexpr float kTapSwing = 35;      // each tap lowers the target this much
     static constexpr float kTapLimit = -220;    // taps are ignored once the needle is below this

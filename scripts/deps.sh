@@ -4,7 +4,7 @@
 set -euo pipefail
 
 SKY_PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format clang-tidy
   libsdl2-dev libepoxy-dev libstb-dev libimgui-dev
   libbullet-dev librecast-dev nlohmann-json3-dev libtweeny-dev
   libopenal-dev libglm-dev libgtest-dev libbenchmark-dev libtinygltf-dev
