@@ -16,15 +16,15 @@ edges=$(
   for top in platform $game_folders; do
     [ -d "$top" ] || continue
     grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' --include='*.h' --include='*.cpp' "$top" || true
-  done | sed -E 's/^([^:]+):.*"([^"]+)"$/\1 \2/' | while read -r file target; do
-    case "$file" in platform/*) from=$(echo "$file" | cut -d/ -f1-2) ;; *) from=${file%%/*} ;; esac
-    case "$target" in
-      platform/*/*) to=$(echo "$target" | cut -d/ -f1-2) ;;
-      */*) to=${target%%/*} ;;
-      *) continue ;;  # a file beside the includer
-    esac
-    [ "$from" = "$to" ] || echo "$from $to $file"
-  done | sort -u
+  done | sed -E 's/^([^:]+):.*"([^"]+)"$/\1 \2/' |
+    # One awk for every line (a shell loop of cut calls took 16 s over the tree).
+    awk '{
+      nf = split($1, f, "/"); from = (f[1] == "platform") ? f[1] "/" f[2] : f[1]
+      nt = split($2, t, "/")
+      if (nt < 2) next  # a file beside the includer
+      to = (t[1] == "platform" && nt >= 3) ? t[1] "/" t[2] : t[1]
+      if (from != to) print from, to, $1
+    }' | sort -u
 )
 
 while read -r from to file; do
