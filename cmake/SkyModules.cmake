@@ -38,14 +38,20 @@ function(sky_use_modules target)
   endforeach()
 endfunction()
 
-# sky_test(<name> SOURCES <files...> MODULES <modules...>): a GoogleTest binary run by ctest.
+# sky_test(<name> SOURCES <files...> MODULES <modules...> [TIMEOUT <seconds>]): a GoogleTest binary run by
+# ctest. Its tests get the presets' timeout unless TIMEOUT gives them their own (for the few that run the
+# whole program many times over).
 function(sky_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;MODULES" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;MODULES" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main sky_options)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   sky_use_modules(${name} ${T_MODULES})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(T_TIMEOUT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # sky_bench(<name> SOURCES <files...> MODULES <modules...>): a Google Benchmark program.
