@@ -105,6 +105,7 @@ public:
     void RefreshMainMenuLabels() override;
     const std::string& SaveKey() const override { return saveKey; }
     const LevelManager* Levels() const override;
+    void UpdateShopCoinsLabel() override;
 
     sky::Ref<AudioManager> am;                 // sound player, found at creation
     sky::Ref<LevelManager> lm;                 // level order and current level, found at creation

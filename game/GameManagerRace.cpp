@@ -1,4 +1,5 @@
 // The game manager as the race's and the menus' host: what their components read of the game.
+#include "economy/ShopManager.h"
 #include "game/GameManager.h"
 #include "levels/LevelManager.h"
 #include "race/TurboGaugeTapper.h"
@@ -11,5 +12,9 @@ TurboGaugeTapper* GameManager::TurboGauge() { return turboTapper.get(); }
 bool GameManager::IsShopOpen() const { return mm && mm->IsShopOpen(); }
 
 const LevelManager* GameManager::Levels() const { return lm.get(); }
+
+void GameManager::UpdateShopCoinsLabel() {
+    if (sm) sm->UpdateInGameGemsLabel();
+}
 
 }  // namespace Olvex

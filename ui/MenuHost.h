@@ -26,6 +26,7 @@ public:
     virtual const std::string& SaveKey() const = 0;  // prefix of the settings keys of other components
     virtual const LevelManager* Levels() const = 0;  // the level order; null before it is found
     virtual void ReloadScene() = 0;                  // the loading screen, then the game scene again
+    virtual void UpdateShopCoinsLabel() = 0;         // the shop's own coin counter, after a coin change
 };
 
 }  // namespace Olvex

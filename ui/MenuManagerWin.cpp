@@ -33,6 +33,7 @@ void MenuManager::GiveRewardOnComplete() {
     profile.coins = SaturatingInt::Add(SaturatingInt::Add(profile.coins, score), score);
     gm->SaveProfile();  // before the wait: quitting during it keeps the coins
     UpdateInGameGemsLabel();
+    gm->UpdateShopCoinsLabel();
     if (gemAnim) gemAnim->Play();
     Invoke("DoDelayed", kRewardDelay);
 }
