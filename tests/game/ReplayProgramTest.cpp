@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "game/ReplayFile.h"
@@ -41,15 +40,24 @@ const std::string kRaceScript =
 constexpr const char* kGoldenStateHash = "3c72d1ece8433c6a";
 
 // The hash a run logged at its race's end (empty without one).
-std::string LoggedHash(const std::string& log) {
-    std::smatch m;
-    return std::regex_search(log, m, std::regex("race (won|failed|ended) state_hash=([0-9a-f]{16})")) ? m[2].str() : "";
+// Plain string search: <regex> trips g++ 12's maybe-uninitialized warning in the sanitizer build.
+std::string HashAfter(const std::string& text, const std::string& marker) {
+    const size_t at = text.find(marker);
+    if (at == std::string::npos) return "";
+    const std::string hash = text.substr(at + marker.size(), 16);
+    const bool hex = hash.size() == 16 && hash.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return hex ? hash : "";
 }
 
-std::string ReplayedHash(const ProgramRun& run) {
-    std::smatch m;
-    return std::regex_search(run.out, m, std::regex("state_hash=([0-9a-f]{16})")) ? m[1].str() : "";
+std::string LoggedHash(const std::string& log) {
+    for (const char* outcome : {"race won state_hash=", "race failed state_hash=", "race ended state_hash="}) {
+        const std::string hash = HashAfter(log, outcome);
+        if (!hash.empty()) return hash;
+    }
+    return "";
 }
+
+std::string ReplayedHash(const ProgramRun& run) { return HashAfter(run.out, "state_hash="); }
 
 class Replay : public ::testing::Test {
 protected:
