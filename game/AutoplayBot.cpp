@@ -17,7 +17,10 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
+#include "platform/vehicle/Vexa_CarController.h"
 #include "platform/vehicle/Vexa_InputManager.h"
+#include "platform/vehicle/WaypointContainer.h"
+#include "race/AIDriver.h"
 #include "race/RaceManager.h"
 #include "race/TurboGaugeTapper.h"
 #include "ui/MenuManager.h"
@@ -83,9 +86,10 @@ void AutoplayBot::SceneUnloading(sky::Scene&) {
     const int32_t coins = gm ? gm->activeProfile.coins : current_.coinsAtStart;
     const size_t cars = gm ? OwnedCars(gm->activeProfile) : current_.carsAtStart;
     char line[256];
-    std::snprintf(line, sizeof line, "level=%d result=%s place=%d kills=%d coins=%d seconds=%.1f unlocked=%d",
+    std::snprintf(line, sizeof line, "level=%d result=%s place=%d kills=%d coins=%d seconds=%.1f unlocked=%d lead=%.1f",
                   current_.level, current_.result.c_str(), current_.place, current_.kills,
-                  int(coins - current_.coinsAtStart), current_.seconds, int(cars) - int(current_.carsAtStart));
+                  int(coins - current_.coinsAtStart), current_.seconds, int(cars) - int(current_.carsAtStart),
+                  current_.lead);
     out_ << line << std::endl;
     sky::Log::Info(std::string("autoplay: ") + line);
     if (++played_ >= levels_) engine_.RequestQuit();
@@ -179,6 +183,7 @@ void AutoplayBot::OnRacing() {
     if (!gm) return;
     const double seconds = sky::Time::timeAsDouble() - raceStart_;
     const bool timedOut = seconds > kRaceLimit;
+    WatchFinish();
     if (gm->inGame && !timedOut) return;
     Olvex::MenuManager* mm = gm->mm.get();
     const bool failed =
@@ -195,6 +200,45 @@ void AutoplayBot::OnRacing() {
         sky::Log::Info("autoplay: the race did not end in time; reloading the level");
         gm->ReloadScene();
     }
+}
+
+// Seconds the AI car still needs to the finish, from the waypoint line left and its speed.
+static double SecondsToFinish(const AIDriver& ai, const sky::WaypointContainer& track) {
+    const int n = track.count();
+    sky::Vec3 from = ai.transform()->position();
+    double metres = 0;
+    for (int i = std::clamp(ai.currentWaypointIndex, 0, n - 1); i < n; ++i) {
+        metres += glm::length(track.PositionAt(i) - from);
+        from = track.PositionAt(i);
+    }
+    const double speed = ai.car ? std::max(5.0, double(ai.car->speed) / 3.6) : 5.0;
+    return metres / speed;
+}
+
+void AutoplayBot::WatchFinish() {
+    Olvex::GameManager* gm = Olvex::GameManager::Instance();
+    if (!gm || current_.playerFinished) return;
+    const double now = sky::Time::timeAsDouble();
+    std::vector<AIDriver*> field = sky::FindObjectsOfType<AIDriver>();
+    if (current_.firstAiFinish < 0)
+        for (AIDriver* ai : field)
+            if (ai->raceFinished) current_.firstAiFinish = now;
+    if (!gm->levelFinished) return;
+    current_.playerFinished = true;
+    if (current_.firstAiFinish >= 0) {
+        current_.lead = current_.firstAiFinish - now;
+        return;
+    }
+    const sky::WaypointContainer* track = sky::WaypointContainer::Find();
+    double best = 0;
+    bool any = false;
+    for (AIDriver* ai : field) {
+        if (ai->killed || !track || track->count() == 0) continue;
+        const double s = SecondsToFinish(*ai, *track);
+        if (!any || s < best) best = s;
+        any = true;
+    }
+    current_.lead = any ? best : 0;
 }
 
 // ---- the end views ----------------------------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 // needle inside its window at "GO!"; in the race its BotDriver drives the player's car through the player's
 // input path; on the win view and the reward screen it takes the rewarded choices, and after a fail it
 // retries. Each level played (a win or a fail) prints one line:
-//   level=3 result=win place=1 kills=2 coins=450 seconds=41.3 unlocked=1
+//   level=3 result=win place=1 kills=2 coins=450 seconds=41.3 unlocked=1 lead=2.4
 // where coins and unlocked are what the profile gained over that level (the win's coins, a video's bonus, a
-// car taken on the reward screen). Views not built in a scene are met by the game manager's operations their
+// car taken on the reward screen), and lead is how many seconds the player's car crossed the finish ahead of
+// the first AI car (negative: that many behind it; from the AI's distance left and speed when it is still on
+// the road). Views not built in a scene are met by the game manager's operations their
 // buttons would call. After the N-th line the program quits.
 #include <cstdint>
 #include <memory>
@@ -51,6 +53,9 @@ private:
         double seconds = 0;
         int32_t coinsAtStart = 0;
         size_t carsAtStart = 0;
+        double firstAiFinish = -1;  // game time the first AI car crossed the finish (-1: none yet)
+        double lead = 0;            // seconds the player finished ahead of the first AI car
+        bool playerFinished = false;
     };
 
     void OnMenu();
@@ -58,6 +63,8 @@ private:
     void OnRacing();
     void OnEnding();
     void TapNeedle();
+    // Notes the first AI car's and the player's crossing of the finish, for the line's lead.
+    void WatchFinish();
     // A finger down and up on the object at `path`, as the automation driver taps; with mustHit, true only if
     // the finger landed on that object (not on something over it).
     bool Tap(const std::string& path, bool mustHit);

@@ -65,7 +65,7 @@ class Course:
         self.brakes = []  # (start along, end along, target speed)
         self.shortcuts = []  # waypoint indices of wide corners
         self.notes = []
-        self.ai_pace = 1.0  # the AI field's speed on this track, times the drivers' own (set by its place in a cycle)
+        self.ai_pace = 1.0  # the AI field's speed on this track, times the drivers' own (brake zones' caps stay)
 
     def _point(self, width, walls):
         return {"position": tuple(self.pos), "heading": self.heading, "width": width, "walls": walls, "shift": 0}
@@ -535,9 +535,11 @@ def last_light():
 
 # Levels per cycle, and the authored cycles (level numbers in play order): each grows harder to its end.
 CYCLE_LENGTH = 5
-AI_PACE_START = 0.86  # the AI field's pace on the first level of the first cycle
-AI_PACE_STEP = 0.03  # ... grows this much per level through a cycle
-AI_PACE_PER_CYCLE = 0.02  # ... and each later cycle starts this much quicker
+# The AI field's pace through a cycle (its top and corner speeds, times the drivers' own; brake zones' caps
+# stay): a cycle's first level the easiest, its last the hardest, each later authored cycle a little quicker.
+AI_PACE_START = 0.86
+AI_PACE_STEP = 0.03
+AI_PACE_PER_CYCLE = 0.02
 CYCLES = [("First Flight", [1, 2, 3, 4, 5]), ("Cloud Hopper", [6, 7, 8, 9, 10]), ("Night Wind", [11, 12, 13, 14, 15])]
 
 COURSES = [first_flight, cloud_steps, sky_hook, narrow_ridge, big_loop, tailwind, switchbacks, needle,
@@ -610,7 +612,8 @@ def placed_field(parent):
 
 def keep_placed(made, old_children, field):
     """What others put into the objects this script makes survives a new layout: the cars on the grid's slots
-    (or, on a grid without cars, Level 1's field), and components added to the finish (its FinishPlatform)."""
+    (or, on a grid without cars, Level 1's field), and components and children added to the finish (its
+    FinishPlatform and its effects)."""
     old = {c["name"]: c for c in old_children}
     for obj in made:
         before = old.get(obj["name"])
@@ -622,9 +625,19 @@ def keep_placed(made, old_children, field):
                 if cars:
                     slot["children"] = json.loads(json.dumps(cars))
         elif before is not None:
-            ours = {c["type"] for c in obj.get("components", [])}
-            obj["components"] = obj.get("components", []) + [
-                c for c in before.get("components", []) if c["type"] not in ours]
+            ours = {c["type"]: c for c in obj.setdefault("components", [])}
+            for c in before.get("components", []):
+                if c["type"] in ours:
+                    # Fields others set on a component of ours (the finish's effect list) stay.
+                    for key, value in c.items():
+                        ours[c["type"]].setdefault(key, value)
+                else:
+                    obj["components"].append(c)
+            # ... and the children others hung on it (the finish's confetti cannons and sparks).
+            names = {c["name"] for c in obj.get("children", [])}
+            extra = [c for c in before.get("children", []) if c["name"] not in names]
+            if extra:
+                obj["children"] = obj.get("children", []) + extra
 
 
 def write_shots(courses, out):
@@ -680,13 +693,20 @@ def write_page(courses, out):
         f.write("\n".join(rows) + "\n")
 
 
-def ai_pace(level):
-    """The AI field's pace on a level: it grows through each authored cycle (the first level of a cycle the
-    easiest, its last the hardest), and each later cycle starts a little quicker than the one before."""
+def place_in_cycle(level):
+    """The 0-based place of a level in its authored cycle and the cycle's index (None for a level in none)."""
     for c, (_, numbers) in enumerate(CYCLES):
         if level in numbers:
-            return round(AI_PACE_START + AI_PACE_STEP * numbers.index(level) + AI_PACE_PER_CYCLE * c, 3)
-    return 1.0
+            return numbers.index(level), c
+    return None
+
+
+def ai_pace(level):
+    """The AI field's pace on a level: it grows through each authored cycle and a little from cycle to cycle."""
+    place = place_in_cycle(level)
+    if place is None:
+        return 1.0
+    return round(AI_PACE_START + AI_PACE_STEP * place[0] + AI_PACE_PER_CYCLE * place[1], 3)
 
 
 def write_scene(courses):
@@ -716,7 +736,7 @@ def write_scene(courses):
         keep_placed(made, level.get("children", []), field)
         level["children"] = made + kept
     with open(SCENE, "w") as f:
-        f.write(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
+        f.write(json.dumps(scene, indent=1) + "\n")
 
 
 def main():

@@ -108,6 +108,32 @@ void Vexa_AIController::SetTargetWaypoint(int index) {
     RePath();
 }
 
+bool Vexa_AIController::RightIfOverturned(float speedKmh, float dt) {
+    Transform* t = transform();
+    const bool overturned = t->up().y < kOverturnedUp && speedKmh < kOverturnedSpeed;
+    overturnedTimer_ = overturned ? overturnedTimer_ + dt : 0;
+    if (overturnedTimer_ < overturnedTime) return false;
+    overturnedTimer_ = 0;
+    stuckTimer_ = reverseTimer_ = 0;
+    // Upright where it lies, a little above the road, heading for its waypoint.
+    const Vec3 pos = t->position();
+    const Vec3 to = Flat(TargetPoint(currentWaypointIndex) - pos);
+    const float yaw = glm::length(to) > 1e-3f ? glm::degrees(std::atan2(to.x, to.z)) : t->eulerAngles().y;
+    const Quat upright = glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0));
+    if (Rigidbody* body = car ? car->rigid.get() : nullptr) {
+        body->SetVelocity(Vec3(0));
+        body->SetAngularVelocity(Vec3(0));
+        body->MovePosition(pos + Vec3(0, kRightingLift, 0));
+        body->MoveRotation(upright);
+    } else {
+        t->SetPosition(pos + Vec3(0, kRightingLift, 0));
+        t->SetRotation(upright);
+    }
+    RePath();
+    Hold(0, 0, 0);
+    return true;
+}
+
 void Vexa_AIController::RePath() {
     repathTimer_ = 0;
     NavMeshAgent* agent = navigationAgent.get();
@@ -328,6 +354,8 @@ void Vexa_AIController::Decide(float stepDt) {
     if (err > 0) throttle = std::clamp(err / 12, 0.25f, 1.0f) * throttleScale;
     else if (err < -4) brake = std::clamp(-err / 25, 0.0f, 1.0f);
 
+    // On its roof or side, at a standstill: backing up cannot help, so the car is set back on its wheels.
+    if (RightIfOverturned(speedKmh, dt)) return;
     // Stuck: throttle open, barely moving. Back up with the wheels turned the other way, then rejoin.
     if (reverseTimer_ > 0) {
         reverseTimer_ -= dt;

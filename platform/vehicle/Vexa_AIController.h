@@ -56,6 +56,7 @@ public:
     float laneKeep = 0.6f;             // 0..1: how much of its starting offset from the centre line it keeps
     float stuckTime = 2.5f;            // seconds nearly still with the throttle open before backing up
     float reverseTime = 2.2f;          // seconds of backing up
+    float overturnedTime = 2;          // seconds on its roof or side at a standstill before it is set upright
     bool stopAtLastWaypoint = true;    // brake to a stop after the last waypoint (else loop to the first)
     int32_t thinkSteps = 2;            // physics steps per driving decision (inputs are held in between)
 
@@ -80,6 +81,8 @@ private:
     float CornerSpeedAhead(float speedKmh);
     float AvoidCars(float& throttleScale);
     float AvoidObstacles(float speedKmh, float& throttleScale);
+    // Sets an overturned car that has come to rest back on its wheels; true on the step it does.
+    bool RightIfOverturned(float speedKmh, float dt);
     void RePath();
 
     Vexa_Inputs held_;                             // the last decision, given to the car until the next
@@ -89,6 +92,11 @@ private:
     float reverseTimer_ = 0;
     float repathTimer_ = 0;
     float reverseSteer_ = 0;
+    float overturnedTimer_ = 0;  // seconds overturned at a standstill
+
+    static constexpr float kOverturnedUp = 0.3f;  // the car's up axis this low (or lower): on its roof or side
+    static constexpr float kOverturnedSpeed = 8;  // km/h: below this it has come to rest
+    static constexpr float kRightingLift = 1.0f;  // metres above where it lay, to drop back onto its wheels
     int brakeZoneCount_ = 0;
     bool laneChosen_ = false;
     int thinkCount_ = 1 << 20;  // decides on the first step

@@ -18,7 +18,7 @@ struct Line {
     int level = 0;
     std::string result;
     int place = 0, kills = 0, coins = 0, unlocked = 0;
-    double seconds = 0;
+    double seconds = 0, lead = 0;
 };
 
 // Runs the program; its exit code, its standard output in `out` and its error output in `err`.
@@ -32,21 +32,21 @@ int RunProgram(const TempDataDir& dir, const std::string& arguments, std::string
     return WEXITSTATUS(status);
 }
 
-// The bot's lines, one per level: "level=3 result=win place=1 kills=0 coins=175 seconds=22.4 unlocked=0".
+// The bot's lines, one per level: "level=3 result=win place=1 kills=0 coins=175 seconds=22.4 unlocked=0 lead=2.1".
 // Read with sscanf: <regex> trips g++ 12's maybe-uninitialized warning in the sanitizer build.
 std::vector<Line> Lines(const std::string& text) {
     std::vector<Line> lines;
     std::istringstream in(text);
     for (std::string row; std::getline(in, row);) {
         int level = 0, place = 0, kills = 0, coins = 0, unlocked = 0;
-        double seconds = 0;
+        double seconds = 0, lead = 0;
         char result[16] = {};
-        if (std::sscanf(row.c_str(), "level=%d result=%15s place=%d kills=%d coins=%d seconds=%lf unlocked=%d", &level,
-                        result, &place, &kills, &coins, &seconds, &unlocked) != 7)
+        if (std::sscanf(row.c_str(), "level=%d result=%15s place=%d kills=%d coins=%d seconds=%lf unlocked=%d lead=%lf",
+                        &level, result, &place, &kills, &coins, &seconds, &unlocked, &lead) != 8)
             continue;
         const std::string r = result;
         if (r != "win" && r != "fail" && r != "timeout") continue;
-        lines.push_back({level, r, place, kills, coins, unlocked, seconds});
+        lines.push_back({level, r, place, kills, coins, unlocked, seconds, lead});
     }
     return lines;
 }
@@ -71,6 +71,9 @@ TEST(AutoplayProgram, PlaysTheLevelsThroughTheScreensAndTheProfileHoldsWhatTheLi
         if (l.result == "win") {
             // At least the finish's 50 and the place's bonus are paid out.
             EXPECT_GE(l.coins, 50);
+            // First over the line: ahead of every AI car; behind one: the lead says by how much.
+            if (l.place == 1) EXPECT_GT(l.lead, 0);
+            else EXPECT_LT(l.lead, 0);
             ++wins;
             ++level;
         } else {

@@ -231,6 +231,19 @@ TEST_F(TrackTest, StuckAiCarBacksUpAndRejoins) {
     EXPECT_GE(ai->currentWaypointIndex, 3) << "never got past the wall";
 }
 
+TEST_F(TrackTest, OverturnedAiCarIsSetBackOnItsWheelsAndFinishes) {
+    // On its roof across the road, as after a crash in the pack.
+    GameObject* car = track.SpawnCar("AI", track.StartPoint(-20, 0) + Vec3(0, 1.5f, 0), track.StartYaw() + 90, true);
+    car->transform()->SetRotation(car->transform()->rotation() * EulerToQuat({0, 0, 180}));
+    auto* ai = car->GetComponent<Vexa_AIController>();
+    engine.RunSeconds(1, kFrame);
+    ASSERT_LT(car->transform()->up().y, 0) << "the car should lie on its roof";
+    engine.RunSeconds(2.5f, kFrame);
+    EXPECT_GT(car->transform()->up().y, 0.9f) << "still overturned";
+    engine.RunSeconds(60, kFrame);
+    EXPECT_TRUE(ai->reachedLastWaypoint());
+}
+
 TEST_F(TrackTest, CarSurvivesDeactivationAndLosingItsBody) {
     GameObject* car = track.SpawnCar("AI", track.StartPoint(10, 0), track.StartYaw(), true);
     engine.RunSeconds(2, kFrame);
