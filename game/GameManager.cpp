@@ -13,6 +13,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
+#include "race/RaceManager.h"
 #include "race/TurboGaugeTapper.h"
 #include "services/ServicesManager.h"
 #include "ui/AudioManager.h"
@@ -195,6 +196,9 @@ sky::Coroutine GameManager::StartRaceWithLights() {
     inGame = true;
     StartVexaControls();
     SetRaceIDs();
+    // The position label has just been shown: it reads a ranked place from its first frame, not the empty
+    // list's "0th" until the next even frame's ranking.
+    if (RaceManager* race = RaceManager::Instance()) race->UpdateLeaderBoard();
 }
 
 // --- level change --------------------------------------------------------------------------------------

@@ -162,8 +162,12 @@ AiPrefab* GameManager::FreeSlotFor(RaceManager& race, CarType carType, const std
     return nullptr;
 }
 
-// The copy takes the replaced car's place and track, frozen and hidden like the rest of the field.
+// The copy takes the replaced car's place and track, frozen and hidden like the rest of the field. The replaced
+// racer's identity goes back to the pool first, so the copy draws from a pool as full as the grid left it:
+// however often the shop swaps, every AI car on the grid shows a racer of its own.
 void GameManager::SwapAICar(AIDriver& replaced, const sky::TemplateRef& prefab) {
+    if (RaceManager* race = RaceManager::Instance()) race->ReturnAiIdentity(std::move(replaced.raceIdentity));
+    replaced.raceIdentity = {};
     sky::Transform* at = replaced.transform();
     sky::GameObject* copy = sky::Instantiate(prefab, at->position(), at->rotation(), at->parent());
     auto* driver = copy->GetComponent<AIDriver>();

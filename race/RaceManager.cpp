@@ -79,6 +79,11 @@ AiIdentitiy RaceManager::GetRandomAiIdentity() {
     return drawn;
 }
 
+void RaceManager::ReturnAiIdentity(AiIdentitiy identity) {
+    if (identity.name.empty() && !identity.flag) return;
+    aiIdentities.push_back(std::move(identity));
+}
+
 void RaceManager::UpdateLeaderBoard() {
     // A car destroyed since "GO!" (its reference reads empty) is no longer in the race.
     std::erase_if(raceCars, [](const sky::Ref<VehicleController>& car) { return !car; });

@@ -28,9 +28,12 @@ public:
     // The standings, on even frames.
     void Update() override;
 
-    // Takes one identity out of the pool at random, so no two AI cars share one. An empty pool (the shop
-    // can swap AI cars more often than there are identities) gives a blank identity and says so in the log.
+    // Takes one identity out of the pool at random, so no two AI cars share one. An empty pool (a scene with
+    // more AI cars than identities) gives a blank identity and says so in the log.
     AiIdentitiy GetRandomAiIdentity();
+    // Puts back the identity of an AI car that leaves the grid (the roster swapped its model), so the racer can
+    // be drawn again and the pool does not run dry; a blank identity is not put back.
+    void ReturnAiIdentity(AiIdentitiy identity);
     // Sorts the race's cars by race progress, the leader last (cars at equal progress keep their order),
     // and writes the player's position into the position label.
     void UpdateLeaderBoard();

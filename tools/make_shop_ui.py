@@ -109,7 +109,8 @@ def main():
     kids = [c for c in ui["children"] if c["name"] not in MADE]
     loading = [c for c in kids if c["name"] == "Loading"]
     kids = [c for c in kids if c["name"] != "Loading"]
-    shop_button = button("ShopButton", "SHOP", (-330, 420), 300, 130, (0.95, 0.55, 0.1, 1), anchor=(0.5, 0),
+    # Bottom left, beside the start-turbo gauge and under its hint.
+    shop_button = button("ShopButton", "SHOP", (-350, 220), 300, 130, (0.95, 0.55, 0.1, 1), anchor=(0.5, 0),
                          active=False)
     ui["children"] = kids + [shop_view(), shop_button, reward_view()] + loading
 

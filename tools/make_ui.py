@@ -124,7 +124,9 @@ def main_view():
         label("Subtitle", (0, -450), (0.5, 1), (1000, 70), "race above the clouds", 44, [0.85, 0.92, 1, 1]),
         badge("BestBadge", (0, -570), (0.5, 1), (520, 100),
               [label("Best", (0, 0), (0.5, 0.5), (500, 90), "BEST: 0", 54, WHITE, best_fit=True)]),
-        button("Play", (0, 250), (0.5, 0), (600, 190), "PLAY", GREEN,
+        # Over the road ahead, between the best score and the steering hint: the start-turbo gauge and its hint
+        # take the bottom of the screen, under the player's car.
+        button("Play", (0, 1130), (0.5, 0), (600, 190), "PLAY", GREEN,
                [call(GAME, "GameManager", "StartGameAtCurrentLevel")], font_size=84),
         button("Sound", (110, -110), (0, 1), (130, 130), None, BADGE, [call(AUDIO, "AudioManager", "ToggleSounds")],
                sprite=CIRCLE, children=[obj("Icon", (0, 0), [rect((0.5, 0.5), (92, 92)),
@@ -167,6 +169,19 @@ def leaderboard_row(i):
     ])
 
 
+def coin_burst(pos, anchor):
+    """The win panel's coin burst (the menu's gemAnim): coins thrown up and out of the coin badge, falling away
+    and fading; played when the bonus is paid and when the panel is left without it."""
+    return obj("CoinBurst", pos, [rect(anchor, (10, 10)), {
+        "type": "ParticleSystem", "uiSpace": True, "playOnAwake": False, "looping": False, "duration": 1,
+        "rateOverTime": 0, "bursts": [{"time": 0, "count": 36}], "maxParticles": 80,
+        "startLifetime": [0.9, 1.4], "startSpeed": [700, 1400], "startSize": [48, 80], "startRotation": [0, 360],
+        "gravityModifier": 2.4, "drag": 0.6, "shape": 1, "shapeRadius": 30,
+        "colorOverLifetime": [{"t": 0, "color": [1, 1, 1, 1]}, {"t": 0.7, "color": [1, 1, 1, 1]},
+                              {"t": 1, "color": [1, 1, 1, 0]}],
+        "material": "materials/ui/CoinBurst.json"}])
+
+
 def win_view():
     rows = [leaderboard_row(i) for i in range(LEADERBOARD_ROWS)]
     return obj("Win", (0, 0), [full(), image(color=SHADE)], [
@@ -180,6 +195,7 @@ def win_view():
                [call(MENU, "MenuManager", "OnWinRvTap")], font_size=60),
         button("Next", (0, 270), (0.5, 0), (640, 150), "CONTINUE", GREEN,
                [call(MENU, "MenuManager", "JustAnim", ["UI/Win"])], font_size=60),
+        coin_burst((0, -1265), (0.5, 1)),
     ], active=False)
 
 
@@ -215,7 +231,7 @@ def sound_switch():
 
 def settings_view():
     return obj("Settings", (0, 0), [full(), image(color=SHADE, raycast=True)], [
-        obj("Card", (0, 0), [rect((0.5, 0.5), (860, 620)), image(PANEL, [0.08, 0.13, 0.26, 0.96], sliced=True)], [
+        obj("Card", (0, 0), [rect((0.5, 0.5), (860, 620)), image(PANEL, [0.08, 0.13, 0.26, 1], sliced=True)], [
             label("Title", (0, 220), (0.5, 0.5), (800, 120), "SETTINGS", 88, GOLD),
             label("SoundLabel", (-170, 0), (0.5, 0.5), (380, 100), "SOUND", 60, WHITE, align=3),
             sound_switch(),
@@ -243,7 +259,7 @@ def persistent_view():
 
 def restyle_turbo(group):
     """The start-turbo group: its tapper stays on the needle; the dial shows the needle's travel and window."""
-    group["position"] = [0, 560, 0]
+    group["position"] = [0, 230, 0]
     hint, gauge = group["children"][0], group["children"][1]
     hint["position"] = [0, 200, 0]
     hint["components"] = [rect((0.5, 0.5), (900, 80)), text("TAP TAP TAP FOR A PERFECT START!", 46, GOLD, best_fit=True)]
@@ -297,13 +313,16 @@ def build_ui(old):
     tutorial = label("Tutorial", (0, 900), (0.5, 0), (900, 80), "Drag anywhere to steer", 46, WHITE)
     timer = label("Timer", (0, 160), (0.5, 0.5), (900, 300), "", 220, WHITE)
     feedback = label("Feedback", (0, 440), (0.5, 0.5), (1000, 140), " ", 88, GOLD, active=False, best_fit=True)
-    views = [main_view(), game_view(kids["Game"]), win_view(), fail_view(), settings_view(), persistent_view(),
+    views = [main_view(), game_view(kids["Game"]), win_view(), fail_view(), persistent_view(), settings_view(),
              loading_view()]
     keep_foreign_children(views, kids)
     loading = views.pop()
-    made = {v["name"] for v in views} | {"Timer", "Feedback", "TurboGroup", "Tutorial", "Wheel", "Loading"}
+    settings = views.pop()
+    made = {v["name"] for v in views} | {"Timer", "Feedback", "TurboGroup", "Tutorial", "Wheel", "Settings", "Loading"}
     others = [c for c in old["children"] if c["name"] not in made]  # whole panels other tools added
-    old["children"] = views + [timer, feedback, turbo, tutorial, wheel] + others + [loading]
+    # The settings panel opens over the main menu, whose start-turbo gauge and steering hint stay up: it is drawn
+    # over them (and takes the taps meant for the gauge).
+    old["children"] = views + [timer, feedback, turbo, tutorial, wheel] + others + [settings, loading]
 
 
 def leaderboard_items():
@@ -334,6 +353,7 @@ def wire_menu(menu):
         "LeaderboardItems": leaderboard_items(),
         "winRv": "UI/Win/RvBonus",
         "winGemsAmount": "UI/Win/Gems/Amount",
+        "gemAnim": "UI/Win/CoinBurst",
         "turboGauge": "UI/TurboGroup/Gauge",
         "turboUIGroup": "UI/TurboGroup",
         "tutorial": "UI/Tutorial",
@@ -357,12 +377,13 @@ def main():
                 elif c["type"] == "AudioManager":
                     c.update({"home_SoundButtonImage": "UI/Main/Sound/Icon",
                               "soundOffSprite": "textures/ui/sound_off.png",
-                              "soundOnSprite": "textures/ui/sound_on.png"})
+                              "soundOnSprite": "textures/ui/sound_on.png",
+                              "soundSwitch": "UI/Settings/Card/SoundSwitch"})
                 elif c["type"] == "RaceManager":
                     c["racePositionLabel"] = "UI/Game/Position"
                     c["enemyKillCountLabel"] = "UI/Game/KillsBadge/Kills"
     with open(SCENE, "w") as f:
-        json.dump(scene, f, indent=1, ensure_ascii=False)
+        json.dump(scene, f, indent=1)
         f.write("\n")
 
 

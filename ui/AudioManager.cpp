@@ -21,6 +21,7 @@ SKY_REGISTER(AudioManager) {
     t.Field("soundOffSprite", &AudioManager::soundOffSprite);
     t.Field("soundOnSprite", &AudioManager::soundOnSprite);
     t.Field("audioPlayer", &AudioManager::audioPlayer);
+    t.Field("soundSwitch", &AudioManager::soundSwitch);
     t.Method("ToggleSounds", &AudioManager::ToggleSounds);
     t.Method("ToggleAudioMute", &AudioManager::ToggleAudioMute);
     t.Method("AudioPaused", &AudioManager::AudioPaused);
@@ -81,6 +82,7 @@ sky::Coroutine AudioManager::ToggleSequence() {
 
 // Every source is stopped both ways, so nothing that played before the change resumes when sound comes back.
 void AudioManager::ToggleAudioMute(bool state, [[maybe_unused]] bool isStart) {
+    if (soundSwitch) soundSwitch->SetOn(!state);
     if (state) {
         if (home_SoundButtonImage) home_SoundButtonImage->sprite = soundOffSprite;
         StopEverySource();

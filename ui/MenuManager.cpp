@@ -38,7 +38,7 @@ SKY_REGISTER(MenuManager) {
     t.Field("CurrencyLabel", &MenuManager::CurrencyLabel, F::Required);
     t.Field("LeaderboardItems", &MenuManager::LeaderboardItems);
     t.Field("winRv", &MenuManager::winRv, F::Required);
-    t.Field("gemAnim", &MenuManager::gemAnim);
+    t.Field("gemAnim", &MenuManager::gemAnim, F::Required);
     t.Field("winGemsAmount", &MenuManager::winGemsAmount, F::Required);
     t.Field("turboGauge", &MenuManager::turboGauge);
     t.Field("turboUIGroup", &MenuManager::turboUIGroup, F::Required);
@@ -85,6 +85,7 @@ void MenuManager::Awake() {
         {"GameplayFeedbackLabel", bool(GameplayFeedbackLabel)},
         {"CurrencyLabel", bool(CurrencyLabel)},
         {"winRv", bool(winRv)},
+        {"gemAnim", bool(gemAnim)},
         {"winGemsAmount", bool(winGemsAmount)},
         {"turboUIGroup", bool(turboUIGroup)},
         {"tutorial", bool(tutorial)},

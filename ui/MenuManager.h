@@ -55,8 +55,8 @@ public:
     void DoDelayed();                                   // hand-over to the reward screen after the bonus
     void DoDelayedJustAnim();                           // ... after leaving without it
 
-    // Every view and label but the shop view, the reward screen and the coin burst is required; a missing
-    // one is reported at load.
+    // Every view and label but the shop view and the reward screen is required; a missing one is reported at
+    // load.
     void Awake() override;
 
     sky::Ref<sky::GameObject> mainView;                   // main menu panel
@@ -81,7 +81,7 @@ public:
     sky::Ref<sky::Text> CurrencyLabel;                    // coin balance; its parent blinks
     std::vector<LeaderboardItem> LeaderboardItems;        // results rows, top first (filled by the win)
     sky::Ref<sky::Button> winRv;                          // the win panel's rewarded-video button
-    sky::Ref<sky::ParticleSystem> gemAnim;                // coin burst, may be absent
+    sky::Ref<sky::ParticleSystem> gemAnim;                // coin burst over the win panel
     sky::Ref<sky::Text> winGemsAmount;                    // "+" and the coins won, win panel; its parent blinks
     sky::Ref<sky::GameObject> turboGauge;                 // the start-turbo gauge itself (used by nothing here)
     sky::Ref<sky::GameObject> turboUIGroup;               // start-turbo gauge UI, shown while the race is prepared

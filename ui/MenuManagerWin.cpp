@@ -34,13 +34,13 @@ void MenuManager::GiveRewardOnComplete() {
     gm->SaveProfile();  // before the wait: quitting during it keeps the coins
     UpdateInGameGemsLabel();
     gm->UpdateShopCoinsLabel();
-    if (gemAnim) gemAnim->Play();
+    gemAnim->Play();
     Invoke("DoDelayed", kRewardDelay);
 }
 
 void MenuManager::JustAnim(const sky::Ref<sky::GameObject>& g) {
     toClose = g;
-    if (gemAnim) gemAnim->Play();
+    gemAnim->Play();
     Invoke("DoDelayedJustAnim", kJustAnimDelay);
 }
 

@@ -17,10 +17,14 @@ SKY_REGISTER(Switch) {
     t.Method("OnClickSwitchButton", &Switch::OnClickSwitchButton);
 }
 
+sky::Slider* Switch::FindSlider() {
+    sky::Transform* knobRow = transform()->childCount() > 0 ? transform()->GetChild(0) : nullptr;
+    return knobRow ? knobRow->gameObject()->GetComponent<sky::Slider>() : nullptr;
+}
+
 void Switch::Awake() {
     _button = GetComponent<sky::Button>();
-    sky::Transform* knobRow = transform()->childCount() > 0 ? transform()->GetChild(0) : nullptr;
-    _slider = knobRow ? knobRow->gameObject()->GetComponent<sky::Slider>() : nullptr;
+    _slider = FindSlider();
     std::string field, fault;
     if (!switchHandle) field = "switchHandle", fault = "the switch needs its knob image";
     else if (!_button) field = "_button", fault = "the switch needs a Button on its own object";
@@ -44,7 +48,18 @@ void Switch::Start() {
 void Switch::OnClickSwitchButton() {
     isOn = !isOn;
     _button->interactable = false;
-    StartCoroutine(Slide(isOn ? 1.0f : 0.0f, isOn ? switchOn : switchOff));
+    sliding_ = true;
+    slide_ = StartCoroutine(Slide(isOn ? 1.0f : 0.0f, isOn ? switchOn : switchOff));
+}
+
+void Switch::SetOn(bool on) {
+    if (on == isOn && sliding_) return;
+    if (sliding_) StopCoroutine(slide_);
+    sliding_ = false;
+    isOn = on;
+    if (sky::Slider* slider = FindSlider()) slider->SetValue(on ? 1.0f : 0.0f);
+    if (switchHandle) switchHandle->sprite = on ? switchOn : switchOff;
+    if (sky::Button* button = GetComponent<sky::Button>()) button->interactable = true;
 }
 
 // The slider clamps to its range, which is how the knob lands exactly on its end.
@@ -57,4 +72,5 @@ sky::Coroutine Switch::Slide(float target, std::shared_ptr<sky::Sprite> picture)
     switchHandle->sprite = std::move(picture);
     co_await sky::WaitForEndOfFrame();
     _button->interactable = true;
+    sliding_ = false;
 }

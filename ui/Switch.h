@@ -20,6 +20,10 @@ public:
     void Awake() override;
     void Start() override;  // listens to its own button
     void OnClickSwitchButton();
+    // Puts the switch in a position decided elsewhere (the stored sound choice at start, the main menu's sound
+    // button): the knob goes straight to its end with its picture, on a hidden panel too. A switch already
+    // there, or sliding there, is left as it is; one sliding the other way stops and takes taps again.
+    void SetOn(bool on);
 
     sky::Ref<sky::Image> switchHandle;       // the knob whose picture changes
     std::shared_ptr<sky::Sprite> switchOn;   // knob picture in the on position
@@ -32,4 +36,9 @@ public:
 
 private:
     sky::Coroutine Slide(float target, std::shared_ptr<sky::Sprite> picture);
+    // The slider on the first child, or null; found again for a switch whose panel has not woken yet.
+    sky::Slider* FindSlider();
+
+    sky::CoroutineId slide_;  // the knob's slide while one runs
+    bool sliding_ = false;    // the knob is on its way to an end
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/UiCall.h"
 
 #include "platform/core/DataError.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Register.h"
@@ -46,8 +47,13 @@ bool UiCall::Invoke() const {
     ReadContext ctx;
     ctx.objectPath = c->gameObject()->Path();
     ctx.field = method;
-    // Object arguments are scene paths, as everywhere in the authored data.
-    ctx.resolve = [](const std::string& path) { return GameObject::Find(path); };
+    // Object arguments are scene paths, as everywhere in the authored data, and name objects active or not: a
+    // button's usual argument is a hidden panel to show.
+    ctx.resolve = [](const std::string& path) {
+        Engine& engine = Engine::Current();
+        if (GameObject* o = GameObject::FindInRoots(engine.activeScene().roots, path)) return o;
+        return GameObject::FindInRoots(engine.persistentScene().roots, path);
+    };
     try {
         m->call(owner->fromComponent(c), args.values, ctx);
     } catch (const DataError& e) {

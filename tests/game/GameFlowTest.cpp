@@ -15,8 +15,11 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/SdkModule.h"
+#include "platform/ui/Button.h"
 #include "services/ServicesManager.h"
 #include "tests/game/GameSceneFixture.h"
+#include "ui/AudioManager.h"
+#include "ui/MenuManager.h"
 
 using Olvex::GameManager;
 
@@ -353,6 +356,41 @@ TEST(ShippedScenes, PreloadOpensTheGameWhoseCountdownReleasesTheRace) {
     engine.RunFrames(2);
     EXPECT_EQ(ServicesManager::Instance(), services);  // the services object survives the reload
     EXPECT_EQ(GameManager::Instance()->lm->current->gameObject()->name, "Level2");
+    sky::SceneCache::Clear();
+}
+
+// The shipped main menu's settings: its button opens the hidden panel and the panel's close brings the menu
+// back; with sound stored off, the panel's switch stands off like the main menu's sound button.
+TEST(ShippedScenes, TheSettingsPanelOpensAndClosesAndItsSwitchShowsTheStoredSound) {
+    TempDataDir dir;
+    sky::SceneCache::Clear();
+    sky::Project::Load();
+    sky::Engine engine;
+    sky::ModuleOptions options;
+    options.headless = true;
+    sky::ModuleRegistry::InstallModules(engine, options);
+    engine.SetBuildScenes(sky::Project::scenes());
+    sky::Settings::DeleteAll();
+    sky::Settings::SetInt("_gameKey_sounds", 1);
+    engine.LoadSceneNow(1);
+    engine.RunFrames(2);
+    GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    Olvex::MenuManager* mm = gm->mm.get();
+    Olvex::AudioManager* am = gm->am.get();
+    ASSERT_NE(am->soundSwitch.get(), nullptr);
+    EXPECT_FALSE(am->soundSwitch->isOn);
+    EXPECT_EQ(am->soundSwitch->switchHandle->sprite, am->soundSwitch->switchOff);
+    EXPECT_EQ(am->home_SoundButtonImage->sprite, am->soundOffSprite);
+
+    sky::GameObject::Find("UI/Main/SettingsButton")->GetComponent<sky::Button>()->Press();
+    EXPECT_TRUE(mm->settingsView->activeSelf());
+    EXPECT_FALSE(mm->mainView->activeSelf());
+    engine.RunFrames(2);
+    EXPECT_FALSE(am->soundSwitch->isOn) << "the panel's own start-up keeps the position";
+    sky::GameObject::Find("UI/Settings/Card/Close")->GetComponent<sky::Button>()->Press();
+    EXPECT_TRUE(mm->mainView->activeSelf());
+    EXPECT_FALSE(mm->settingsView->activeSelf());
     sky::SceneCache::Clear();
 }
 

@@ -139,6 +139,14 @@ public:
                      text("FailScore"),
                      text("Kills"),
                      Json{{"name", "WinRv"}, {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}},
+                     Json{{"name", "GemBurst"},
+                          {"components",
+                           {{{"type", "ParticleSystem"},
+                             {"playOnAwake", false},
+                             {"looping", false},
+                             {"duration", 1},
+                             {"rateOverTime", 0},
+                             {"bursts", {{{"time", 0}, {"count", 12}}}}}}}},
                      Json{{"name", "Wheel"}, {"components", {{{"type", "Image"}}}}}}}};
         Json menu = {{"type", "MenuManager"},
                      {"mainView", "UI/Main"},
@@ -164,7 +172,8 @@ public:
                      {"SwerveSteerWheel", "UI/Wheel"},
                      {"failScoreLabel", "UI/FailScore"},
                      {"enemyKillCountLabel", "UI/Kills"},
-                     {"winRv", "UI/WinRv"}};
+                     {"winRv", "UI/WinRv"},
+                     {"gemAnim", "UI/GemBurst"}};
         Json managers = Json::array({
             {{"name", "Game"},
              {"components",

@@ -60,7 +60,8 @@ struct MenuGame : GameScene {
                 if (m["name"] == "Audio")
                     m["components"][0].update({{"home_SoundButtonImage", "UI/Wheel"},
                                                {"soundOnSprite", "sprites/on"},
-                                               {"soundOffSprite", "sprites/off"}});
+                                               {"soundOffSprite", "sprites/off"},
+                                               {"soundSwitch", "UI/Switch"}});
             }
         }
         if (edit) edit(scene);
@@ -77,9 +78,18 @@ struct MenuGame : GameScene {
             {"type": "Switch", "switchHandle": "UI/Switch/Track/Knob", "switchOn": "sprites/on",
              "switchOff": "sprites/off"}],
             "children": [{"name": "Track", "components": [{"type": "Slider", "minValue": 0, "maxValue": 1}],
-                          "children": [{"name": "Knob", "components": [{"type": "Image"}]}]}]})");
+                          "children": [{"name": "Knob", "components": [{"type": "Image", "sprite": "sprites/off"}]}]}]})");
     }
     AudioManager* am() { return gm()->am.get(); }
+    // The switch's position: on or off, with its knob at that end and that end's picture, and taking taps.
+    void ExpectSwitch(bool on) {
+        Switch* sw = am()->soundSwitch.get();
+        ASSERT_NE(sw, nullptr);
+        EXPECT_EQ(sw->isOn, on);
+        EXPECT_FLOAT_EQ(sw->transform()->GetChild(0)->gameObject()->GetComponent<sky::Slider>()->value(), on ? 1 : 0);
+        EXPECT_EQ(sw->switchHandle->sprite.get(), (on ? sw->switchOn : sw->switchOff).get());
+        EXPECT_TRUE(sw->GetComponent<sky::Button>()->interactable);
+    }
     sky::Image* soundButton() { return am()->home_SoundButtonImage.get(); }
     bool paused() { return sky::AudioModule::Of(engine()).paused(); }
     void Seconds(double s) { engine().RunSeconds(s, kFrame); }
@@ -166,6 +176,7 @@ TEST(WinPanel, TheBonusPaysTwiceTheScoreOnceAndHandsOverOnce) {
         EXPECT_EQ(mm->winGemsAmount->text, "+" + std::to_string(score * 3));
         EXPECT_FALSE(mm->winRv->interactable);
         EXPECT_EQ(mm->CurrencyLabel->text, std::to_string(score * 3));
+        EXPECT_TRUE(mm->gemAnim->isPlaying());  // the coin burst, a score of 0 included
         const int loads = game.engine().sceneLoadCount();
         mm->JustAnim(mm->winView);  // the other way off the panel, before the wait ends
         game.Seconds(1.4);
@@ -196,6 +207,9 @@ TEST(WinPanel, TheRewardScreenOpensOnceWhicheverWaysOffThePanelAreTaken) {
     game.gm()->WinGameAtCurrentLevel();
     Olvex::MenuManager* mm = game.mm();
     auto* screen = static_cast<CountingRewardScreen*>(mm->afterWinView.get());
+    EXPECT_FALSE(mm->gemAnim->isPlaying());
+    mm->JustAnim(mm->winView);
+    EXPECT_TRUE(mm->gemAnim->isPlaying());  // the coin burst as the panel is left without the video
     mm->OnWinRvTap();
     game.Frames(1);
     mm->JustAnim(mm->winView);
@@ -227,11 +241,17 @@ TEST(Sound, TheFirstRunStoresSoundOnAndAStoredChoiceIsApplied) {
         const char* what;
         int stored;  // -1: no key
         bool muted;
+        bool panelHidden = false;  // the switch's panel is closed at start, as the settings panel is
     };
     for (const Case& c : {Case{"first run", -1, false}, Case{"stored off", 1, true}, Case{"stored on", 0, false},
-                          Case{"another value", 7, false}}) {
+                          Case{"another value", 7, false}, Case{"stored off, panel closed", 1, true, true}}) {
         SCOPED_TRACE(c.what);
-        MenuGame game;
+        MenuGame game(true, [&](sky::Json& scene) {
+            for (sky::Json& o : scene["objects"])
+                if (o["name"] == "UI")
+                    for (sky::Json& child : o["children"])
+                        if (child["name"] == "Switch" && c.panelHidden) child["active"] = false;
+        });
         sky::Settings::DeleteAll();
         if (c.stored >= 0) sky::Settings::SetInt(kSoundsKey, c.stored);
         game.Launch();
@@ -245,6 +265,12 @@ TEST(Sound, TheFirstRunStoresSoundOnAndAStoredChoiceIsApplied) {
         EXPECT_FALSE(game.paused());  // the pause follows 0.1 s later
         game.Seconds(0.12);
         EXPECT_EQ(game.paused(), c.muted);
+        // The scene's switch stands off; a stored choice puts it in its place, the first run leaves it.
+        if (c.panelHidden) {
+            game.am()->soundSwitch->gameObject()->SetActive(true);
+            game.Frames(2);
+        }
+        game.ExpectSwitch(c.stored >= 0 && !c.muted);
     }
 }
 
@@ -258,6 +284,7 @@ TEST(Sound, TheButtonFlipsTheChoiceAfterItsWaitAndTwoQuickTapsAgree) {
     game.Seconds(0.17);  // the change is made 0.15 s after the tap; the pause follows 0.1 s later
     EXPECT_EQ(game.soundButton()->sprite.get(), am->soundOffSprite.get());
     EXPECT_EQ(sky::Settings::GetInt(kSoundsKey), 1);
+    game.ExpectSwitch(false);
     EXPECT_FALSE(game.paused());
     game.Seconds(0.03);
     am->ToggleSounds();  // 0.2 s after the first tap, before the pause: it reads sound on as well
@@ -270,6 +297,7 @@ TEST(Sound, TheButtonFlipsTheChoiceAfterItsWaitAndTwoQuickTapsAgree) {
     EXPECT_FALSE(game.paused());
     EXPECT_EQ(sky::Settings::GetInt(kSoundsKey), 0);
     EXPECT_EQ(game.soundButton()->sprite.get(), am->soundOnSprite.get());
+    game.ExpectSwitch(true);
 }
 
 TEST(Sound, ARandomPickOfAnAbsentClipOrAnEmptyListPlaysNothing) {

@@ -3,12 +3,15 @@
 // countdown, and at "GO!" the cars are numbered and registered for the standings.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "tests/game/FieldSceneFixture.h"
 
 namespace {
@@ -71,6 +74,18 @@ TEST(Roster, AtGoThePlayerIsZeroAndTheAiCarsCountFromOneInSceneOrder) {
         EXPECT_FALSE(car->rigid->isKinematic);
 }
 
+TEST(Roster, ThePositionLabelShowsARankedPlaceFromTheFrameItAppears) {
+    Started s;
+    sky::Text* position = s.game.mm()->racePositionLabel.get();
+    s.game.gm()->StartGameAtCurrentLevel();
+    for (int frame = 0; frame < 300 && !position->gameObject()->activeInHierarchy(); ++frame)
+        s.game.Frames(1);
+    ASSERT_TRUE(position->gameObject()->activeInHierarchy());
+    // Nobody has passed a checkpoint: the player keeps its place, last in the list, which is first.
+    EXPECT_EQ(position->text, "1st");
+    EXPECT_EQ(s.game.race()->playerPos, 1);
+}
+
 TEST(Roster, SelectingAnAiCarsModelSwapsOneOfThemPerSelectionNeverForThePlayersOwn) {
     Started s;
     Olvex::GameManager* gm = s.game.gm();
@@ -102,6 +117,30 @@ TEST(Roster, SelectingAnAiCarsModelSwapsOneOfThemPerSelectionNeverForThePlayersO
     EXPECT_EQ(s.game.AiModels(), (std::vector<std::string>{"Arrow", "Pip", "Brute", "Rocket"}));
     s.game.Frames(1);
     EXPECT_EQ(sky::FindObjectsOfType<PlayerScript>().size(), 1u) << "the replaced player's cars are gone";
+}
+
+// Six identities for four AI cars: without the swapped racers going back to the pool, the third swap below
+// would draw from an empty pool and two cars would show the same blank racer.
+TEST(Roster, SwappedAiCarsHandTheirRacerBackSoEveryCarOnTheGridShowsItsOwn) {
+    Started s;
+    Olvex::GameManager* gm = s.game.gm();
+    for (int32_t car : {1, 1, 0}) {  // Comet (swaps the first Comet), Comet again (the second), Arrow
+        gm->activeProfile.activeShopItemType_1_Index = car;
+        gm->SpawnNewCarForPlayer();
+        s.game.Frames(1);
+    }
+    EXPECT_EQ(s.game.AiModels(), (std::vector<std::string>{"Comet", "Pip", "Brute", "Rocket"}));
+    std::set<std::string> names;
+    for (AIDriver* ai : s.game.AiCars()) {
+        EXPECT_FALSE(ai->raceIdentity.name.empty()) << ai->gameObject()->name;
+        names.insert(ai->raceIdentity.name);
+    }
+    EXPECT_EQ(names.size(), 4u);
+    std::set<std::string> all = names;
+    for (const AiIdentitiy& left : s.game.race()->aiIdentities)
+        all.insert(left.name);
+    EXPECT_EQ(all.size(), 6u) << "every authored racer is on the grid or still in the pool, once";
+    EXPECT_EQ(s.game.race()->aiIdentities.size(), 2u);
 }
 
 TEST(Roster, ProfileIdsOutsideTheShopKeepTheCarAndWheelInPlace) {

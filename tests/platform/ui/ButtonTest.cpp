@@ -185,9 +185,10 @@ const char* kBoundScene = R"({
         {"type": "Button", "onClick": [
           {"target": "Managers", "component": "ClickCounter", "method": "Hit"},
           {"target": "Managers", "component": "ClickCounter", "method": "Add", "args": [5]},
-          {"target": "Managers", "component": "ClickCounter", "method": "Remember", "args": ["Canvas/Next"]}
+          {"target": "Managers", "component": "ClickCounter", "method": "Remember", "args": ["Canvas/Panel"]}
         ]}
-      ]}
+      ]},
+      {"name": "Panel", "active": false, "components": [{"type": "RectTransform"}]}
     ]}
   ]
 })";
@@ -208,7 +209,7 @@ TEST(ButtonBindingTest, AuthoredBindingsCallRegisteredOperationsBeforeListeners)
     engine.RunFrames(1);
     EXPECT_EQ(counter->hits, 1);
     EXPECT_EQ(counter->added, 5);
-    EXPECT_EQ(counter->lastObject, "Next");
+    EXPECT_EQ(counter->lastObject, "Panel");  // a hidden panel to open is found by its path
     EXPECT_EQ(hitsSeenByListener, 1);
     button->RemoveAllListeners();  // authored bindings stay
     button->Press();
