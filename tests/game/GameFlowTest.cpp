@@ -384,7 +384,7 @@ TEST(ShippedScenes, TheSettingsPanelOpensAndClosesAndItsSwitchShowsTheStoredSoun
     EXPECT_EQ(am->home_SoundButtonImage->sprite, am->soundOffSprite);
 
     sky::GameObject::Find("UI/Main/SettingsButton")->GetComponent<sky::Button>()->Press();
-    EXPECT_TRUE(mm->settingsView->activeSelf());
+    ASSERT_TRUE(mm->settingsView->activeSelf());
     EXPECT_FALSE(mm->mainView->activeSelf());
     engine.RunFrames(2);
     EXPECT_FALSE(am->soundSwitch->isOn) << "the panel's own start-up keeps the position";
