@@ -199,6 +199,10 @@ sky::Json Header(const ReplayFile& f) {
     h["wheel"] = f.wheel;
     h["profile"] = f.profile;
     h["stateHash"] = f.stateHash;
+    sky::Json commands = sky::Json::array();
+    for (const ReplayCommand& c : f.commands)
+        commands.push_back({{"frame", c.frame}, {"command", c.command}});
+    h["commands"] = commands;
     return h;
 }
 
@@ -215,6 +219,14 @@ void ReadHeader(const std::string& text, ReplayFile& f, const std::string& name)
         f.wheel = h.at("wheel").get<int32_t>();
         f.profile = h.at("profile").get<std::string>();
         f.stateHash = h.at("stateHash").get<std::string>();
+        uint64_t lastFrame = 0;
+        for (const sky::Json& c : h.value("commands", sky::Json::array())) {
+            ReplayCommand command{c.at("frame").get<uint64_t>(), c.at("command")};
+            if (command.frame < lastFrame || !command.command.is_object())
+                throw std::runtime_error("its commands are out of order");
+            lastFrame = command.frame;
+            f.commands.push_back(std::move(command));
+        }
     } catch (const std::exception& e) {
         throw std::runtime_error("the replay file " + name + " is damaged: its header does not read (" + e.what() +
                                  ")");

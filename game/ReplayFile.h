@@ -4,6 +4,8 @@
 // input: each frame's length and what the devices gave in it (taps, the turbo taps, drags, keys), and each
 // read of the player's car (steering, throttle, brake, boost) in order, one per physics step it drove.
 // Repeated values are stored once with their count, and each record only with the fields that changed.
+// Automation commands that change the game (a field set, an operation called, the time scale...) are kept
+// with the frame they ran before.
 //
 // Layout: "SKYREPLAY\n", version (u32), header length (u32), header (JSON), body length (u32), body, and
 // an FNV-1a 64 digest of everything before it. Little-endian throughout.
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Json.h"
 #include "platform/core/Random.h"
 #include "platform/input/InputState.h"
 #include "platform/vehicle/Vexa_Inputs.h"
@@ -20,6 +23,13 @@ namespace Olvex {
 struct ReplayFrame {
     double delta = 0;                   // the frame's length, seconds, as the engine ran it
     sky::InputState::FrameInput input;  // what Input answered during the frame
+};
+
+// An automation command that changed the game, as it was given, run before frame `frame` (0: the first).
+struct ReplayCommand {
+    uint64_t frame = 0;
+    sky::Json command;
+    bool operator==(const ReplayCommand&) const = default;
 };
 
 struct ReplayFile {
@@ -36,6 +46,7 @@ struct ReplayFile {
     std::string stateHash;            // the race's state hash where the recording ended; empty: it ended early
     std::vector<ReplayFrame> frames;  // every frame from the program's start
     std::vector<sky::Vexa_Inputs> playerReads;  // the player's car's inputs, read by read
+    std::vector<ReplayCommand> commands;        // automation commands that changed the game, in order
 
     // Throws std::runtime_error naming the file on a write failure.
     void Write(const std::string& path) const;

@@ -26,6 +26,11 @@ namespace {
 
 constexpr int32_t kGameId = 999;  // the game's one profile
 
+// The automation commands that can change the game (the others read, wait, or act through Input and the
+// player's car, which the recording holds anyway).
+constexpr const char* kGameCommands[] = {"set",      "call",      "setActive", "timeScale",
+                                         "appPause", "sdkConfig", "onHideGame"};
+
 // Installed right after the input module: its first step replaces the frame's input before anything reads it.
 [[maybe_unused]] const bool registered = [] {
     using V = sky::ModuleFlag::Value;
@@ -71,6 +76,8 @@ void ReplayModule::Start(const sky::ModuleOptions& options) {
 }
 
 ReplayModule::~ReplayModule() {
+    for (auto& [name, handler] : wrapped_)
+        sky::AutomationCommands::AddCommand(name, std::move(handler));
     if (mode_ == Mode::Record && !written_) {
         try {
             WriteRecording();
@@ -105,6 +112,32 @@ void ReplayModule::StartRecording(const std::string& path) {
     engine_.SetFrameClock([this](double realDelta) { return lastDelta_ = realDelta; });
     sky::Vexa_InputManager::Ensure(engine_).SetPlayerInputsObserver(
         [this](const sky::Vexa_Inputs& read) { file_.playerReads.push_back(read); });
+    RecordCommands();
+}
+
+void ReplayModule::RecordCommands() {
+    for (const char* name : kGameCommands) {
+        const sky::AutomationCommands::Handler* own = sky::AutomationCommands::Find(name);
+        if (!own) continue;
+        wrapped_.emplace_back(name, *own);
+        sky::AutomationCommands::AddCommand(name, [this, own = *own](sky::Engine& engine, const sky::Json& command) {
+            sky::Json answer = own(engine, command);  // one that fails changed nothing
+            // The automation driver runs between frames: this one goes before the frame about to begin.
+            if (mode_ == Mode::Record) file_.commands.push_back({file_.frames.size(), command});
+            return answer;
+        });
+    }
+}
+
+void ReplayModule::RunCommandsBefore(uint64_t frame) {
+    while (nextCommand_ < file_.commands.size() && file_.commands[nextCommand_].frame <= frame) {
+        const sky::Json& command = file_.commands[nextCommand_++].command;
+        const sky::AutomationCommands::Handler* handler =
+            sky::AutomationCommands::Find(command.value("cmd", std::string()));
+        if (!handler)
+            throw std::runtime_error("the replay holds a command this build does not know: " + command.dump());
+        (*handler)(engine_, command);
+    }
 }
 
 void ReplayModule::StartReplay(const std::string& path, const sky::ModuleOptions& options) {
@@ -126,6 +159,8 @@ void ReplayModule::StartReplay(const std::string& path, const sky::ModuleOptions
                    std::to_string(file_.level) + ", car " + std::to_string(file_.car) + ", wheel " +
                    std::to_string(file_.wheel) + ", " + std::to_string(file_.frames.size()) + " frames");
     engine_.SetFrameClock([this](double realDelta) {
+        // Where the automation driver ran them: before the frame's time moves on.
+        RunCommandsBefore(nextFrame_);
         return nextFrame_ < file_.frames.size() ? file_.frames[nextFrame_].delta : realDelta;
     });
     sky::Vexa_InputManager::Ensure(engine_).SetPlayerReplay(

@@ -119,6 +119,28 @@ TEST_F(Replay, OneSteeringValueChangedGivesAnotherRace) {
     EXPECT_NE(hash, file.stateHash);
 }
 
+TEST(ReplayOfAutomation, FieldsSetAndTheTimeScaleChangedMidRaceAreReplayed) {
+    // The golden race with fixed inputs for a while, the score set and the game slowed down mid-race.
+    std::string script = kRaceScript.substr(0, kRaceScript.rfind("{\"cmd\":\"wait\",\"seconds\":100}"));
+    script +=
+        "{\"cmd\":\"input\",\"throttle\":1,\"steer\":0.05}\n{\"cmd\":\"wait\",\"seconds\":2}\n"
+        "{\"cmd\":\"set\",\"component\":\"GameManager\",\"field\":\"levelScore\",\"value\":300}\n"
+        "{\"cmd\":\"timeScale\",\"value\":0.5}\n{\"cmd\":\"wait\",\"seconds\":1}\n"
+        "{\"cmd\":\"timeScale\",\"value\":1}\n{\"cmd\":\"input\",\"autopilot\":true}\n"
+        "{\"cmd\":\"wait\",\"seconds\":100}\n";
+    TempDataDir dir;
+    const std::string file = dir / "driven.replay";
+    const ProgramRun rec = RunGame(dir, "--seed 1 --record '" + file + "' --automation -", script);
+    ASSERT_EQ(rec.exitCode, 0) << rec.err;
+    const Olvex::ReplayFile recorded = Olvex::ReplayFile::Read(file);
+    ASSERT_EQ(recorded.commands.size(), 3u) << "the set and the two time scales, nothing else";
+    EXPECT_EQ(recorded.commands[0].command.value("field", ""), "levelScore");
+    EXPECT_GT(recorded.commands[2].frame, recorded.commands[1].frame);
+    const ProgramRun run = RunGame(dir, "--replay '" + file + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReplayedHash(run), recorded.stateHash);
+}
+
 TEST_F(Replay, FilesItCannotPlayAreRefusedWithTheReason) {
     const std::string bytes = TempDataDir::ReadFile(Recording());
     Olvex::ReplayFile otherBuild = Olvex::ReplayFile::Read(Recording());
