@@ -29,10 +29,10 @@ public:
 
 private:
     struct Leaf {
-        unsigned short quantizedMin[3], quantizedMax[3];  // the tree's box of the leaf
-        btVector3 bounds[2];                              // the same box, unquantized as the walk does
-        btVector3 triangle[3];                            // mesh space, metres
-        int part = 0, index = 0;                          // the triangle's mesh part and number
+        unsigned short quantizedMin[3]{}, quantizedMax[3]{};  // the tree's box of the leaf
+        btVector3 bounds[2];                                  // the same box, unquantized as the walk does
+        btVector3 triangle[3];                                // mesh space, metres
+        int part = 0, index = 0;                              // the triangle's mesh part and number
     };
     void CellRange(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) const;
 

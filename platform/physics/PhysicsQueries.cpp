@@ -130,7 +130,7 @@ void RayTestMesh(const btVector3& from, const btVector3& to, const btCollisionOb
                const btCollisionObject* object, const btTransform& pose)
             : btTriangleRaycastCallback(a, b, r.m_flags), result(r), object(object), pose(pose) {}
         btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int triangle) override {
-            btCollisionWorld::LocalShapeInfo info;
+            btCollisionWorld::LocalShapeInfo info{};
             info.m_shapePart = part;
             info.m_triangleIndex = triangle;
             btCollisionWorld::LocalRayResult hit(object, &info, pose.getBasis() * normal, fraction);
