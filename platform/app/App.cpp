@@ -36,6 +36,11 @@ const Clock::time_point g_launch = Clock::now();
 
 double SecondsSinceLaunch() { return std::chrono::duration<double>(Clock::now() - g_launch).count(); }
 
+// A step of the start-up done, with the time since launch: where the time before the first frame goes.
+void StartupStep(const char* what) {
+    Log::Info(std::string("start-up: ") + what + " " + std::to_string(SecondsSinceLaunch()) + " s after launch");
+}
+
 // Start-up figures in wall time: the first frame shown, and the first frame of every build scene (the game
 // scene's is the main menu, ready for a tap; the preload scene's wait lies between the two).
 struct StartupLog {
@@ -174,15 +179,41 @@ bool LimitReached(const AppOptions& o, Engine& engine) {
     return engine.quitRequested();
 }
 
+// Level to level: every scene load the game asks for (a level's reload, the preload's hand-over) in wall
+// time: the load itself, at the end of a frame, and the next frame, in which the new scene starts and is shown.
+struct SceneLoadLog {
+    int loadsSeen = 0;  // the engine's scene load count at the last frame's end
+    bool firstFramePending = false;
+    double loadSeconds = 0;  // the pending load's own time, seconds
+    void FrameDone(Engine& engine, double frameSeconds) {
+        if (firstFramePending) {
+            firstFramePending = false;
+            char line[160];
+            std::snprintf(line, sizeof line, "scene load: scene %d in %.2f ms, its first frame %.2f ms: %.2f ms in all",
+                          engine.activeScene().buildIndex, loadSeconds * 1000, frameSeconds * 1000,
+                          (loadSeconds + frameSeconds) * 1000);
+            Log::Info(line);
+        }
+        if (engine.sceneLoadCount() == loadsSeen) return;
+        loadsSeen = engine.sceneLoadCount();
+        firstFramePending = true;
+        loadSeconds = engine.lastSceneLoadSeconds();
+    }
+};
+
 int RunLoop(const AppOptions& o, Engine& engine, RunState& run) {
     const auto wallStart = Clock::now();
     StartupLog startup;
+    SceneLoadLog loads{engine.sceneLoadCount()};
     for (;;) {
         if (run.frontEnd && !run.frontEnd->PumpEvents()) break;
         if (run.automation && !run.automation->BeforeFrame(engine)) break;
         const double dt = (o.headless || !run.frontEnd) ? o.frameTime : run.frontEnd->FrameDelta();
+        const auto frameStart = Clock::now();
         engine.Frame(dt);
         if (run.frontEnd) run.frontEnd->Present();
+        // The figure is the load and the frame after it (a capped frame's wait counts: benches run uncapped).
+        loads.FrameDone(engine, std::chrono::duration<double>(Clock::now() - frameStart).count());
         startup.FrameShown(engine);
         if (!run.screenshotTaken && ScreenshotDue(o, engine)) {
             run.screenshotTaken = true;
@@ -216,6 +247,7 @@ int Run(const AppOptions& o) {
     Engine engine;
     engine.SetBuildScenes(Project::scenes());
     ModuleRegistry::InstallModules(engine, o.ForModules());
+    StartupStep("modules installed");
     if (o.validate) return Validate(engine, o.frameTime);
 
     RunState run;
@@ -235,6 +267,7 @@ int Run(const AppOptions& o) {
             return 1;
         }
         AppHooks::SetActiveFrontEnd(run.frontEnd.get());
+        StartupStep("window and renderer open");
     }
     if (!o.automation.empty()) {
         std::istream* in = &std::cin;
@@ -249,6 +282,7 @@ int Run(const AppOptions& o) {
         run.automation = std::make_unique<Automation>(*in, std::cout);
     }
     engine.LoadSceneNow(0);
+    StartupStep("first scene loaded");
     const int code = RunLoop(o, engine, run);
     AppHooks::SetActiveFrontEnd(nullptr);
     return code;

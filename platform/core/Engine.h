@@ -71,6 +71,8 @@ public:
     Scene& persistentScene() { return persistent_; }
     bool sceneLoadPending() const { return pendingScene_.has_value(); }
     int sceneLoadCount() const { return sceneLoads_; }
+    // Wall time of the last scene load (unloading the old scene, building and waking the new one), seconds.
+    double lastSceneLoadSeconds() const { return lastSceneLoadSeconds_; }
 
     // Scene-order walk over the active scene, then the surviving objects.
     void ForEachObject(const std::function<bool(GameObject&)>& visit, bool includeInactive = false) const;
@@ -177,6 +179,7 @@ private:
     std::vector<std::string> buildScenes_;
     std::optional<int> pendingScene_;
     int sceneLoads_ = 0;
+    double lastSceneLoadSeconds_ = 0;  // see lastSceneLoadSeconds()
     uint64_t nextSequence_ = 1;
     bool quitRequested_ = false;
     bool applicationPaused_ = false;  // in the background, as the program last said

@@ -1,5 +1,6 @@
 // The engine's scene loads and object copies.
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/Component.h"
 #include "platform/core/DataError.h"
@@ -38,8 +39,10 @@ void Engine::UnloadActiveScene() {
 void Engine::LoadSceneNow(int buildIndex) {
     if (buildIndex < 0 || size_t(buildIndex) >= buildScenes_.size())
         throw DataError("project.json", "", "scenes", "no scene at build index " + std::to_string(buildIndex));
+    const auto start = std::chrono::steady_clock::now();
     const std::string& path = buildScenes_[size_t(buildIndex)];
     LoadSceneFromJson(*SceneCache::Get(path), path, buildIndex);
+    lastSceneLoadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Engine::LoadSceneFromJson(const Json& doc, const std::string& path, int buildIndex) {
