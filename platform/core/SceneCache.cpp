@@ -18,14 +18,18 @@ std::map<std::string, std::shared_ptr<const Json>>& Docs() {
 std::shared_ptr<const Json> SceneCache::Get(const std::string& relativePath) {
     auto& docs = Docs();
     if (auto it = docs.find(relativePath); it != docs.end()) return it->second;
+    auto doc = std::make_shared<const Json>(Read(relativePath));
+    docs[relativePath] = doc;
+    return doc;
+}
+
+Json SceneCache::Read(const std::string& relativePath) {
     std::optional<std::string> text;
     try {
         text = Files::Read(Paths::Asset(relativePath));
     } catch (const std::exception& e) { throw DataError(relativePath, "", "", e.what()); }
     if (!text) throw DataError(relativePath, "", "", "file not found under " + Paths::AssetsPath());
-    auto doc = std::make_shared<const Json>(JsonReader::Parse(*text, relativePath));
-    docs[relativePath] = doc;
-    return doc;
+    return JsonReader::Parse(*text, relativePath);
 }
 
 void SceneCache::Clear() { Docs().clear(); }

@@ -12,6 +12,9 @@ class SceneCache {
 public:
     // The parsed document of a scene file under assets/; throws DataError if it is missing or not JSON.
     static std::shared_ptr<const Json> Get(const std::string& relativePath);
+    // Parses a file under assets/ without keeping it (its reader keeps what it makes of it, a template its
+    // tree); throws as Get does.
+    static Json Read(const std::string& relativePath);
     static void Clear();
 };
 

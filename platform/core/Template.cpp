@@ -33,10 +33,11 @@ bool Template::AddFormat(const std::string& extension, Converter converter) {
 
 std::shared_ptr<Template> Template::LoadAsset(const std::string& relativePath) {
     if (const Converter* convert = FormatOf(relativePath)) return FromJson((*convert)(relativePath), relativePath);
-    auto doc = SceneCache::Get(relativePath);
-    if (!doc->is_object()) throw DataError(relativePath, "", "", "a template is one object description");
+    // The template keeps its tree; the assets cache keeps the template, so the file is read once.
+    Json doc = SceneCache::Read(relativePath);
+    if (!doc.is_object()) throw DataError(relativePath, "", "", "a template is one object description");
     auto t = std::make_shared<Template>();
-    t->root = *doc;
+    t->root = std::move(doc);
     return t;
 }
 

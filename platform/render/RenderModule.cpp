@@ -18,6 +18,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/Texture.h"
 #include "platform/render/UiDrawList.h"
 
 namespace sky {
@@ -27,6 +28,8 @@ namespace {
 [[maybe_unused]] const bool installed =
     ModuleRegistry::AddModule({"render", 50, [](Engine& engine, const ModuleOptions& options) {
                                    RenderModule::Of(engine).drawsFrames = !options.headless;
+                                   // Nothing uploads pictures headless; a screenshot decodes them again.
+                                   Texture::SetReleaseLoadedPixels(options.headless);
                                }});
 
 using Clock = std::chrono::steady_clock;

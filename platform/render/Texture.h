@@ -1,6 +1,8 @@
 #pragma once
 // A picture: RGBA8 pixels on the CPU (from a PNG under assets/, or made in code, such as a font atlas). The GL
 // backend uploads it when it is first drawn and again whenever its version changes; headless it is only pixels.
+// A picture loaded from a file may let its CPU copy go once the GPU holds its own (or where nothing draws):
+// pixels() decodes the file again when asked, so that copy is a cache, not the picture.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,14 +31,25 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Decodes the file again if the CPU copy was let go; throws std::runtime_error if it no longer reads.
+    const std::vector<uint8_t>& pixels() const;
     // The pixel at (x, y) counted from the top-left corner; clamped to the picture.
     Color GetPixel(int x, int y) const;
 
     // Replaces the picture; the backend uploads it again before the next draw.
     void SetPixels(int width, int height, std::vector<uint8_t> rgba);
-    // Tells the backend that pixels() were edited in place.
-    void MarkChanged() { ++version_; }
+    // Tells the backend that pixels() were edited in place (the picture no longer is its file's).
+    void MarkChanged() {
+        source_.clear();
+        ++version_;
+    }
+
+    // Lets the CPU copy of a picture loaded from a file go (its size stays); one made or edited in code keeps it.
+    void ReleasePixels() const;
+    bool pixelsResident() const { return !released_; }
+    // Pictures loaded from files let their CPU copy go as soon as they are decoded (and so checked): a program
+    // that draws nothing (headless) never needs them, and pixels() brings one back for whoever asks.
+    static void SetReleaseLoadedPixels(bool release);
 
     uint64_t id() const { return id_; }            // unique for the process' lifetime, for backend caches
     uint32_t version() const { return version_; }  // grows with every change of the pixels
@@ -47,7 +60,9 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;  // rows from the top; empty while released_
+    mutable bool released_ = false;        // the CPU copy was let go; source_ has the picture
+    std::string source_;                   // the file the pixels are decoded from (full path); empty: none
     uint64_t id_;
     uint32_t version_ = 1;
 };

@@ -98,6 +98,8 @@ GLuint GlResources::Texture(const sky::Texture& texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture.pixels().data());
+    // The GPU holds the picture now; a file's picture lets its CPU copy go (a re-upload decodes the file again).
+    texture.ReleasePixels();
     t.mipmapped = texture.filter == sky::Texture::Filter::Trilinear;
     if (t.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     // The texture's own sampling for the 3D scene; UI and particle passes bind sampler objects over it.
