@@ -32,6 +32,8 @@ Engine::~Engine() {
     invoker_.Clear();
     dispatch_.clear();
     pendingDispatch_.clear();
+    for (auto& list : stepLists_)
+        list.clear();
     objects_.clear();
     modules_.clear();
     locals_.clear();
@@ -129,18 +131,37 @@ void Engine::FixedSteps() {
 }
 
 void Engine::Dispatch(void (Component::*step)()) {
-    // Components added during the pass wait in pendingDispatch_, so indices here stay valid.
-    // A step the component's class does not have is skipped once it has been seen to do nothing.
-    const uint8_t idle = step == &Component::Update        ? Component::kIdleUpdate
-                         : step == &Component::LateUpdate  ? Component::kIdleLateUpdate
-                         : step == &Component::FixedUpdate ? Component::kIdleFixedUpdate
-                                                           : 0;
-    const size_t n = dispatch_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = dispatch_[i];
-        if ((c->idleSteps_ & idle) || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-        Guarded(c, [&] { (c->*step)(); });
+    // Components added during the pass wait in pendingDispatch_, so the list walked here stays as it is.
+    // A step the component's class does not have is skipped once it has been seen to do nothing, and the
+    // component leaves that step's list after the pass.
+    const int k = step == &Component::Update ? 0 : step == &Component::LateUpdate ? 1 : 2;
+    const uint8_t idle = uint8_t(Component::kIdleUpdate << k);
+    if (stepListsStale_) {
+        for (Component* c : dispatch_)
+            if (const auto known = idleByClass_.find(typeid(*c)); known != idleByClass_.end())
+                c->idleSteps_ |= known->second;
+        for (int s = 0; s < 3; ++s) {
+            stepLists_[s].clear();
+            for (Component* c : dispatch_)
+                if (!(c->idleSteps_ & (Component::kIdleUpdate << s))) stepLists_[s].push_back(c);
+        }
+        stepListsStale_ = false;
     }
+    std::vector<Component*>& list = stepLists_[k];
+    const size_t n = list.size();
+    bool idleFound = false;
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+        Guarded(c, [&] { (c->*step)(); });
+        idleFound = idleFound || (c->idleSteps_ & idle);
+    }
+    if (!idleFound || stepListsStale_) return;
+    std::erase_if(list, [this, idle](const Component* c) {
+        if (!(c->idleSteps_ & idle)) return false;
+        idleByClass_[typeid(*c)] |= idle;
+        return true;
+    });
 }
 
 void Engine::SetApplicationPaused(bool paused) {
@@ -164,6 +185,7 @@ void Engine::MergePendingComponents() {
     std::stable_sort(add.begin(), add.end(), DispatchBefore);
     for (Component* c : add)
         c->listed_ = true;
+    stepListsStale_ = true;
     if (dispatch_.empty() || !DispatchBefore(add.front(), dispatch_.back())) {
         dispatch_.insert(dispatch_.end(), add.begin(), add.end());
         return;
@@ -172,6 +194,7 @@ void Engine::MergePendingComponents() {
     merged.reserve(dispatch_.size() + add.size());
     std::merge(dispatch_.begin(), dispatch_.end(), add.begin(), add.end(), std::back_inserter(merged), DispatchBefore);
     dispatch_ = std::move(merged);
+    stepListsStale_ = true;
 }
 
 void Engine::RunPendingStarts() {

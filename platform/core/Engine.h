@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/CoroutineScheduler.h"
@@ -168,6 +169,13 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // unordered storage; the scenes hold the order
     std::vector<Component*> dispatch_;                  // sorted by (execution order, creation sequence)
     std::vector<Component*> pendingDispatch_;           // added since the last merge
+    // Per step (update, late update, fixed update): dispatch_ less the components seen to leave that step
+    // empty, so a pass walks only the components that have one; remade when dispatch_ changes.
+    std::vector<Component*> stepLists_[3];
+    bool stepListsStale_ = true;
+    // The steps each class of component was seen to leave empty (kIdle* bits): the same for every one of its
+    // components, so the many that never ran (on inactive objects) leave the lists too.
+    std::unordered_map<std::type_index, uint8_t> idleByClass_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<std::function<void()>> endOfFrame_;

@@ -51,6 +51,7 @@ void Engine::Unlink() {
     // Components of the doomed objects were marked by their destroy steps.
     auto dead = [](Component* c) { return c->IsDestroying(); };
     std::erase_if(dispatch_, dead);
+    stepListsStale_ = true;
     std::erase_if(pendingDispatch_, dead);
 }
 

@@ -68,6 +68,31 @@ TEST_F(LifecycleTest, EveryPerFrameStepAClassHasKeepsComing) {
     EXPECT_EQ(both->fixeds, steps->fixeds);
 }
 
+// What a class leaves empty is known for all its components, also those that never ran (an inactive object's):
+// they keep every step their own class has, whatever its base leaves empty, and the steps follow components
+// that come and go.
+TEST_F(LifecycleTest, StepsAClassHasReachItsComponentsThatWakeLateOrCome) {
+    auto* base = engine.CreateObject("Base")->AddComponent<StepProbe>();  // its class: no frame update
+    engine.RunFrames(3, 1.0 / 50);
+    GameObject* asleep = engine.CreateObject("Asleep");
+    asleep->SetActive(false);
+    auto* late = asleep->AddComponent<UpdatingStepProbe>();
+    auto* early = engine.CreateObject("Early")->AddComponent<UpdatingStepProbe>();
+    GameObject* doomed = engine.CreateObject("Doomed");
+    doomed->AddComponent<UpdatingStepProbe>();
+    engine.RunFrames(3, 1.0 / 50);
+    Destroy(doomed);
+    engine.RunFrames(2, 1.0 / 50);
+    asleep->SetActive(true);
+    auto* added = engine.CreateObject("Added")->AddComponent<StepProbe>();
+    engine.RunFrames(4, 1.0 / 50);
+    EXPECT_EQ(early->updates, 9);
+    EXPECT_EQ(late->updates, 4);
+    EXPECT_EQ(late->lates, 4);
+    EXPECT_EQ(added->lates, 4);
+    EXPECT_EQ(base->lates, 12);
+}
+
 TEST_F(LifecycleTest, DisabledComponentAwakesButStartsWhenEnabled) {
     GameObject* o = engine.CreateObject("O");
     auto* p = o->AddComponent<Probe>();
