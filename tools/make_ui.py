@@ -225,7 +225,8 @@ def sound_switch():
                               {"type": "Slider", "interactable": False, "minValue": 0, "maxValue": 1, "value": 1,
                                "handleRect": "UI/Settings/Card/SoundSwitch/Track/Handle"}], [
             obj("Handle", (0, 0), [rect(None, (80, 0), stretch=((0, 0), (0, 1)))], [
-                obj("Knob", (0, 0), [full(), image(CIRCLE, GREEN)],
+                # One colour at both ends: the knob's place and its picture tell on from off.
+                obj("Knob", (0, 0), [full(), image(CIRCLE, BLUE)],
                     [obj("Icon", (0, 0), [rect((0.5, 0.5), (56, 56)), image("textures/ui/sound_on.png")])])])])])
 
 

@@ -300,6 +300,24 @@ TEST(Sound, TheButtonFlipsTheChoiceAfterItsWaitAndTwoQuickTapsAgree) {
     game.ExpectSwitch(true);
 }
 
+// The sound waits run on game time: with the game stopped (the social SDK hiding it) a tap waits for it.
+TEST(Sound, AtTimeScaleZeroATapWaitsUntilTimeRunsAgain) {
+    MenuGame game;
+    sky::Settings::DeleteAll();
+    game.Launch();
+    game.Frames(1);
+    sky::Time::SetTimeScale(0);
+    game.am()->ToggleSounds();
+    game.Seconds(1);
+    EXPECT_EQ(game.soundButton()->sprite.get(), nullptr);
+    EXPECT_EQ(sky::Settings::GetInt(kSoundsKey), 0);
+    sky::Time::SetTimeScale(1);
+    game.Seconds(0.3);
+    EXPECT_EQ(game.soundButton()->sprite.get(), game.am()->soundOffSprite.get());
+    EXPECT_EQ(sky::Settings::GetInt(kSoundsKey), 1);
+    EXPECT_TRUE(game.paused());
+}
+
 TEST(Sound, ARandomPickOfAnAbsentClipOrAnEmptyListPlaysNothing) {
     MenuGame game;
     game.Launch();
