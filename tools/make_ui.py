@@ -312,7 +312,8 @@ def build_ui(old):
             c["color"] = [1, 1, 1, 0.6]
             c["raycastTarget"] = False
     tutorial = label("Tutorial", (0, 900), (0.5, 0), (900, 80), "Drag anywhere to steer", 46, WHITE)
-    timer = label("Timer", (0, 160), (0.5, 0.5), (900, 300), "", 220, WHITE)
+    # In the sky over the road: the AI cars' name badges appear on the grid below it during the countdown.
+    timer = label("Timer", (0, 400), (0.5, 0.5), (900, 300), "", 220, WHITE)
     feedback = label("Feedback", (0, 440), (0.5, 0.5), (1000, 140), " ", 88, GOLD, active=False, best_fit=True)
     views = [main_view(), game_view(kids["Game"]), win_view(), fail_view(), persistent_view(), settings_view(),
              loading_view()]
