@@ -72,6 +72,24 @@ void AIDriver::WearTag(Flag& tag) {
     tag.mesh = body;
 }
 
+void AIDriver::Update() {
+    sky::Vexa_AIController::Update();
+    PutTagAwayAfterTheRace();
+}
+
+// Won or failed, the race is over: the names would only show through the results views.
+void AIDriver::PutTagAwayAfterTheRace() {
+    if (tagPutAway_) return;
+    RaceHost* host = RaceHost::Current();
+    if (host && host->IsInGame()) {
+        raced_ = true;
+        return;
+    }
+    if (!raced_ || !identityBlob) return;
+    if (auto* canvas = identityBlob->GetComponent<sky::Canvas>()) canvas->SetEnabled(false);
+    tagPutAway_ = true;
+}
+
 void AIDriver::SetCarID() { carID = CarIdFromName(gameObject()->name); }
 
 bool AIDriver::DriveGate() {

@@ -22,6 +22,7 @@ class AIDriver : public sky::Vexa_AIController {
     SKY_TYPE(AIDriver)
 public:
     void Awake() override;
+    void Update() override;
     void OnTriggerEnter(sky::Collider& other) override;
 
     void SetCarID();
@@ -50,8 +51,11 @@ protected:
 private:
     void TakeIdentity();
     void WearTag(Flag& tag);
+    void PutTagAwayAfterTheRace();
     sky::Coroutine CountFinish();
     sky::Coroutine HitWindow();
 
     sky::CoroutineId hitWindow_;  // the open window's timer
+    bool raced_ = false;          // the race has run while this car was on the grid
+    bool tagPutAway_ = false;     // its name tag is off for good
 };

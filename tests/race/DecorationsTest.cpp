@@ -24,6 +24,7 @@
 #include "race/Flag.h"
 #include "race/Out.h"
 #include "race/Rotate.h"
+#include "tests/race/RaceTestHost.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST(Decorations, AnAiCarWearsItsRacersNameTagOverItsRoofUntilItFallsOut) {
                     {"enemyKillCountLabel", "Race/Kills"},
                     {"aiIdentities", {{{"name", "Mara"}, {"flag", "textures/flags/Flag03.png"}}}}}}},
                  {"children", {label("Place"), label("Kills")}}};
-    DecorScene scene({race, car});
+    DecorScene scene({race, car, Json{{"name", "Game"}, {"components", {{{"type", "RaceTestHost"}}}}}});
     auto* tag = scene.Get<Flag>("CarPip/NameTag/Tag");
     ASSERT_NE(tag, nullptr);
     auto* driver = scene.Get<AIDriver>("CarPip");
@@ -235,7 +236,18 @@ TEST(Decorations, AnAiCarWearsItsRacersNameTagOverItsRoofUntilItFallsOut) {
     carAt->SetPosition({0, 0, 20});
     scene.Frames(1);
     EXPECT_EQ(tag->transform()->localScale(), sky::Vec3(1));
+    auto* badge = scene.Find("CarPip/NameTag")->GetComponent<sky::Canvas>();
+    auto* host = scene.Get<RaceTestHost>("Game");
+    host->inGame = true;
+    scene.Frames(1);
+    EXPECT_TRUE(badge->enabled());
     Out out;
     out.OnTriggerEnter(*scene.Find("CarPip")->GetComponent<sky::BoxCollider>());
-    EXPECT_FALSE(scene.Find("CarPip/NameTag")->GetComponent<sky::Canvas>()->enabled()) << "out of the race";
+    EXPECT_FALSE(badge->enabled()) << "out of the race";
+    badge->SetEnabled(true);
+    scene.Frames(1);
+    EXPECT_TRUE(badge->enabled());
+    host->inGame = false;  // the race won or failed
+    scene.Frames(1);
+    EXPECT_FALSE(badge->enabled()) << "no names through the results";
 }
