@@ -83,7 +83,8 @@ void UiModule::Layout() {
         const Transform* up = c->transform()->parent();
         bool nested = false;
         for (; up && !nested; up = up->parent())
-            nested = up->gameObject()->GetComponent<Canvas>() != nullptr;
+            for (auto& comp : up->gameObject()->components())  // by type record: a cast per component costs more
+                nested = nested || comp->Type().IsA(Canvas::StaticType());
         if (!nested) canvases.push_back(c);
     }
     // By sorting order, then in the order they were made (scene order, for a loaded scene).

@@ -232,8 +232,15 @@ float Vexa_AIController::AvoidCars(float& throttleScale) {
     if (othersAge_ > 50) {  // the field changes rarely: refreshed about once a second of steps
         othersAge_ = 0;
         others_.clear();
-        for (auto* c : FindObjectsOfType<Vexa_CarController>())
-            if (c != car.get()) others_.emplace_back(c);
+        // The scene's cars in scene order, as FindObjectsOfType finds them, told by their registered type (a
+        // look at a type record) rather than a cast per component of every object of the scene.
+        const TypeInfo& carType = Vexa_CarController::StaticType();
+        Engine::Current().ForEachObject([&](GameObject& o) {
+            for (auto& c : o.components())
+                if (c->Type().IsA(carType) && c.get() != car.get())
+                    others_.emplace_back(static_cast<Vexa_CarController*>(c.get()));
+            return true;
+        });
     }
     Transform* t = transform();
     const Vec3 pos = t->position();
