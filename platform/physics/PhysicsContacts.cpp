@@ -1,5 +1,6 @@
 // Trigger overlaps and collisions found after a step, and their delivery to both objects.
 #include <algorithm>
+#include <deque>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -100,6 +101,29 @@ void PhysicsWorld::FindContacts() {
 
 namespace {
 
+// The copies of an object's components that deliveries walk, one per depth of deliveries inside deliveries,
+// kept for reuse: every overlapping pair hears a stay event every step, and a fresh copy each time cost an
+// allocation per object per event. Emptied after each use, so they hold no references between deliveries.
+class ListenerCopies {
+public:
+    ListenerCopies() {
+        if (copies_.size() <= depth_) copies_.emplace_back();
+        list_ = &copies_[depth_++];
+    }
+    ~ListenerCopies() {
+        list_->clear();
+        --depth_;
+    }
+    ListenerCopies(const ListenerCopies&) = delete;
+    ListenerCopies& operator=(const ListenerCopies&) = delete;
+    std::vector<Ref<Component>>& list() { return *list_; }
+
+private:
+    static inline std::deque<std::vector<Ref<Component>>> copies_;  // a deque: growing keeps the others in place
+    static inline size_t depth_ = 0;
+    std::vector<Ref<Component>>* list_;
+};
+
 // Components that hear about a contact of `c`: those on its object and, when different, on its body's object.
 template <class Fn>
 void ForEachListener(Collider* c, Fn&& fn) {
@@ -109,7 +133,8 @@ void ForEachListener(Collider* c, Fn&& fn) {
     for (GameObject* o : {own, bodyObject == own ? nullptr : bodyObject}) {
         if (!o || !o->activeInHierarchy()) continue;
         // Copy: a listener may add components.
-        std::vector<Ref<Component>> list;
+        ListenerCopies copy;
+        std::vector<Ref<Component>>& list = copy.list();
         for (auto& comp : o->components())
             list.emplace_back(comp.get());
         for (auto& r : list) {
