@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Random.h"
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderWorld.h"
@@ -57,9 +58,11 @@ static ParticleSystem::UiPlacement& Placement() {
 void ParticleSystem::SetUiPlacement(UiPlacement placement) { Placement() = placement; }
 
 void ParticleSystem::Awake() {
-    // A generator per system, seeded from its place in the creation order: the same scene gives the same
-    // effects, and they never take draws from the game's generator.
-    rng_ = uint32_t(creationSequence() * 2654435761u) ^ 0x9E3779B9u;
+    // A generator per system, a child of the game's: seeded from the game's seed and the system's place in the
+    // creation order, so one seed gives one set of effects and another seed another, and the effects never take
+    // draws from the game's generator (the race does not depend on what they show).
+    const uint64_t seed = Random::seed();
+    rng_ = uint32_t(creationSequence() * 2654435761u) ^ 0x9E3779B9u ^ uint32_t((seed ^ (seed >> 32)) * 0x85EBCA6Bu);
     if (rng_ == 0) rng_ = 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputState.h"
 #include "platform/render/ParticleSystem.h"
@@ -49,6 +50,34 @@ TEST_F(ParticleSystemTest, BurstsFireAtTheirMomentsAndRateEmitsOverTime) {
     });
     engine.RunSeconds(2);
     EXPECT_NEAR(steady->particleCount(), 60, 1);
+}
+
+// Where a burst's particles are after a moment, in a fresh engine with the game seeded `seed`.
+std::vector<float> BurstAfterAMoment(uint64_t seed) {
+    Random::InitState(seed);
+    Engine engine;
+    RenderModule::Of(engine);
+    GameObject* o = engine.CreateObject("Effect");
+    o->SetActive(false);
+    auto* p = o->AddComponent<ParticleSystem>();
+    p->rateOverTime = 0;
+    p->startSpeed = {1, 10};
+    p->bursts = {{0, 5, 1, 0}};
+    o->SetActive(true);
+    const Random::State game = Random::GetState();
+    engine.RunFrames(10);
+    EXPECT_EQ(Random::GetState(), game) << "the effect drew from the game's generator";
+    std::vector<float> xs;
+    for (const auto& particle : p->particles())
+        xs.push_back(glm::length(particle.position));
+    return xs;
+}
+
+TEST(ParticleSeeds, OneSeedShowsOneEffectAndAnotherSeedAnother) {
+    const std::vector<float> first = BurstAfterAMoment(1), again = BurstAfterAMoment(1), other = BurstAfterAMoment(2);
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
 }
 
 TEST_F(ParticleSystemTest, StopEndsEmissionAndLiveParticlesDieOut) {
