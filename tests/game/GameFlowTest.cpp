@@ -359,8 +359,9 @@ TEST(ShippedScenes, PreloadOpensTheGameWhoseCountdownReleasesTheRace) {
     sky::SceneCache::Clear();
 }
 
-// The shipped main menu's settings: its button opens the hidden panel and the panel's close brings the menu
-// back; with sound stored off, the panel's switch stands off like the main menu's sound button.
+// The shipped game scene: the knock-out label reads "0" from its first frame; the main menu's settings button
+// opens the hidden panel and the panel's close brings the menu back; with sound stored off, the panel's switch
+// stands off like the main menu's sound button.
 TEST(ShippedScenes, TheSettingsPanelOpensAndClosesAndItsSwitchShowsTheStoredSound) {
     TempDataDir dir;
     sky::SceneCache::Clear();
@@ -373,10 +374,12 @@ TEST(ShippedScenes, TheSettingsPanelOpensAndClosesAndItsSwitchShowsTheStoredSoun
     sky::Settings::DeleteAll();
     sky::Settings::SetInt("_gameKey_sounds", 1);
     engine.LoadSceneNow(1);
-    engine.RunFrames(2);
     GameManager* gm = GameManager::Instance();
     ASSERT_NE(gm, nullptr);
     Olvex::MenuManager* mm = gm->mm.get();
+    EXPECT_EQ(mm->enemyKillCountLabel->text, "0");  // as the standings write it at start-up, from the first frame
+    engine.RunFrames(2);
+    EXPECT_EQ(mm->enemyKillCountLabel->text, "0");
     Olvex::AudioManager* am = gm->am.get();
     ASSERT_NE(am->soundSwitch.get(), nullptr);
     EXPECT_FALSE(am->soundSwitch->isOn);
