@@ -280,7 +280,9 @@ def restyle_turbo(group):
 
 
 # Where the parts other tools put into these views sit (their own components are kept as they are).
-FOREIGN_PLACES = {("Win", "ThemeProgress"): [0, -150, 0]}  # the theme progress, between the results and the coins
+# Each is a position and the anchor it is taken from: the theme progress sits between the results and the coins,
+# hung from the top like them (a taller phone's extra room goes between it and the buttons).
+FOREIGN_PLACES = {("Win", "ThemeProgress"): ([0, -1110, 0], (0.5, 1))}
 
 
 def keep_foreign_children(new_views, old_views):
@@ -294,11 +296,21 @@ def keep_foreign_children(new_views, old_views):
             if child["name"] in made:
                 continue
             if (view["name"], child["name"]) in FOREIGN_PLACES:
-                child["position"] = FOREIGN_PLACES[(view["name"], child["name"])]
+                position, anchor = FOREIGN_PLACES[(view["name"], child["name"])]
+                child["position"] = position
+                for c in child["components"]:
+                    if c["type"] == "RectTransform":
+                        c["anchorMin"] = c["anchorMax"] = list(anchor)
             view.setdefault("children", []).append(child)
 
 
 def build_ui(old):
+    # Every phone is portrait and at least as tall as 9:16: the canvas fits the screen's width, so the layout's
+    # 1080 units always span it, and a taller phone gets more room between the top and bottom rows (fitting
+    # halfway to the height pushed the badges of a 9:20 phone into each other and the shop button off its edge).
+    for c in old["components"]:
+        if c["type"] == "Canvas":
+            c["matchWidthOrHeight"] = 0
     kids = {c["name"]: c for c in old["children"]}
     turbo = kids["TurboGroup"]
     restyle_turbo(turbo)
