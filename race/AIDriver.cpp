@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/Vexa_CarController.h"
 #include "platform/vehicle/Vexa_TrackPoint.h"
+#include "race/BlobFollow.h"
 #include "race/CarId.h"
 #include "race/Flag.h"
 #include "race/RaceHost.h"
@@ -60,7 +61,8 @@ void AIDriver::TakeIdentity() {
 }
 
 // The name tag follows this car over its badge anchor (the car itself without one) and shows while its body
-// is in view; its only flag and name are the racer's, so the tag's own draw at start-up picks them.
+// is in view; its only flag and name are the racer's, so the tag's own draw at start-up picks them. The car's
+// BlobFollow, if it has one, keeps the anchor over it.
 void AIDriver::WearTag(Flag& tag) {
     sky::Transform* anchor = transform()->Find("NameTagAnchor");
     tag.target = anchor ? anchor : transform();
@@ -70,6 +72,11 @@ void AIDriver::WearTag(Flag& tag) {
     for (sky::MeshRenderer* r : gameObject()->GetComponentsInChildren<sky::MeshRenderer>(true))
         if (!body || r->gameObject()->name == "Body") body = r;
     tag.mesh = body;
+    // The anchor is kept straight over the car, so the tag does not swing round with a car that rolls over.
+    if (auto* follow = GetComponent<BlobFollow>()) {
+        if (!follow->blob) follow->blob = anchor ? anchor->gameObject() : nullptr;
+        if (!follow->playerCoM) follow->playerCoM = transform();
+    }
 }
 
 void AIDriver::Update() {

@@ -5,7 +5,8 @@ the banner (Rotate).
 
 Gives every AI car its name tag: the badge template (assets/templates/ui/NameTag.json, a screen-space canvas
 drawn under the game's own UI, holding the Flag tag with the racer's flag and its name over it) and the point
-above the roof the tag hangs from (NameTagAnchor), on each car on the levels' grids and in each AI car template
+above the roof the tag hangs from (NameTagAnchor, kept straight over the car by the car's BlobFollow, so the
+tag stays above a car that rolls over), on each car on the levels' grids and in each AI car template
 (assets/templates/cars/ai/, the cars swapped in by the roster). The AI driver hands the tag its racer's name and
 flag, its car and the car's body, whose visibility shows and hides the tag.
 
@@ -75,6 +76,12 @@ def name_tag():
             "children": [tag]}
 
 
+def follow_anchor(components):
+    """The car's BlobFollow keeps the anchor straight over the car's origin (the AI driver wires it up)."""
+    kept = [c for c in components if c.get("type") != "BlobFollow"]
+    return kept + [{"type": "BlobFollow", "heightDiff": ANCHOR_HEIGHT}]
+
+
 def with_tag(children):
     kept = [c for c in children if c.get("name") not in TAG_ADDED]
     return kept + [{"name": "NameTagAnchor", "position": [0, ANCHOR_HEIGHT, 0]},
@@ -88,6 +95,7 @@ def is_ai_car(o):
 def tag_ai_cars(o):
     if is_ai_car(o):
         o["children"] = with_tag(o.get("children", []))
+        o["components"] = follow_anchor(o["components"])
         return
     for c in o.get("children", []):
         tag_ai_cars(c)
@@ -108,6 +116,7 @@ def write_name_tags():
         with open(path) as f:
             car = json.load(f)
         car["children"] = with_tag(car.get("children", []))
+        car["components"] = follow_anchor(car["components"])
         write_json(path, car)
 
 

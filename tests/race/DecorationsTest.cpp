@@ -200,7 +200,11 @@ TEST(Decorations, AnAiCarWearsItsRacersNameTagOverItsRoofUntilItFallsOut) {
     Json car = {{"name", "CarPip"},
                 {"tag", "AI"},
                 {"position", {0, 0, 20}},
-                {"components", {{{"type", "Rigidbody"}}, {{"type", "BoxCollider"}}, {{"type", "AIDriver"}}}},
+                {"components",
+                 {{{"type", "Rigidbody"}},
+                  {{"type", "BoxCollider"}},
+                  {{"type", "AIDriver"}},
+                  {{"type", "BlobFollow"}, {"heightDiff", 2.3}}}},
                 {"children",
                  {body,
                   {{"name", "NameTagAnchor"}, {"position", {0, 2.3, 0}}},
@@ -221,13 +225,18 @@ TEST(Decorations, AnAiCarWearsItsRacersNameTagOverItsRoofUntilItFallsOut) {
     EXPECT_EQ(tag->GetComponent<sky::Image>()->sprite, driver->raceIdentity.flag);
     EXPECT_EQ(tag->target.get(), scene.Find("CarPip/NameTagAnchor")->transform());
     sky::Transform* carAt = scene.Find("CarPip")->transform();
-    for (const sky::Vec3 at : {sky::Vec3(0, 0, 20), sky::Vec3(4, -1, 25)}) {
-        carAt->SetPosition(at);
-        scene.Frames(2);  // placed after the frame's steps, laid out in the next
-        const sky::Vec3 want = sky::Camera::main()->WorldToScreenPoint(at + sky::Vec3(0, 2.3f, 0));
+    struct Place {
+        sky::Vec3 at;
+        float roll;  // degrees about the car's length
+    };
+    // Upright, then rolled nearly onto its roof: the tag stays over the car, not under it.
+    for (const Place& p : {Place{{0, 0, 20}, 0}, Place{{4, -1, 25}, 0}, Place{{2, 0, 22}, 150}}) {
+        carAt->SetPositionAndRotation(p.at, sky::EulerToQuat({0, 0, p.roll}));
+        scene.Frames(2);
+        const sky::Vec3 want = sky::Camera::main()->WorldToScreenPoint(p.at + sky::Vec3(0, 2.3f, 0));
         const sky::UiRect r = tag->GetComponent<sky::RectTransform>()->screenRect();
-        EXPECT_NEAR(r.x + r.width / 2, want.x, 1.0f) << "the flag hangs over the roof, centred";
-        EXPECT_NEAR(r.y, want.y, 1.0f);
+        EXPECT_NEAR(r.x + r.width / 2, want.x, 1.0f) << "the flag hangs over the roof, centred; roll " << p.roll;
+        EXPECT_NEAR(r.y, want.y, 1.0f) << "roll " << p.roll;
         EXPECT_EQ(tag->transform()->localScale(), sky::Vec3(1));
     }
     carAt->SetPosition({0, 0, -20});  // behind the camera
