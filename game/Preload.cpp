@@ -1,16 +1,30 @@
 #include "game/Preload.h"
 
+#include <chrono>
 #include <string>
 
 #include "game/GameManager.h"
 #include "platform/core/DataChecks.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Register.h"
+#include "platform/core/Time.h"
 
 SKY_REGISTER(Preload) {}
 
 void Preload::Start() { StartCoroutine(LoadGameScene()); }
+
+// From the second frame on: the first one, the splash, is on the screen by then.
+void Preload::Update() {
+    if (prepared || sky::Time::frameCount() < 2) return;
+    prepared = true;
+    const auto start = std::chrono::steady_clock::now();
+    const int files = sky::Engine::Current().PrepareScene(1);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    sky::Log::Info("Preload: read " + std::to_string(files) + " files of the game scene ahead in " +
+                   std::to_string(int(ms)) + " ms");
+}
 
 sky::Coroutine Preload::LoadGameScene() {
     co_await sky::WaitForSeconds(1.0f);

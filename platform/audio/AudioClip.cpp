@@ -102,6 +102,11 @@ namespace {
 [[maybe_unused]] const bool checked = DataChecks::AddFileCheck(
     {[](const std::string& p) { return DataChecks::EndsWith(p, ".wav") || DataChecks::EndsWith(p, ".ogg"); },
      [](const std::string& p) { AudioClip::LoadAsset(p); }});
+[[maybe_unused]] const bool preloaded = Assets::AddPreloader([](const std::string& p, std::vector<const Json*>&) {
+    if (!DataChecks::EndsWith(p, ".wav") && !DataChecks::EndsWith(p, ".ogg")) return false;
+    Assets::Load<AudioClip>(p);
+    return true;
+});
 }  // namespace
 
 }  // namespace sky

@@ -2,10 +2,14 @@
 // Authored files that fields refer to by name under assets/ (templates, meshes, textures, sounds, fonts).
 // Each asset type T offers `static std::shared_ptr<T> LoadAsset(const std::string& relativePath)` (throwing
 // std::runtime_error on a bad file); Assets caches one instance per path, so they are shared.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
+
+#include "platform/core/Json.h"
 
 namespace sky {
 
@@ -34,6 +38,15 @@ public:
         Cache()[std::make_pair(std::type_index(typeid(T)), name)] = std::move(asset);
     }
     static void Clear() { Cache().clear(); }
+
+    // Loading ahead of need. A subsystem names the files it reads by where they lie (a material under
+    // materials/, a sound under sounds/): its preloader loads such a file into the cache and returns true, and
+    // may hand back descriptions the file holds that name more files (a template's tree). A file that fails
+    // is skipped: the load that needs it reports it.
+    using Preloader = std::function<bool(const std::string& relativePath, std::vector<const Json*>& more)>;
+    static bool AddPreloader(Preloader preloader);
+    // Loads every file that `doc`, and what it loads, names by a text some preloader takes; returns how many.
+    static int PreloadReferences(const Json& doc);
 
 private:
     using Key = std::pair<std::type_index, std::string>;

@@ -66,6 +66,10 @@ public:
     void LoadScene(int buildIndex);
     // Loads at once (start-up, tests). Throws DataError on bad data.
     void LoadSceneNow(int buildIndex);
+    // Reads a build scene's file and the files it names into the caches, so that loading it later only builds
+    // its objects (a preload scene's wait hides the reading); returns how many files it read. Throws DataError
+    // on a bad scene file; a bad file it names is left for the load to report.
+    int PrepareScene(int buildIndex);
     // Loads a scene document at once; `path` only names it in errors.
     void LoadSceneFromJson(const Json& doc, const std::string& path, int buildIndex = -1);
     Scene& activeScene() { return *activeScene_; }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/core/Asset.h"
 #include "platform/core/Component.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
@@ -43,6 +44,12 @@ void Engine::LoadSceneNow(int buildIndex) {
     const std::string& path = buildScenes_[size_t(buildIndex)];
     LoadSceneFromJson(*SceneCache::Get(path), path, buildIndex);
     lastSceneLoadSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Engine::PrepareScene(int buildIndex) {
+    if (buildIndex < 0 || size_t(buildIndex) >= buildScenes_.size())
+        throw DataError("project.json", "", "scenes", "no scene at build index " + std::to_string(buildIndex));
+    return Assets::PreloadReferences(*SceneCache::Get(buildScenes_[size_t(buildIndex)]));
 }
 
 void Engine::LoadSceneFromJson(const Json& doc, const std::string& path, int buildIndex) {

@@ -52,6 +52,13 @@ namespace {
 [[maybe_unused]] const bool checked =
     DataChecks::AddFileCheck({[](const std::string& p) { return DataChecks::StartsWith(p, "templates/"); },
                               [](const std::string& p) { Template::LoadAsset(p); }});
+// A template's tree names more files (models, materials, sounds, other templates).
+[[maybe_unused]] const bool preloaded = Assets::AddPreloader([](const std::string& p, std::vector<const Json*>& more) {
+    if (!DataChecks::StartsWith(p, "templates/") || !DataChecks::EndsWith(p, ".json")) return false;
+    const TemplateRef t = Assets::Load<Template>(p);
+    more.push_back(&t->root);  // the cache keeps the template, and so its tree
+    return true;
+});
 }  // namespace
 
 }  // namespace sky

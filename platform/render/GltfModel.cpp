@@ -55,6 +55,15 @@ const bool kTemplateFormats = [] {
     return Template::AddFormat(".gltf", convert) && Template::AddFormat(".glb", convert);
 }();
 
+// A model named anywhere ("models/cars/Dart.gltf#Body") is read whole, once: its templates and meshes come
+// from it.
+[[maybe_unused]] const bool kPreloaded = Assets::AddPreloader([](const std::string& name, std::vector<const Json*>&) {
+    const std::string file = SplitName(name).first;
+    if (!EndsWith(file, ".gltf") && !EndsWith(file, ".glb")) return false;
+    Assets::Load<GltfModel>(file);
+    return true;
+});
+
 }  // namespace
 
 bool GltfModel::IsModelName(const std::string& name) {

@@ -161,6 +161,11 @@ namespace {
 [[maybe_unused]] const bool checked = DataChecks::AddFileCheck(
     {[](const std::string& p) { return DataChecks::StartsWith(p, "materials/") && DataChecks::EndsWith(p, ".json"); },
      [](const std::string& p) { Material::LoadAsset(p); }});
+[[maybe_unused]] const bool preloaded = Assets::AddPreloader([](const std::string& p, std::vector<const Json*>&) {
+    if (!DataChecks::StartsWith(p, "materials/") || !DataChecks::EndsWith(p, ".json")) return false;
+    Assets::Load<Material>(p);
+    return true;
+});
 }  // namespace
 
 }  // namespace sky

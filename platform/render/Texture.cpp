@@ -116,6 +116,11 @@ namespace {
 [[maybe_unused]] const bool checked = DataChecks::AddFileCheck(
     {[](const std::string& p) { return DataChecks::EndsWith(p, ".png") || DataChecks::EndsWith(p, ".jpg"); },
      [](const std::string& p) { Texture::LoadAsset(p); }});
+[[maybe_unused]] const bool preloaded = Assets::AddPreloader([](const std::string& p, std::vector<const Json*>&) {
+    if (!DataChecks::EndsWith(p, ".png") && !DataChecks::EndsWith(p, ".jpg")) return false;
+    Assets::Load<Texture>(p);
+    return true;
+});
 }  // namespace
 
 }  // namespace sky

@@ -183,6 +183,11 @@ namespace {
 [[maybe_unused]] const bool checked =
     DataChecks::AddFileCheck({[](const std::string& p) { return DataChecks::EndsWith(p, ".ttf"); },
                               [](const std::string& p) { Font::LoadAsset(p); }});
+[[maybe_unused]] const bool preloaded = Assets::AddPreloader([](const std::string& p, std::vector<const Json*>&) {
+    if (!DataChecks::EndsWith(p, ".ttf")) return false;
+    Assets::Load<Font>(p);
+    return true;
+});
 }  // namespace
 
 }  // namespace sky

@@ -67,6 +67,13 @@ namespace {
                                                                            DataChecks::EndsWith(p, ".json");
                                                                 },
                                                                 [](const std::string& p) { Sprite::LoadAsset(p); }});
+[[maybe_unused]] const bool preloaded = Assets::AddPreloader([](const std::string& p, std::vector<const Json*>&) {
+    if (!(DataChecks::StartsWith(p, "sprites/") || DataChecks::StartsWith(p, "textures/")) ||
+        !DataChecks::EndsWith(p, ".json"))
+        return false;
+    Assets::Load<Sprite>(p);
+    return true;
+});
 }  // namespace
 
 }  // namespace sky

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Template.h"
 #include "tests/platform/core/Probe.h"
 
@@ -64,6 +70,33 @@ TEST(TemplateTest, InstanceInSceneAppliesOverrides) {
     EXPECT_EQ(GameObject::Find("Blue/Body/Wheel")->GetComponent<Probe>()->counter, 4);
     EXPECT_EQ(blue->GetComponent<Probe>()->target.get(), GameObject::Find("Blue/Body/Wheel"));
     Assets::Clear();
+}
+
+// Reading ahead: the templates a document names, and those their trees name, are in the cache afterwards (they
+// load with their files gone); a damaged one is passed over, and the load that needs it reports it.
+TEST(TemplateTest, PreloadReadsNamedTemplatesAndWhatTheyNameAhead) {
+    const std::string oldAssets = Paths::AssetsPath();
+    const auto dir = std::filesystem::temp_directory_path() / ("sky-preload-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "templates");
+    std::ofstream(dir / "templates/Outer.json") << R"({"name": "Outer", "components": [
+        {"type": "Probe", "label": "templates/Inner.json"}]})";
+    std::ofstream(dir / "templates/Inner.json") << R"({"name": "Inner"})";
+    std::ofstream(dir / "templates/Broken.json") << R"({"name": )";
+    Paths::SetAssetsPath(dir.string());
+    Assets::Clear();
+
+    const Json doc = Json::parse(R"({"objects": [{"template": "templates/Outer.json"},
+        {"name": "x", "note": "templates/Broken.json"}, {"name": "templates/Outer.json"}]})");
+    EXPECT_EQ(Assets::PreloadReferences(doc), 3);
+    std::filesystem::remove(dir / "templates/Outer.json");
+    std::filesystem::remove(dir / "templates/Inner.json");
+    EXPECT_EQ(Assets::Load<Template>("templates/Outer.json")->root["name"], "Outer");
+    EXPECT_EQ(Assets::Load<Template>("templates/Inner.json")->root["name"], "Inner");
+    EXPECT_THROW(Assets::Load<Template>("templates/Broken.json"), DataError);
+
+    Assets::Clear();
+    std::filesystem::remove_all(dir);
+    Paths::SetAssetsPath(oldAssets);
 }
 
 }  // namespace
