@@ -75,6 +75,13 @@ void PhysicsWorld::BuildCollider(Collider* c) {
     c->syncedVersion_ = t->version();
     c->object_ = std::move(o);
     n_->world->addCollisionObject(c->object_.get(), 1, -1);
+    if (!body) {
+        // A static collider's box is made once, with the contact margin Bullet's step gives it, and Bullet's
+        // step leaves it asleep (it looked at every one of the road's many volumes each step); moved by code,
+        // its box follows where the world notices the move.
+        n_->world->updateSingleAabb(c->object_.get());
+        c->object_->forceActivationState(ISLAND_SLEEPING);
+    }
     n_->solidsDirty = true;
 }
 

@@ -172,6 +172,27 @@ TEST_F(PhysicsTest, TriggerSeesKinematicBodiesButNotStaticColliders) {
     EXPECT_EQ(log->Count("exit"), 1);
 }
 
+// Static colliders sleep in Bullet's step (their boxes are not remade each step); one moved by code is found
+// where it went: a zone moved onto a parked car reports it, the ground moved under a box catches it.
+TEST_F(PhysicsTest, StaticCollidersMovedByCodeAreMetWhereTheyWent) {
+    GameObject* zone = Box("Zone", {30, 0, 0}, {4, 4, 4}, true);
+    auto* log = zone->AddComponent<test::ContactRecorder>();
+    GameObject* parked = Box("Parked", {-5, 0, 0}, {1, 1, 1});
+    Body(parked)->isKinematic = true;
+    GameObject* ground = Box("Ground", {5, -50, 40}, {4, 1, 4});
+    GameObject* crate = Box("Crate", {5, 2, 0}, {1, 1, 1});
+    Body(crate);
+    Steps(5);
+    EXPECT_EQ(log->Count("enter"), 0);
+    zone->transform()->SetPosition({-5, 0, 0});
+    ground->transform()->SetPosition({5, -0.5f, 0});
+    crate->transform()->SetPosition({5, 2, 0});
+    Steps(2);
+    EXPECT_EQ(log->Count("enter"), 1);
+    Steps(100);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, TriggerExitWhenTheOtherColliderIsDisabled) {
     GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
     auto* log = zone->AddComponent<test::ContactRecorder>();
