@@ -15,6 +15,9 @@
 
 SKY_REGISTER(RewardManager) {
     t.Field("shopItemIndex", &RewardManager::shopItemIndex);
+    t.Field("tmp", &RewardManager::tmp);
+    t.Method("GetCurrentLevelReward", &RewardManager::GetCurrentLevelRewardRecord);
+    t.Method("CalculateIndex", static_cast<int32_t (RewardManager::*)()>(&RewardManager::CalculateIndex));
     t.Method("DebugWin", &RewardManager::DebugWin);
     t.Method("Test", &RewardManager::Test);
 }
@@ -60,6 +63,11 @@ Olvex::ShopItem* RewardManager::GetCurrentLevelReward() {
     auto* shop = sky::FindObjectOfType<Olvex::ShopManager>();
     if (!shop || shop->shopItems_1.empty()) return nullptr;
     return &shop->shopItems_1[size_t(CalculateIndex())];
+}
+
+std::shared_ptr<Olvex::ShopItem> RewardManager::GetCurrentLevelRewardRecord() {
+    Olvex::ShopItem* item = GetCurrentLevelReward();
+    return item ? std::make_shared<Olvex::ShopItem>(*item) : nullptr;
 }
 
 void RewardManager::DebugWin() {

@@ -3,6 +3,7 @@
 // likeliest (the level counter picks among them, with an offset that favours the first); with every car of the
 // order owned, one of the owned cars is offered again.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "economy/ShopItem.h"
@@ -18,6 +19,10 @@ public:
     void Awake() override;
     // The car on offer for the level counter as it stands (already advanced by the win).
     Olvex::ShopItem* GetCurrentLevelReward();
+    // A copy of it for the automation driver (null without a shop or cars).
+    std::shared_ptr<Olvex::ShopItem> GetCurrentLevelRewardRecord();
+    // The index into the car list of the car to offer now, from the profile.
+    int32_t CalculateIndex();
     // Forces a win (a test panel's control).
     void DebugWin();
     // Logs the car on offer (a test panel's control).
@@ -28,7 +33,4 @@ public:
 
     std::vector<int32_t> shopItemIndex;  // the reward order: indices into the shop's car list
     std::vector<int32_t> tmp;            // working list, rebuilt on every choice
-
-private:
-    int32_t CalculateIndex();
 };

@@ -31,7 +31,15 @@ SKY_REGISTER(ShopManager) {
     t.Method("Init", &ShopManager::Init);
     t.Method("OnShopTab_1_Clicked", &ShopManager::OnShopTab_1_Clicked);
     t.Method("OnShopTab_2_Clicked", &ShopManager::OnShopTab_2_Clicked);
+    t.Method("BuyItem", &ShopManager::BuyItemById);
+    t.Method("GetItemById", &ShopManager::GetItemRecordById);
     t.Method("UpdateInGameGemsLabel", &ShopManager::UpdateInGameGemsLabel);
+    t.Method("OpenShopOnTap", &ShopManager::OpenShopOnTap);
+    t.Method("CloseShopOnTap", &ShopManager::CloseShopOnTap);
+    t.Method("GetCoins", &ShopManager::GetCoins);
+    t.Method("GiveRewardOnComplete", &ShopManager::GiveRewardOnComplete);
+    t.Method("CleanUpPreviousInit", &ShopManager::CleanUpPreviousInit);
+    t.Method("SyncShopWithSavedData", &ShopManager::SyncShopWithSavedData);
 }
 
 // The profile and every other Part read an item by its id as a position in its list.
@@ -169,6 +177,22 @@ void ShopManager::BuyItem(ShopItem& item, bool isRv) {
     host->SaveProfile();
     host->RefreshMainMenuLabels();
     host->RefreshCoinLabel();
+}
+
+// A record from outside names an item; the shop's own entry is the one that changes.
+void ShopManager::BuyItemById(const ShopItem& item, bool isRv) {
+    std::vector<ShopItem>& items = ListOf(item.shopItemType);
+    if (item.itemId < 0 || size_t(item.itemId) >= items.size()) {
+        sky::Log::Info("Shop: no item " + std::to_string(item.itemId) + " to buy among " +
+                       std::to_string(items.size()));
+        return;
+    }
+    BuyItem(items[size_t(item.itemId)], isRv);
+}
+
+std::shared_ptr<ShopItem> ShopManager::GetItemRecordById(int32_t id) {
+    ShopItem* item = GetItemById(id);
+    return item ? std::make_shared<ShopItem>(*item) : nullptr;
 }
 
 ShopItem* ShopManager::GetItemById(int32_t id) {

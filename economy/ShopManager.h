@@ -4,6 +4,7 @@
 // lives in the profile as item ids (an item's id is its position in its list); the lists are authored. The game
 // manager reads the selected car's template and wheel's picture from the lists.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "economy/ShopItem.h"
@@ -38,11 +39,23 @@ public:
     // Unlocks `item` and records its id in the profile (once: an owned id is not listed again); `isRv`: granted
     // by a rewarded video, no coins taken.
     void BuyItem(ShopItem& item, bool isRv);
+    // BuyItem for the automation driver and scene bindings: the list entry of `item`'s kind and id is bought.
+    void BuyItemById(const ShopItem& item, bool isRv);
     // The first car whose id is `id`; null if none.
     ShopItem* GetItemById(int32_t id);
+    // A copy of it for the automation driver (null if none).
+    std::shared_ptr<ShopItem> GetItemRecordById(int32_t id);
     void UpdateInGameGemsLabel();  // the shop's own coin counter
     // The live cells, in list order (for the automation driver and tests).
     std::vector<ShopUiItem*> Cells() const;
+
+    // The shop's own steps, wired to its buttons (and reachable by name).
+    void OpenShopOnTap();
+    void CloseShopOnTap();
+    void GetCoins();               // asks for the coin video
+    void GiveRewardOnComplete();   // the coin video's reward
+    void CleanUpPreviousInit();    // takes the old cells away
+    void SyncShopWithSavedData();  // owned items of the active tab from the profile
 
     static constexpr int32_t kVideoCoins = 500;  // coins for the shop's rewarded video
 
@@ -60,12 +73,6 @@ public:
     std::vector<ShopItem> shopItems_2;                              // the steering wheels, item id = position
 
 private:
-    void OpenShopOnTap();
-    void CloseShopOnTap();
-    void GetCoins();
-    void GiveRewardOnComplete();
-    void CleanUpPreviousInit();
-    void SyncShopWithSavedData();
     void BuildCells(std::vector<ShopItem>& items, ShopItemType kind);
     std::vector<ShopItem>& ListOf(ShopItemType kind) {
         return kind == ShopItemType::ShopItemType1 ? shopItems_1 : shopItems_2;

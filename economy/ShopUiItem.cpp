@@ -4,7 +4,9 @@
 
 #include "economy/ShopHost.h"
 #include "economy/ShopManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Register.h"
 
 namespace Olvex {
@@ -15,6 +17,34 @@ SKY_REGISTER(ShopUiItem) {
     t.Field("lockedColor", &ShopUiItem::lockedColor);
     t.Field("unlockedColor", &ShopUiItem::unlockedColor);
     t.Field("activeColor", &ShopUiItem::activeColor);
+    t.Field("b", &ShopUiItem::b);
+    t.Method("Init", &ShopUiItem::InitById);
+    t.Method("OnSelectButtonTapped", &ShopUiItem::OnSelectButtonTappedById);
+    t.Method("BuyIfCanAfford", &ShopUiItem::BuyIfCanAffordById);
+}
+
+// The shop that built the cell, or the scene's; the entry of the item's kind and id, null (logged) if none.
+ShopItem* ShopUiItem::Entry(const ShopItem& item) {
+    if (!shop_) shop_ = sky::FindObjectOfType<ShopManager>(true);
+    ShopManager* shop = shop_.get();
+    std::vector<ShopItem>* items = !shop                                              ? nullptr
+                                   : item.shopItemType == ShopItemType::ShopItemType1 ? &shop->shopItems_1
+                                                                                      : &shop->shopItems_2;
+    if (items && item.itemId >= 0 && size_t(item.itemId) < items->size()) return &(*items)[size_t(item.itemId)];
+    sky::Log::Info("Shop cell: no item " + std::to_string(item.itemId) + " of that kind in the shop");
+    return nullptr;
+}
+
+void ShopUiItem::InitById(const ShopItem& item, int32_t itemIndex) {
+    if (ShopItem* entry = Entry(item)) Init(*entry, itemIndex, *shop_);
+}
+
+void ShopUiItem::OnSelectButtonTappedById(const ShopItem& item) {
+    if (ShopItem* entry = Entry(item)) OnSelectButtonTapped(*entry);
+}
+
+void ShopUiItem::BuyIfCanAffordById(const ShopItem& item) {
+    if (ShopItem* entry = Entry(item)) BuyIfCanAfford(*entry);
 }
 
 std::string ShopUiItem::PriceText(const ShopItem& item) {

@@ -23,6 +23,12 @@ public:
     void Init(ShopItem& item, int32_t itemIndex, ShopManager& shop);
     // Selects an owned item: it becomes the profile's car or wheel, shown at once.
     void OnSelectButtonTapped(ShopItem& item);
+    // Buys and selects a locked item if the player can pay (more coins than its price); else nothing.
+    void BuyIfCanAfford(ShopItem& item);
+    // The three for the automation driver and scene bindings: `item` names the shop's entry of its kind and id.
+    void InitById(const ShopItem& item, int32_t itemIndex);
+    void OnSelectButtonTappedById(const ShopItem& item);
+    void BuyIfCanAffordById(const ShopItem& item);
     // The price text of an item: blank for an owned one, else a leading space and the price.
     static std::string PriceText(const ShopItem& item);
 
@@ -34,7 +40,7 @@ public:
     sky::Ref<sky::Button> b;               // the cell's own button, found at Init
 
 private:
-    void BuyIfCanAfford(ShopItem& item);
+    ShopItem* Entry(const ShopItem& item);
     sky::Ref<ShopManager> shop_;  // the shop that built the cell
 };
 

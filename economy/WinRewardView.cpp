@@ -7,6 +7,7 @@
 #include "economy/ShopManager.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Register.h"
 #include "platform/core/Scene.h"
@@ -21,12 +22,18 @@ SKY_REGISTER(WinRewardView) {
     t.Field("rvButton", &WinRewardView::rvButton);
     t.Field("rvNoThanksButtn", &WinRewardView::rvNoThanksButtn);
     t.Field("fadeOut", &WinRewardView::fadeOut);
+    t.Property("rewardShopItem", &WinRewardView::RewardRecord, &WinRewardView::SetRewardRecord);
     t.Field("Firework", &WinRewardView::Firework);
     t.Field("colorsFX", &WinRewardView::colorsFX);
     t.Field("parent", &WinRewardView::parent);
     t.Method("Init", &WinRewardView::Init);
     t.Method("ShowNoThanks", &WinRewardView::ShowNoThanks);
     t.Method("FallingConfettiFX", &WinRewardView::FallingConfettiFX);
+    t.Method("CreateImage", &WinRewardView::CreateImageUnder);
+    t.Method("RenderView", &WinRewardView::RenderView);
+    t.Method("GetReward", &WinRewardView::GetReward);
+    t.Method("GiveRewardOnComplete", &WinRewardView::GiveRewardOnComplete);
+    t.Method("DeclineReward", &WinRewardView::DeclineReward);
 }
 
 void WinRewardView::Awake() {
@@ -148,4 +155,27 @@ sky::Image* WinRewardView::CreateImage(const std::shared_ptr<sky::Sprite>& sprit
     image->SetNativeSize();
     object->transform()->SetLocalScale({1, 1, 1});
     return image;
+}
+
+sky::Ref<sky::Image> WinRewardView::CreateImageUnder(const std::shared_ptr<sky::Sprite>& sprite,
+                                                     const sky::Ref<sky::Transform>& under) {
+    return CreateImage(sprite, under.get());
+}
+
+std::shared_ptr<Olvex::ShopItem> WinRewardView::RewardRecord() const {
+    return rewardShopItem ? std::make_shared<Olvex::ShopItem>(*rewardShopItem) : nullptr;
+}
+
+// The offer is an entry of the shop's car list (the reward unlocks that entry), found by the record's id.
+void WinRewardView::SetRewardRecord(const std::shared_ptr<Olvex::ShopItem>& item) {
+    auto* shop = sky::FindObjectOfType<Olvex::ShopManager>(true);
+    if (!item || !shop) {
+        rewardShopItem = nullptr;
+        return;
+    }
+    if (item->itemId < 0 || size_t(item->itemId) >= shop->shopItems_1.size()) {
+        sky::Log::Info("WinRewardView: the shop has no car " + std::to_string(item->itemId) + " to offer");
+        return;
+    }
+    rewardShopItem = &shop->shopItems_1[size_t(item->itemId)];
 }

@@ -33,6 +33,19 @@ public:
     void ShowNoThanks();
     bool rewarded() const { return rewarded_; }
 
+    // The screen's steps, wired to its buttons (and reachable by name).
+    void RenderView();            // wires the buttons, shows the car and the screen, no-thanks after 2 s
+    void GetReward();             // asks for the car's video
+    void GiveRewardOnComplete();  // the video's reward: unlock, select, save, confetti, "Go", reload
+    void DeclineReward();         // no thanks: reload without the car
+
+    // CreateImage for the automation driver.
+    sky::Ref<sky::Image> CreateImageUnder(const std::shared_ptr<sky::Sprite>& sprite,
+                                          const sky::Ref<sky::Transform>& under);
+    // rewardShopItem as a record (null when nothing is offered); setting it offers the shop's car of that id.
+    std::shared_ptr<Olvex::ShopItem> RewardRecord() const;
+    void SetRewardRecord(const std::shared_ptr<Olvex::ShopItem>& item);
+
     static constexpr float kNoThanksDelay = 2;  // seconds of game time before no-thanks shows
     static constexpr int32_t kConfetti = 70;    // pieces of confetti for a taken reward
 
@@ -46,10 +59,6 @@ public:
     sky::Ref<sky::Transform> parent;            // the rectangle the confetti falls across
 
 private:
-    void RenderView();
-    void GetReward();
-    void GiveRewardOnComplete();
-    void DeclineReward();
     sky::Coroutine ReloadSceneDelayed();
     sky::Coroutine ReloadSceneDelayedNoThanks();
 

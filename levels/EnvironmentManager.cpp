@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "levels/LevelManager.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -15,10 +16,17 @@
 
 SKY_REGISTER(EnvironmentManager) {
     t.Field("themes", &EnvironmentManager::themes);
+    t.Field("spawnedThemePrefab", &EnvironmentManager::spawnedThemePrefab);
+    t.Property("currentTheme", &EnvironmentManager::CurrentThemeRecord, &EnvironmentManager::SetCurrentThemeRecord);
     t.Field("themeCycleLenght", &EnvironmentManager::themeCycleLenght);
     t.Field("roadUpperMaterial", &EnvironmentManager::roadUpperMaterial);
     t.Field("roadSideMaterial", &EnvironmentManager::roadSideMaterial);
     t.Field("themeIndex", &EnvironmentManager::themeIndex);
+    t.Method("Init", static_cast<void (EnvironmentManager::*)()>(&EnvironmentManager::Init));
+    t.Method("CalculateThemeIndex",
+             static_cast<void (EnvironmentManager::*)()>(&EnvironmentManager::CalculateThemeIndex));
+    t.Method("ClearEnvironment", &EnvironmentManager::ClearEnvironment);
+    t.Method("ApplyTheme", &EnvironmentManager::ApplyTheme);
     t.Method("SetTheme", &EnvironmentManager::SetTheme);
     t.Method("SetRandomTheme", &EnvironmentManager::SetRandomTheme);
 }
@@ -57,6 +65,29 @@ void EnvironmentManager::Awake() {
         if (!themes[i].skyBoxMaterial) Refuse(at + "skyBoxMaterial", "the theme's sky is needed");
     }
     currentTheme = &themes[size_t(std::clamp<int32_t>(themeIndex, 0, int32_t(themes.size()) - 1))];
+}
+
+// The level manager has taken the counter from the profile at its own start-up, before any level is prepared.
+int32_t EnvironmentManager::CurrentLevel() const {
+    const auto* lm = sky::FindObjectOfType<Olvex::LevelManager>(true);
+    return lm ? lm->currentLevel : 1;
+}
+
+void EnvironmentManager::Init() { Init(CurrentLevel()); }
+
+void EnvironmentManager::CalculateThemeIndex() { CalculateThemeIndex(CurrentLevel()); }
+
+std::shared_ptr<EnvironmentTheme> EnvironmentManager::CurrentThemeRecord() const {
+    return currentTheme ? std::make_shared<EnvironmentTheme>(*currentTheme) : nullptr;
+}
+
+// The entry in force takes the record; with no theme in force there is nothing to change.
+void EnvironmentManager::SetCurrentThemeRecord(const std::shared_ptr<EnvironmentTheme>& theme) {
+    if (!theme || !currentTheme) {
+        sky::Log::Info("EnvironmentManager: currentTheme is an entry of the themes; it stays as it is");
+        return;
+    }
+    *currentTheme = *theme;
 }
 
 void EnvironmentManager::Init(int32_t currentLevel) {

@@ -23,9 +23,13 @@ public:
     // the themes longer than the level counter counts, a theme without its scenery, road texture or sky,
     // no shared road materials.
     void Awake() override;
-    // Chooses the theme of the level counter's value `currentLevel` (1-based), the level being prepared,
-    // and applies it. Called once the level's object is active.
+    // Chooses the theme of the level manager's counter (the level being prepared) and applies it. Called once
+    // the level's object is active.
+    void Init();
+    // The same for the level counter's value `currentLevel` (1-based).
     void Init(int32_t currentLevel);
+    // themeIndex and currentTheme for the level manager's counter.
+    void CalculateThemeIndex();
     // Re-applies the theme at `index` (-1: the current index). An index outside the list is logged and ignored.
     void SetTheme(int32_t index);
     // Applies a theme drawn uniformly from the list.
@@ -36,6 +40,10 @@ public:
     void ClearEnvironment();
     // The theme index for a level counter (1-based) over `themeCount` themes of `cycleLength` levels each.
     static int32_t ThemeIndexForLevel(int32_t currentLevel, int32_t themeCount, int32_t cycleLength);
+    // currentTheme as a record for the automation driver and data (null before the first theme); setting it
+    // changes the theme in force in memory, as the level's holder changes its container.
+    std::shared_ptr<EnvironmentTheme> CurrentThemeRecord() const;
+    void SetCurrentThemeRecord(const std::shared_ptr<EnvironmentTheme>& theme);
 
     std::vector<EnvironmentTheme> themes;              // the themes in play order
     sky::Ref<sky::GameObject> spawnedThemePrefab;      // the scenery spawned last
@@ -47,6 +55,7 @@ public:
 
 private:
     void CalculateThemeIndex(int32_t currentLevel);
+    int32_t CurrentLevel() const;
     bool IsThemeIndex(int32_t index) const { return index >= 0 && size_t(index) < themes.size(); }
     void Refuse(const std::string& field, const std::string& fault) const;
 };

@@ -16,6 +16,7 @@ SKY_REGISTER(Flag) {
     t.Field("Names", &Flag::Names);
     t.Field("cam", &Flag::cam);
     t.Field("mesh", &Flag::mesh);
+    t.Method("RandomFlag", &Flag::RandomFlag);
     t.Order(200);  // after the chase camera has moved: the tag sits where its car is drawn
 }
 

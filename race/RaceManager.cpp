@@ -24,6 +24,7 @@ SKY_REGISTER(RaceManager) {
     t.Field("AI_prefabs", &RaceManager::AI_prefabs);
     t.Field("racePositionLabel", &RaceManager::racePositionLabel);
     t.Field("enemyKillCountLabel", &RaceManager::enemyKillCountLabel);
+    t.Method("GetRandomAiIdentity", &RaceManager::GetRandomAiIdentity);
     t.Method("UpdateLeaderBoard", &RaceManager::UpdateLeaderBoard);
     t.Method("AddEnemyKillCount", &RaceManager::AddEnemyKillCount);
 }

@@ -4,7 +4,10 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 
-SKY_REGISTER(Rotate) { t.Field("rotateSpeed", &Rotate::rotateSpeed); }
+SKY_REGISTER(Rotate) {
+    t.Field("rotateSpeed", &Rotate::rotateSpeed);
+    t.Field("_rotate", &Rotate::_rotate);
+}
 
 void Rotate::Start() { _rotate = sky::Vec3(0, 0, 1) * rotateSpeed; }
 

@@ -23,6 +23,7 @@ SKY_REGISTER(Vexa_Waypoint) {
     t.Field("checkPoint", &Vexa_Waypoint::checkPoint);
     t.Field("useAsRespawnPoint", &Vexa_Waypoint::useAsRespawnPoint);
     t.Field("AITeleportAvailable", &Vexa_Waypoint::AITeleportAvailable);
+    t.Method("TeleportAI", &Vexa_Waypoint::TeleportAI);
     t.Method("IsPointRenderedByCamera", &Vexa_Waypoint::IsPointRenderedByCamera);
 }
 
@@ -78,7 +79,7 @@ void Vexa_Waypoint::OnTriggerEnter(sky::Collider& other) {
     }
 }
 
-void Vexa_Waypoint::TeleportAI(VehicleController* aiCar) {
+void Vexa_Waypoint::TeleportAI(const sky::Ref<VehicleController>& aiCar) {
     VehicleController* player = PlayerCar();
     sky::WaypointContainer* track = sky::WaypointContainer::Find();
     if (!aiCar || !player || !track) return;

@@ -27,7 +27,7 @@ public:
 
     // Moves an AI car that fell far behind to just behind the player, unless the camera sees the place, it is
     // too near the finish or another AI car has used it.
-    void TeleportAI(VehicleController* aiCar);
+    void TeleportAI(const sky::Ref<VehicleController>& aiCar);
     // The point lies in the player camera's view (objects in between are not considered).
     bool IsPointRenderedByCamera(sky::Vec3 pt) const;
 

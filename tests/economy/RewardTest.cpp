@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/AutomationCommands.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Animator.h"
 #include "tests/economy/ShopScene.h"
@@ -97,4 +98,36 @@ TEST(Reward, NoConfettiForZeroPieces) {
     EXPECT_EQ(view->parent->childCount(), 0);
     view->FallingConfettiFX(3);
     EXPECT_EQ(view->parent->childCount(), 3);
+}
+
+// The offer read and chosen through the automation driver: the car given is the shop's entry of that id.
+TEST(Reward, TheDriverReadsAndSetsTheOfferAndTakesIt) {
+    ShopScene game;
+    game.gm()->WinGameAtCurrentLevel();
+    const auto& call = *sky::AutomationCommands::Find("call");
+    const auto& get = *sky::AutomationCommands::Find("get");
+    const auto& set = *sky::AutomationCommands::Find("set");
+    const sky::Json rewards = {{"component", "RewardManager"}, {"args", sky::Json::array()}};
+    sky::Json offer = rewards;
+    offer["method"] = "GetCurrentLevelReward";
+    EXPECT_EQ(call(game.engine(), offer)["result"]["itemId"], 1);  // counter 2, order 1, 2
+    sky::Json index = rewards;
+    index["method"] = "CalculateIndex";
+    EXPECT_EQ(call(game.engine(), index)["result"], 1);
+    auto* view = sky::FindObjectOfType<WinRewardView>(true);
+    view->Init();
+    const std::string path = view->gameObject()->Path();
+    const sky::Json field = {{"path", path}, {"component", "WinRewardView"}, {"field", "rewardShopItem"}};
+    EXPECT_EQ(get(game.engine(), field)["value"]["itemId"], 1);
+    sky::Json choose = field;
+    choose["value"] = {{"itemId", 2}};
+    set(game.engine(), choose);
+    EXPECT_EQ(view->rewardShopItem, &game.shop()->shopItems_1[2]);
+    call(game.engine(), {{"path", path}, {"component", "WinRewardView"}, {"method", "GiveRewardOnComplete"}});
+    EXPECT_TRUE(game.shop()->shopItems_1[2].isUnlocked);
+    const PlayerGameProfile stored = game.Stored();
+    EXPECT_EQ(stored.unlockedShopItemsType_1, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(stored.activeShopItemType_1_Index, 2);
+    call(game.engine(), {{"path", path}, {"component", "WinRewardView"}, {"method", "GiveRewardOnComplete"}});
+    EXPECT_EQ(game.Stored().unlockedShopItemsType_1, (std::vector<int32_t>{0, 2}));  // rewards once
 }

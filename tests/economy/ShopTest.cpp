@@ -1,6 +1,7 @@
 // The shop: cells built from the lists and the profile, buying at the coin limit, selecting, the coin video.
 #include <gtest/gtest.h>
 
+#include "platform/core/AutomationCommands.h"
 #include "platform/core/Log.h"
 #include "tests/economy/ShopScene.h"
 
@@ -83,4 +84,34 @@ TEST(Shop, TheCoinVideoPaysFiveHundredOncePerSceneLoad) {
     game.shop()->rvButton->Press();
     game.Frames(1);
     EXPECT_EQ(game.profile().coins, 1000);
+}
+
+// The automation driver and scene bindings name an item by its kind and id; what changes is the shop's own entry.
+TEST(Shop, TheDriverBuysAndSelectsTheShopsOwnEntriesByTheirIds) {
+    ShopScene game;
+    const auto& call = *sky::AutomationCommands::Find("call");
+    auto shopCall = [&](const char* method, sky::Json args) {
+        return call(game.engine(), {{"component", "ShopManager"}, {"method", method}, {"args", std::move(args)}});
+    };
+    shopCall("OpenShopOnTap", sky::Json::array());
+    ASSERT_EQ(game.Cells().size(), 3u);
+    EXPECT_EQ(shopCall("GetItemById", {1})["result"]["price"], 500);
+    EXPECT_TRUE(shopCall("GetItemById", {9})["result"].is_null());
+    shopCall("BuyItem", {{{"shopItemType", 0}, {"itemId", 2}}, true});
+    EXPECT_TRUE(game.shop()->shopItems_1[2].isUnlocked);
+    EXPECT_EQ(game.Stored().unlockedShopItemsType_1, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(game.profile().coins, 0);                                 // granted, no coins taken
+    shopCall("BuyItem", {{{"shopItemType", 0}, {"itemId", 7}}, true});  // no such car: nothing
+    EXPECT_EQ(game.Stored().unlockedShopItemsType_1, (std::vector<int32_t>{0, 2}));
+    shopCall("Init", sky::Json::array());
+    const std::string cell = game.Cells()[2]->gameObject()->Path();
+    call(game.engine(), {{"path", cell},
+                         {"component", "ShopUiItem"},
+                         {"method", "OnSelectButtonTapped"},
+                         {"args", {{{"shopItemType", 0}, {"itemId", 2}}}}});
+    EXPECT_EQ(game.Stored().activeShopItemType_1_Index, 2);
+    std::vector<Olvex::ShopUiItem*> cells = game.Cells();
+    EXPECT_EQ(game.Tint(cells[2]), cells[2]->activeColor);
+    shopCall("CloseShopOnTap", sky::Json::array());
+    EXPECT_FALSE(game.shop()->localShopView->gameObject()->activeSelf());
 }

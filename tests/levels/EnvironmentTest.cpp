@@ -7,12 +7,14 @@
 #include "levels/EnvProgHelper.h"
 #include "levels/EnvironmentManager.h"
 #include "levels/LevelManager.h"
+#include "platform/core/AutomationCommands.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ModuleRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
 #include "tests/game/GameSceneFixture.h"
 
 namespace {
@@ -69,6 +71,7 @@ public:
         return n;
     }
     void Frames(int n) { engine_.RunFrames(n); }
+    sky::Engine& engine() { return engine_; }
 
 private:
     sky::Engine engine_;
@@ -143,6 +146,40 @@ TEST(EnvironmentThemes, WithoutAnActiveHolderTheThemesOwnContainerTakesTheScener
     EXPECT_EQ(scene.env()->spawnedThemePrefab->transform()->parent(), scene.Find("Environment")->transform());
 }
 
+// A test panel or the automation driver reaches the manager's steps by name; Init reads the level manager's
+// counter, and a change to the theme in force shows at its next application.
+TEST(EnvironmentThemes, TheDriverChoosesAppliesAndClearsThemesByName) {
+    EnvScene scene(GameScene::EnvironmentJson(), true, 6);
+    const auto& call = *sky::AutomationCommands::Find("call");
+    const auto& get = *sky::AutomationCommands::Find("get");
+    const auto& set = *sky::AutomationCommands::Find("set");
+    auto envCall = [&](const char* method, Json args = Json::array()) {
+        return call(scene.engine(), {{"component", "EnvironmentManager"}, {"method", method}, {"args", args}});
+    };
+    auto envGet = [&](const char* field) {
+        return get(scene.engine(), {{"component", "EnvironmentManager"}, {"field", field}})["value"];
+    };
+    envCall("Init");
+    EXPECT_EQ(envGet("themeIndex"), 1);
+    EXPECT_EQ(envGet("currentTheme")["themeName"], "ThemeB");
+    EXPECT_EQ(envGet("spawnedThemePrefab"), "/Level/Environment/SceneryB(Clone)");
+    envCall("ApplyTheme", {0});
+    scene.Frames(1);
+    EXPECT_EQ(envGet("currentTheme")["themeName"], "ThemeA");
+    EXPECT_EQ(scene.Count("SceneryA(Clone)") + scene.Count("SceneryB(Clone)"), 1);
+    Json theme = envGet("currentTheme");
+    theme["fogEndDistance"] = 321;
+    set(scene.engine(), {{"component", "EnvironmentManager"}, {"field", "currentTheme"}, {"value", theme}});
+    envCall("SetTheme", {-1});
+    EXPECT_EQ(sky::RenderSettings::Current().fogEndDistance, 321);
+    envCall("ClearEnvironment");
+    scene.Frames(1);
+    EXPECT_TRUE(envGet("spawnedThemePrefab").is_null());
+    EXPECT_EQ(scene.Count("SceneryA(Clone)") + scene.Count("SceneryB(Clone)"), 0);
+    envCall("CalculateThemeIndex");
+    EXPECT_EQ(envGet("themeIndex"), 1);
+}
+
 TEST(EnvironmentThemes, AThemeListTheGameCannotPlayIsRefusedAtLoad) {
     struct Case {
         const char* what;
@@ -175,6 +212,8 @@ TEST(ThemeProgress, TheBarFillsToTheLevelJustWonAndStopsThere) {
     for (const Case& c : {Case{2, 0, 1}, Case{5, 3, 4}, Case{6, 4, 5}, Case{7, 0, 1}}) {
         EnvScene scene(GameScene::EnvironmentJson(), true, c.counter);
         scene.env()->Init(c.counter);
+        for (EnvironmentTheme& theme : scene.env()->themes)
+            theme.themeIcon = sky::Sprite::Create(std::make_shared<sky::Texture>());
         auto helpers = sky::FindObjectsOfType<EnvProgHelper>(true);
         ASSERT_EQ(helpers.size(), 1u);
         sky::GameObject* display = helpers[0]->gameObject();
@@ -187,6 +226,9 @@ TEST(ThemeProgress, TheBarFillsToTheLevelJustWonAndStopsThere) {
         EXPECT_EQ(bar->value(), c.to) << "counter " << c.counter;
         auto* helper = display->GetComponent<EnvProgHelper>();
         EXPECT_EQ(helper->currentThemeIcon->sprite, scene.env()->currentTheme->themeIcon);
+        // After the last theme the first comes next.
+        const size_t next = size_t(scene.env()->themeIndex + 1) % scene.env()->themes.size();
+        EXPECT_EQ(helper->nextThemeIcon->sprite, scene.env()->themes[next].themeIcon) << "counter " << c.counter;
     }
     EXPECT_EQ(EnvProgHelper::ProgressTarget(1, 5), 5);  // before any win: a full bar
     EXPECT_EQ(EnvProgHelper::ProgressTarget(11, 5), 5);
