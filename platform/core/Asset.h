@@ -38,6 +38,12 @@ public:
         Cache()[std::make_pair(std::type_index(typeid(T)), name)] = std::move(asset);
     }
     static void Clear() { Cache().clear(); }
+    // Every cached asset of type T.
+    template <class T>
+    static void ForEach(const std::function<void(T&)>& visit) {
+        for (auto& [key, asset] : Cache())
+            if (key.first == std::type_index(typeid(T))) visit(static_cast<T&>(*asset));
+    }
 
     // Loading ahead of need. A subsystem names the files it reads by where they lie (a material under
     // materials/, a sound under sounds/): its preloader loads such a file into the cache and returns true, and

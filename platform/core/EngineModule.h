@@ -17,6 +17,7 @@ public:
     virtual void Render() {}                           // draw the frame
     virtual void SceneUnloading(Scene& /*scene*/) {}   // before the scene's objects are discarded
     virtual void SceneLoaded(Scene& /*scene*/) {}      // after a scene's objects were created and awoken
+    virtual void ScenePrepared() {}                    // after Engine::PrepareScene read a scene's files ahead
     virtual void ApplicationPause(bool /*paused*/) {}  // the app went to the background or came back
 
     // The engine this module was added to (set by Engine::AddModule, so not yet in a constructor).

@@ -49,7 +49,10 @@ void Engine::LoadSceneNow(int buildIndex) {
 int Engine::PrepareScene(int buildIndex) {
     if (buildIndex < 0 || size_t(buildIndex) >= buildScenes_.size())
         throw DataError("project.json", "", "scenes", "no scene at build index " + std::to_string(buildIndex));
-    return Assets::PreloadReferences(*SceneCache::Get(buildScenes_[size_t(buildIndex)]));
+    const int files = Assets::PreloadReferences(*SceneCache::Get(buildScenes_[size_t(buildIndex)]));
+    for (auto& m : modules_)
+        m.module->ScenePrepared();
+    return files;
 }
 
 void Engine::LoadSceneFromJson(const Json& doc, const std::string& path, int buildIndex) {

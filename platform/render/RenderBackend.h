@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/FrameData.h"
+#include "platform/render/Texture.h"
 
 namespace sky {
 
@@ -18,6 +19,8 @@ public:
     // Draw calls issued for the last frame.
     virtual int drawCalls() const = 0;
     virtual std::string Describe() const = 0;
+    // Sends a picture to the GPU ahead of its first draw (nothing where there is no GPU).
+    virtual void Upload(const Texture& /*texture*/) {}
 };
 
 }  // namespace sky

@@ -73,6 +73,13 @@ void RenderModule::AfterUpdate(float) {
         p->Simulate(p->useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
+// The pictures of a scene read ahead go to the GPU now too (with their mipmaps, slow on a software rasterizer),
+// rather than in the scene's first frame.
+void RenderModule::ScenePrepared() {
+    if (!hasGpu_) return;
+    Assets::ForEach<Texture>([this](Texture& t) { backend_->Upload(t); });
+}
+
 void RenderModule::Render() {
     if (drawsFrames) DrawNow();
 }

@@ -55,6 +55,7 @@ public:
     void AfterUpdate(float dt) override;
     void Render() override;
     void SceneUnloading(Scene& scene) override;
+    void ScenePrepared() override;
 
 private:
     RenderWorld& world() const;  // the engine's cameras, lights, renderers...

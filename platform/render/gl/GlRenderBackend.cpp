@@ -295,6 +295,11 @@ void GlRenderBackend::SetFogUniforms(GLint fog, GLint fogColor, const FrameData&
     if (fogColor >= 0) ColorUniform3(fogColor, f.fogColor);
 }
 
+void GlRenderBackend::Upload(const Texture& texture) {
+    if (makeCurrent_) makeCurrent_();
+    resources_->Texture(texture);
+}
+
 void GlRenderBackend::Draw(const FrameData& f) {
     if (makeCurrent_) makeCurrent_();
     drawCalls_ = 0;

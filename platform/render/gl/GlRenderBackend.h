@@ -31,6 +31,7 @@ public:
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) override;
     int drawCalls() const override { return drawCalls_; }
     std::string Describe() const override;
+    void Upload(const Texture& texture) override;
 
     // Copies the last frame to the window's framebuffer, scaled to its drawable size.
     void PresentTo(int drawableWidth, int drawableHeight);

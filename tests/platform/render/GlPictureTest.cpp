@@ -1,18 +1,24 @@
 // What the GL renderer puts on the screen, read back from its frame: sun shadows, blob shadows, shared
 // material colours, the UI's draw list with clipping, screen-space particles, the GLES shader path, and the
 // automation driver's screenshot.
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "platform/app/Automation.h"
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneCache.h"
 #include "platform/core/Transform.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/UiDrawList.h"
 #include "tests/platform/render/OffscreenFixture.h"
@@ -238,6 +244,40 @@ TEST_F(GlPictureTest, ThemeChangesOfFogAndSkyShowInTheNextFrame) {
     const Color topYellow = p.Mean(160, 3, 2);
     EXPECT_GT(topYellow.r, 0.8f);
     EXPECT_LT(topYellow.b, 0.2f);
+}
+
+// The game scene's pictures read ahead during the splash's wait go to the GPU then, not in the first frame
+// of the scene: the CPU copy of such a picture is let go once the GPU holds it, and it draws as its file.
+TEST_F(GlPictureTest, PicturesReadAheadAreOnTheGpuBeforeTheSceneIsShown) {
+    const std::string oldAssets = Paths::AssetsPath();
+    const auto dir = std::filesystem::temp_directory_path() / ("sky-upload-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "textures");
+    std::vector<uint8_t> red(4 * 4 * 4);
+    for (size_t i = 0; i < red.size(); i += 4)
+        red[i] = red[i + 3] = 255;
+    std::ofstream(dir / "textures/red.png", std::ios::binary) << PngFile::Encode(4, 4, red);
+    std::ofstream(dir / "scenes/Next.json") << R"({"objects": [{"name": "Floor", "paint": "textures/red.png"}]})";
+    Paths::SetAssetsPath(dir.string());
+    engine.SetBuildScenes({"scenes/Next.json"});
+
+    EXPECT_EQ(engine.PrepareScene(0), 1);
+    const auto picture = Assets::Load<Texture>("textures/red.png");
+    EXPECT_FALSE(picture->pixelsResident());
+    // Drawn from the GPU's copy: the file is gone, so a second upload could not read it.
+    std::filesystem::remove_all(dir);
+    floorMaterial->mainTexture = picture;
+    floorMaterial->SetColor("_Color", {1, 1, 1, 1});
+    const Picture p = Draw();
+    const auto [x, y] = PixelOf({0, 0, 0});
+    const Color c = p.Mean(x, y, 2);
+    EXPECT_GT(c.r, 0.3f);
+    EXPECT_LT(c.g, 0.05f);
+    EXPECT_LT(c.b, 0.05f);
+
+    Assets::Clear();
+    SceneCache::Clear();
+    Paths::SetAssetsPath(oldAssets);
 }
 
 TEST_F(GlPictureTest, ScreenshotCommandWritesThePicture) {
