@@ -87,6 +87,7 @@ public:
     bool IsLevelFinished() const override { return levelFinished; }
     void SetLevelFinished() override { levelFinished = true; }
     int32_t& RaceLevelScore() override { return levelScore; }
+    void ShowLevelScore() override;
     TurboGaugeTapper* TurboGauge() override;
     sky::TemplateRef WindEffect() const override { return windEffectPrefab; }
     bool IsShopOpen() const override;

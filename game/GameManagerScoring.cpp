@@ -33,6 +33,12 @@ void GameManager::OnAddScore(int32_t modifier, bool addBonus, bool combineBoth) 
     mm->UpdateInGameLabels();
 }
 
+// The race changed the score (the perfect start, the finish's bonuses): the score label and the level's
+// progress bar follow it at once, not only when a debug control adds a point.
+void GameManager::ShowLevelScore() {
+    if (mm) mm->UpdateInGameLabels();
+}
+
 void GameManager::AddDummyScore() { OnAddScore(0, false, false); }
 
 void GameManager::AddDummyBonus() { OnAddScore(1, true, false); }

@@ -116,6 +116,7 @@ void PlayerScript::AddFinishBonuses() {
     // Two knock-outs or more multiply the whole score; a single one does not.
     const int32_t kills = race ? race->AIkillCount : 0;
     if (kills >= 2) score *= kills;
+    host->ShowLevelScore();
 }
 
 sky::Coroutine PlayerScript::Win() {

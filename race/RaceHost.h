@@ -19,6 +19,7 @@ public:
     virtual bool IsLevelFinished() const = 0;         // the player's car has reached the finish
     virtual void SetLevelFinished() = 0;              // ... now
     virtual int32_t& RaceLevelScore() = 0;            // the score of the level being played
+    virtual void ShowLevelScore() = 0;                // ... has changed: the race's score labels show it now
     virtual TurboGaugeTapper* TurboGauge() = 0;       // the start turbo gauge, may be null
     virtual sky::TemplateRef WindEffect() const = 0;  // the race camera's wind streaks, may be null
     virtual bool IsShopOpen() const = 0;              // the shop covers the main view

@@ -107,6 +107,7 @@ void VehicleController::StartBoostStep(float dt) {
             if (GameplayFeedback* feedback = GameplayFeedback::Instance())
                 feedback->Show("Perfect Start!", kPerfectStartSeconds);
             host->RaceLevelScore() += kPerfectStartBonus;
+            host->ShowLevelScore();
         }
         if (script) script->StartBoostFX();
         MoveCameraFov(kBoostFovWidening, dt);

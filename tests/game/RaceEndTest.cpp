@@ -64,10 +64,14 @@ TEST(RaceEnd, NoWinWhenTheLevelFailsDuringTheFinishWait) {
 
 TEST(RaceEnd, ThePlayersFinishWinsOneSecondLaterAndAdvancesTheLevel) {
     RaceEnd race;
+    race.game.mm()->UpdateLevelStartLabels();  // as the race's start does: the bar runs to the level's target
     auto* player = race.game.engine().CreateObject("CarArrow")->AddComponent<PlayerScript>();
     player->OnTriggerEnter(*race.finish);
     race.Seconds(0.9);
     EXPECT_TRUE(race.gm->inGame);
+    // The finish's bonus shows on the score label and the level's progress bar before the win.
+    EXPECT_EQ(race.game.mm()->currentScoreLabel->text, "SCORE: 50");
+    EXPECT_EQ(race.game.mm()->levelProgressLabel->value(), 50);
     race.Seconds(0.2);
     EXPECT_FALSE(race.gm->inGame);
     EXPECT_TRUE(race.game.mm()->winView->activeSelf());

@@ -75,6 +75,7 @@ TEST_F(RaceCarTest, StartBoostFromTheGaugeGivesPerfectStartOnceAndSpendsTheReser
     EXPECT_TRUE(c->turboUI);
     EXPECT_TRUE(script->introBoostFXPlaying);
     EXPECT_EQ(host->levelScore, VehicleController::kPerfectStartBonus);
+    EXPECT_EQ(host->shownScore, VehicleController::kPerfectStartBonus) << "the score labels follow the bonus";
     EXPECT_NEAR(c->boost, 100 - c->settings.boostConsumption, 2);
     RunFor(3.5);  // the reserve runs down to 5 and is never refilled
     EXPECT_FALSE(c->isBoosting);

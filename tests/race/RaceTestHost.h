@@ -12,6 +12,7 @@ public:
     bool IsLevelFinished() const override { return levelFinished; }
     void SetLevelFinished() override { levelFinished = true; }
     int32_t& RaceLevelScore() override { return levelScore; }
+    void ShowLevelScore() override { shownScore = levelScore; }
     TurboGaugeTapper* TurboGauge() override { return gauge.get(); }
     sky::TemplateRef WindEffect() const override { return wind; }
     bool IsShopOpen() const override { return shopOpen; }
@@ -25,6 +26,7 @@ public:
     bool levelFinished = false;
     bool shopOpen = false;
     int32_t levelScore = 0;
+    int32_t shownScore = 0;   // the score as the last ShowLevelScore saw it
     int wins = 0;             // WinGameAtCurrentLevel calls
     int finishedEnemies = 0;  // AddCountToFinishedEnemies calls
     sky::Ref<TurboGaugeTapper> gauge;
