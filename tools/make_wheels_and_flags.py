@@ -4,6 +4,7 @@
   assets/textures/wheels/Wheel<Name>.png   256x256 RGBA steering wheels (sprite files in assets/sprites/wheels/)
   assets/textures/flags/<code>.png         96x64 flags with a soft frame (sprite files in assets/sprites/flags/)
   assets/racers/identities.json            the AI racers: a name and a flag sprite each
+  assets/scenes/Game.json                  ... the same racers as the race manager's pool of identities
 
 Shapes are sampled 4x4 per pixel, so their edges are smooth. Standard library only; the output is the same byte
 for byte on every run. Run from anywhere: python3 tools/make_wheels_and_flags.py
@@ -332,6 +333,27 @@ def main():
         json.dump({"identities": [{"name": name, "flag": "sprites/flags/%s.json" % code} for name, code in RACERS]},
                   f, indent=1)
         f.write("\n")
+    write_scene_racers()
+
+
+def write_scene_racers():
+    """The game scene's race manager draws each AI car's name and flag from its pool: the racers above."""
+    path = os.path.join(ROOT, "scenes", "Game.json")
+    with open(path) as f:
+        scene = json.load(f)
+    pool = [{"name": name, "flag": "sprites/flags/%s.json" % code} for name, code in RACERS]
+    found = False
+    stack = list(scene["objects"])
+    while stack:
+        o = stack.pop()
+        stack += o.get("children", [])
+        for c in o.get("components", []):
+            if c["type"] == "RaceManager":
+                c["aiIdentities"] = pool
+                found = True
+    assert found, "the game scene has no RaceManager"
+    with open(path, "w") as f:
+        f.write(json.dumps(scene, indent=1) + "\n")
 
 
 if __name__ == "__main__":

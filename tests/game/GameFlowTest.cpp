@@ -3,19 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/AutomationCommands.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Files.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Project.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/SdkModule.h"
 #include "platform/ui/Button.h"
+#include "race/AIDriver.h"
+#include "race/RaceManager.h"
 #include "services/ServicesManager.h"
 #include "tests/game/GameSceneFixture.h"
 #include "ui/AudioManager.h"
@@ -347,6 +352,20 @@ TEST(ShippedScenes, PreloadOpensTheGameWhoseCountdownReleasesTheRace) {
     EXPECT_FALSE(gm->isFirstSession);  // the services object stored the key first
     EXPECT_TRUE(sky::Files::Exists(dir / "DataCache/999_playerGameProfile.json"));
     EXPECT_EQ(gm->lm->current->gameObject()->name, "Level1");
+    // The AI cars wear racers of the shipped list (racers/identities.json), each with its flag; the pool keeps
+    // the rest.
+    const sky::Json list = sky::Json::parse(*sky::Files::Read(sky::Paths::Asset("racers/identities.json")));
+    std::set<std::string> racers;
+    for (const sky::Json& r : list["identities"])
+        racers.insert(r["name"].get<std::string>());
+    ASSERT_GE(racers.size(), 30u);
+    std::vector<AIDriver*> field = sky::FindObjectsOfType<AIDriver>();
+    ASSERT_FALSE(field.empty());
+    for (AIDriver* ai : field) {
+        EXPECT_TRUE(racers.count(ai->raceIdentity.name)) << ai->raceIdentity.name;
+        EXPECT_TRUE(ai->raceIdentity.flag) << ai->raceIdentity.name;
+    }
+    EXPECT_EQ(RaceManager::Instance()->aiIdentities.size() + field.size(), racers.size());
 
     gm->StartGameAtCurrentLevel();
     engine.RunSeconds(3.7);
