@@ -4,7 +4,10 @@
 // profile may be left in its directory once the next run has started (no temporary files, nothing kept aside
 // as unreadable).
 //
-//   kill_test --game build/release/sky-derby [--kills 500] [--seed 1] [--max-ms 400]
+//   kill_test --game build/release/sky-derby [--kills 500] [--seed 1] [--max-ms 1500]
+//
+// The program starts saving about half a second after its launch (a second of game time run headless), so
+// kill moments reach past that; the summary says how many kills fell inside the save loop (the coins moved).
 #include <unistd.h>
 
 #include <charconv>
@@ -27,7 +30,7 @@ struct Options {
     std::string game;
     int64_t kills = 50;
     uint64_t seed = 1;
-    int64_t maxMs = 400;  // latest moment of a kill after the start, milliseconds
+    int64_t maxMs = 1500;  // latest moment of a kill after the start, milliseconds
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -67,7 +70,7 @@ private:
         fs::create_directories(root_ / "data");
         std::ofstream(root_ / "script.jsonl") << SaveLoop();
         const std::vector<std::string> keys = FirstProfileKeys();
-        int64_t coins = 0, failures = 0, saved = 0;
+        int64_t coins = 0, failures = 0, saved = 0, midSave = 0;
         std::uniform_int_distribution<int64_t> moment(0, o_.maxMs);
         for (int64_t k = 0; k < o_.kills; ++k) {
             ChildProcess p = Program({"--automation", (root_ / "script.jsonl").string()});
@@ -78,7 +81,9 @@ private:
                 ++failures;
                 continue;
             }
+            const int64_t before = coins;
             std::string problem = Check(keys, coins, saved);
+            if (coins > before) ++midSave;
             if (!problem.empty()) {
                 ++failures;
                 std::cout << "kill " << k << " at " << *p.killAfterSeconds << " s: " << problem << "\n";
@@ -93,8 +98,8 @@ private:
         for (const auto& e : fs::directory_iterator(root_ / "data/DataCache"))
             if (e.path().filename() != "999_playerGameProfile.json")
                 ++failures, std::cout << "left behind: " << e.path() << "\n";
-        std::cout << "kills " << o_.kills << " (seed " << o_.seed << "): coins saved " << coins << ", failures "
-                  << failures << "\n";
+        std::cout << "kills " << o_.kills << " (seed " << o_.seed << "): " << midSave
+                  << " inside the save loop, coins saved " << coins << ", failures " << failures << "\n";
         fs::remove_all(root_);
         return failures ? 1 : 0;
     }
