@@ -48,7 +48,9 @@ public:
     bool IsInvoking(std::string_view method) const;
 
     // Steps called by the engine; override the ones a component needs. The three per-frame steps left as
-    // they are here note that they did nothing, and the engine stops calling them on this component.
+    // they are here note that they did nothing, and the engine stops calling them on this component; so does
+    // OnTriggerStay, which the physics world would otherwise call every step for every overlap. An override
+    // of one of these must not call the base version.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -56,7 +58,7 @@ public:
     virtual void LateUpdate() { idleSteps_ |= kIdleLateUpdate; }
     virtual void FixedUpdate() { idleSteps_ |= kIdleFixedUpdate; }
     virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerStay(Collider&) { idleSteps_ |= kIdleTriggerStay; }
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
     // The app went to the background (true) or came back (false): the window lost its focus or was
@@ -69,6 +71,8 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
     uint64_t creationSequence() const { return sequence_; }
+    // False once OnTriggerStay has been seen to be the empty one above.
+    bool hearsTriggerStay() const { return !(idleSteps_ & kIdleTriggerStay); }
 
 private:
     friend class Engine;
@@ -82,7 +86,7 @@ private:
     bool listed_ = false;  // in the engine's dispatch list
     // Per-frame steps this component's class leaves empty (kIdle* bits): a frame's many scenery, collider
     // and UI components cost the engine no call.
-    enum : uint8_t { kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4 };
+    enum : uint8_t { kIdleUpdate = 1, kIdleLateUpdate = 2, kIdleFixedUpdate = 4, kIdleTriggerStay = 8 };
     uint8_t idleSteps_ = 0;
     uint64_t sequence_ = 0;
 };

@@ -125,8 +125,9 @@ private:
 };
 
 // Components that hear about a contact of `c`: those on its object and, when different, on its body's object.
+// `skip` leaves out the components known to ignore the event.
 template <class Fn>
-void ForEachListener(Collider* c, Fn&& fn) {
+void ForEachListener(Collider* c, Fn&& fn, bool (*skip)(const Component&) = nullptr) {
     GameObject* own = c->gameObject();
     GameObject* bodyObject = nullptr;
     if (Rigidbody* b = c->movesWith()) bodyObject = b->gameObject();
@@ -136,7 +137,7 @@ void ForEachListener(Collider* c, Fn&& fn) {
         ListenerCopies copy;
         std::vector<Ref<Component>>& list = copy.list();
         for (auto& comp : o->components())
-            list.emplace_back(comp.get());
+            if (!skip || !skip(*comp)) list.emplace_back(comp.get());
         for (auto& r : list) {
             Component* comp = r.get();
             if (!comp || !comp->awoken() || !o->activeInHierarchy()) continue;
@@ -147,14 +148,20 @@ void ForEachListener(Collider* c, Fn&& fn) {
 
 enum class TriggerEvent { Enter, Stay, Exit };
 
+// Every overlap hears a stay event every step; most components leave it empty and, once seen to, hear none.
+bool DeafToStay(const Component& c) { return !c.hearsTriggerStay(); }
+
 void SendTrigger(TriggerEvent e, Collider* self, Collider* other) {
-    ForEachListener(self, [&](Component& comp) {
-        switch (e) {
-        case TriggerEvent::Enter: comp.OnTriggerEnter(*other); break;
-        case TriggerEvent::Stay: comp.OnTriggerStay(*other); break;
-        case TriggerEvent::Exit: comp.OnTriggerExit(*other); break;
-        }
-    });
+    ForEachListener(
+        self,
+        [&](Component& comp) {
+            switch (e) {
+            case TriggerEvent::Enter: comp.OnTriggerEnter(*other); break;
+            case TriggerEvent::Stay: comp.OnTriggerStay(*other); break;
+            case TriggerEvent::Exit: comp.OnTriggerExit(*other); break;
+            }
+        },
+        e == TriggerEvent::Stay ? DeafToStay : nullptr);
 }
 
 }  // namespace

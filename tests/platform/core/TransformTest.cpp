@@ -29,6 +29,35 @@ TEST(TransformTest, WorldPlacementFollowsParents) {
     EXPECT_GT(child->version(), v) << "a parent's move counts as the child's";
 }
 
+// The world matrix is chained without full 4x4 products; its numbers must be exactly those of the general
+// product (the race's state depends on them bit for bit): turned, unevenly and mirrored scaled parents.
+TEST(TransformTest, WorldMatrixIsTheExactProductOfTheChain) {
+    Engine engine;
+    struct Local {
+        Vec3 p, degrees, s;
+    };
+    const Local chain[] = {{{3.7f, -1.25f, 12.1f}, {10, 73, -5}, {1, 1, 1}},
+                           {{0.3f, 2.9f, -0.45f}, {-33, 8.5f, 121}, {2.5f, 0.75f, 1.1f}},
+                           {{-1.9f, 0.01f, 4.4f}, {170, -61, 12}, {-1, 3, 0.2f}}};
+    Transform* parent = nullptr;
+    Mat4 want(1.0f);
+    int depth = 0;
+    for (const Local& l : chain) {
+        Transform* t = engine.CreateObject("T", parent)->transform();
+        t->SetLocalPosition(l.p);
+        t->SetLocalEulerAngles(l.degrees);
+        t->SetLocalScale(l.s);
+        want =
+            want * (glm::translate(Mat4(1.0f), l.p) * glm::mat4_cast(t->localRotation()) * glm::scale(Mat4(1.0f), l.s));
+        const Mat4& got = t->localToWorldMatrix();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_EQ(got[c][r], want[c][r]) << "column " << c << " row " << r << " at depth " << depth;
+        parent = t;
+        ++depth;
+    }
+}
+
 TEST(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
     Engine engine;
     Transform* a = engine.CreateObject("A")->transform();
