@@ -1,10 +1,16 @@
 #include "race/Flag.h"
 
+#include <algorithm>
+
 #include "platform/core/DataError.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Register.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -22,10 +28,17 @@ SKY_REGISTER(Flag) {
 
 void Flag::Awake() {
     const char* empty = Flags.empty() ? "Flags" : Names.empty() ? "Names" : nullptr;
-    if (!empty) return;
-    const sky::Scene* scene = gameObject()->scene();
-    throw sky::DataError(scene ? scene->path : "", gameObject()->Path(), empty, "the name tag needs at least one");
+    if (empty) {
+        const sky::Scene* scene = gameObject()->scene();
+        throw sky::DataError(scene ? scene->path : "", gameObject()->Path(), empty, "the name tag needs at least one");
+    }
+    // The tag fades through a canvas group over its flag and name.
+    if (!GetComponent<sky::CanvasGroup>()) gameObject()->AddComponent<sky::CanvasGroup>()->blocksRaycasts = false;
 }
+
+void Flag::OnEnable() { gameObject()->engine().Local<Live>().tags.push_back(this); }
+
+void Flag::OnDisable() { std::erase(gameObject()->engine().Local<Live>().tags, this); }
 
 void Flag::Start() { RandomFlag(); }
 
@@ -43,28 +56,79 @@ void Flag::RandomFlag() {
 }
 
 void Flag::LateUpdate() {
-    if (mesh) transform()->SetLocalScale(mesh->isVisible() ? sky::Vec3(1) : sky::Vec3(0));
+    const bool bodyInView = !mesh || mesh->isVisible();
+    if (mesh) transform()->SetLocalScale(bodyInView ? sky::Vec3(1) : sky::Vec3(0));
     if (!target) {
         gameObject()->SetActive(false);
         return;
     }
     // A tag made from a template (a car's badge) cannot name the scene's camera: the main camera serves.
     sky::Camera* view = cam ? cam.get() : sky::Camera::main();
-    if (view) PlaceAt(view->WorldToScreenPoint(target->position()) + offsite);
+    if (!view) return;
+    const sky::Vec3 screen = view->WorldToScreenPoint(target->position());
+    PlaceAt(screen + offsite);
+    footprint_.depth = screen.z;
+    footprint_.inView = bodyInView && screen.z > 0 && screen.z < kFadeTo;
+    const float near = std::clamp((kFadeTo - screen.z) / (kFadeTo - kFadeFrom), 0.0f, 1.0f);
+    FadeTo(footprint_.inView && !CoveredByANearerTag() ? near : 0.0f);
 }
 
-// The screen point in the parent's rectangle, as an offset from the tag's anchor point.
+sky::Vec2 Flag::Extent() {
+    auto* rt = GetComponent<sky::RectTransform>();
+    sky::Vec2 size = rt ? rt->sizeDelta : sky::Vec2(0);
+    if (plText && !plText->text.empty()) {
+        const sky::Vec2 name = plText->Measure();
+        size = {std::max(size.x, name.x), size.y + name.y};
+    }
+    return size;
+}
+
+// The screen point in the parent's rectangle, as an offset from the tag's anchor point; kept clear of the
+// parent's sides by the tag's half width, so a car at the screen's edge keeps its whole name on the screen.
 void Flag::PlaceAt(const sky::Vec3& screen) {
     auto* rt = GetComponent<sky::RectTransform>();
     sky::Transform* parent = transform()->parent();
     auto* parentRt = parent ? parent->gameObject()->GetComponent<sky::RectTransform>() : nullptr;
+    const sky::Vec2 extent = Extent();
     if (!rt || !parentRt) {
         transform()->SetPosition(screen);
+        footprint_.min = {screen.x - extent.x / 2, screen.y};
+        footprint_.max = {screen.x + extent.x / 2, screen.y + extent.y};
         return;
     }
     const sky::UiRect& area = parentRt->rect();
     const sky::Vec2 anchor = area.min() + rt->anchorMin * sky::Vec2(area.width, area.height);
-    rt->SetAnchoredPosition(parentRt->ScreenToLocal(sky::Vec2(screen)) - anchor);
+    sky::Vec2 local = parentRt->ScreenToLocal(sky::Vec2(screen));
+    const float half = extent.x / 2 + kEdgeMargin;
+    const float lo = area.x + half, hi = area.x + area.width - half;
+    const float wanted = local.x;
+    local.x = lo <= hi ? std::clamp(local.x, lo, hi) : area.x + area.width / 2;
+    rt->SetAnchoredPosition(local - anchor);
     sky::Vec3 p = transform()->localPosition();
     transform()->SetLocalPosition({p.x, p.y, screen.z});
+    // Where it is drawn, in window pixels (the canvas's scale, no rotation).
+    const sky::Canvas* canvas = parentRt->canvas();
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    const float x = screen.x + (local.x - wanted) * scale;
+    footprint_.min = {x - extent.x * scale / 2, screen.y};
+    footprint_.max = {x + extent.x * scale / 2, screen.y + extent.y * scale};
+}
+
+// Another tag in view, of a car nearer the camera, drawn over any part of this one.
+bool Flag::CoveredByANearerTag() const {
+    for (const Flag* other : gameObject()->engine().Local<Live>().tags) {
+        if (other == this || !other->footprint_.inView || other->footprint_.depth >= footprint_.depth) continue;
+        const Footprint& a = footprint_;
+        const Footprint& b = other->footprint_;
+        if (a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y) return true;
+    }
+    return false;
+}
+
+void Flag::FadeTo(float target) {
+    auto* group = GetComponent<sky::CanvasGroup>();
+    if (!group) return;
+    const float step = kFadePerSecond * sky::Time::unscaledDeltaTime();
+    alpha_ = alpha_ < 0 ? target : alpha_ + std::clamp(target - alpha_, -step, step);
+    group->alpha = alpha_;
 }

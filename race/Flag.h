@@ -1,7 +1,9 @@
 #pragma once
 // A screen-space name tag that follows a car: a random flag on its own image and a random name in its label,
 // placed every frame over the car as the camera sees it, hidden while the car's body is off screen, and put
-// away for good once the car is gone.
+// away for good once the car is gone. So that a field of tags stays readable on a narrow phone screen, a tag
+// is kept inside the screen's sides, fades out with its car's distance, and gives way (fades out) while a
+// nearer car's tag covers it: cars one behind the other on the grid would print their names over each other.
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ public:
     // An empty flag or name list is refused at load: the tag would have nothing to show.
     void Awake() override;
     void Start() override;  // RandomFlag
+    void OnEnable() override;
+    void OnDisable() override;
     // After every other frame step, so the tag sits where the car was drawn.
     void LateUpdate() override;
     // Draws a flag, then a name, independently and uniformly.
@@ -33,6 +37,33 @@ public:
     sky::Ref<sky::Camera> cam;                        // projects the target onto the screen; empty: the main one
     sky::Ref<sky::MeshRenderer> mesh;                 // its visibility shows and hides the tag; may be empty
 
+    // ---- readability ----
+    static constexpr float kFadeFrom = 45;      // metres from the camera: a farther car's tag starts to fade...
+    static constexpr float kFadeTo = 70;        // ... and is gone from here on
+    static constexpr float kEdgeMargin = 12;    // canvas units kept clear between the tag and a screen side
+    static constexpr float kFadePerSecond = 6;  // how fast a tag fades in or out (alpha per second)
+
+    // How opaque the tag is drawn now, 0..1 (its own canvas group's alpha).
+    float shownAlpha() const { return alpha_; }
+
 private:
+    // The tags of the scene's cars that are on, per engine: each looks for a nearer one that covers it.
+    struct Live {
+        std::vector<Flag*> tags;
+    };
+    // The tag's place on the screen this frame and what covers it, in window pixels.
+    struct Footprint {
+        sky::Vec2 min{0}, max{0};
+        float depth = 0;      // the car's distance in front of the camera
+        bool inView = false;  // on the screen and near enough to be read
+    };
+
     void PlaceAt(const sky::Vec3& screen);
+    // The tag's width and height as drawn (the flag and the name over it), canvas units.
+    sky::Vec2 Extent();
+    bool CoveredByANearerTag() const;
+    void FadeTo(float target);
+
+    Footprint footprint_;
+    float alpha_ = -1;  // -1: not drawn yet (the first frame takes its alpha at once)
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
@@ -33,7 +35,8 @@ using sky::Json;
 // A headless scene of the given objects, a camera at the origin looking along +z among them.
 class DecorScene {
 public:
-    DecorScene(std::initializer_list<Json> list) {
+    DecorScene(std::initializer_list<Json> list) : DecorScene(std::vector<Json>(list)) {}
+    explicit DecorScene(const std::vector<Json>& list) {
         Json objects = Json::array();
         for (const Json& o : list)
             objects.push_back(o);
@@ -131,6 +134,63 @@ TEST(Decorations, ANameTagShrinksToNothingWhileItsCarIsOffScreen) {
     scene.Find("Body")->transform()->SetPosition({0, 0, 15});
     scene.Frames(1);
     EXPECT_EQ(tag->transform()->localScale(), sky::Vec3(1));
+}
+
+// Cars wearing the shipped name tag on a 9:20 phone screen, each car's tag following it.
+struct TaggedField {
+    explicit TaggedField(const std::vector<sky::Vec3>& cars) {
+        std::vector<Json> objects;
+        for (size_t i = 0; i < cars.size(); ++i) {
+            const std::string n = std::to_string(i);
+            objects.push_back({{"name", "Car" + n}, {"position", {cars[i].x, cars[i].y, cars[i].z}}});
+            objects.push_back({{"template", "templates/ui/NameTag.json"}, {"name", "Badge" + n}});
+        }
+        scene = std::make_unique<DecorScene>(objects);
+        scene->engine().SetScreenSize(540, 1200);
+        for (size_t i = 0; i < cars.size(); ++i) {
+            const std::string n = std::to_string(i);
+            Flag* tag = scene->Get<Flag>(("Badge" + n + "/Tag").c_str());
+            tag->target = scene->Find(("Car" + n).c_str())->transform();
+            tag->plText->text = i == 0 ? "Max Turbo" : "DriftQueen";
+            tag->gameObject()->SetActive(true);  // it put itself away in the first frame, without a car
+            tags.push_back(tag);
+        }
+        scene->Frames(60);  // a second: every fade has run its course
+    }
+    sky::UiRect Rect(size_t i) const { return tags[i]->GetComponent<sky::RectTransform>()->screenRect(); }
+    std::unique_ptr<DecorScene> scene;
+    std::vector<Flag*> tags;
+};
+
+TEST(Decorations, NameTagsStayReadableOnANarrowScreen) {
+    // A near car's tag covers a farther car's straight behind it: only the near one is drawn.
+    {
+        TaggedField f({{0, 0, 15}, {0, 0, 25}});
+        EXPECT_FLOAT_EQ(f.tags[0]->shownAlpha(), 1);
+        EXPECT_FLOAT_EQ(f.tags[1]->shownAlpha(), 0) << "covered by the nearer car's tag";
+        f.scene->Find("Car0")->transform()->SetPosition({-8, 0, 15});  // the near car pulls out to the left
+        f.scene->Frames(60);
+        EXPECT_FLOAT_EQ(f.tags[0]->shownAlpha(), 1);
+        EXPECT_FLOAT_EQ(f.tags[1]->shownAlpha(), 1) << "uncovered, it fades back in";
+    }
+    // Alone, a tag fades out with its car's distance.
+    struct Far {
+        float z, alpha;
+    };
+    for (const Far& c : {Far{20, 1}, Far{Flag::kFadeFrom, 1}, Far{(Flag::kFadeFrom + Flag::kFadeTo) / 2, 0.5f},
+                         Far{Flag::kFadeTo + 5, 0}}) {
+        TaggedField f({{0, 0, c.z}});
+        EXPECT_NEAR(f.tags[0]->shownAlpha(), c.alpha, 0.02) << c.z << " m away";
+    }
+    // A car at the screen's side keeps its whole tag on the screen, on whichever side.
+    for (float x : {-9.0f, 9.0f}) {
+        TaggedField f({{x, 0, 15}});
+        const float want = sky::Camera::main()->WorldToScreenPoint({x, 0, 15}).x;
+        ASSERT_TRUE(want < 0 || want > 540) << "the car itself is past the side";
+        const sky::UiRect r = f.Rect(0);
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.x + r.width, 540);
+    }
 }
 
 TEST(Decorations, ANameTagWithoutFlagsOrNamesIsRefusedAtLoad) {
