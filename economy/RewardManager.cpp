@@ -5,6 +5,7 @@
 
 #include "economy/ShopHost.h"
 #include "economy/ShopManager.h"
+#include "economy/WinRewardView.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -31,6 +32,9 @@ void RewardManager::Awake() {
         throw sky::DataError(scene ? scene->path : "", gameObject()->Path(), "shopItemIndex[" + std::to_string(i) + "]",
                              std::to_string(shopItemIndex[i]) + " is no car of the shop's " + std::to_string(cars));
     }
+    // The reward screen waits inactive until a win: its data is checked now, at load.
+    for (const WinRewardView* screen : sky::FindObjectsOfType<WinRewardView>(true))
+        screen->CheckData();
 }
 
 // The order less the owned cars (each owned id takes out its first occurrence); k = counter mod what is left,

@@ -62,9 +62,14 @@ void ShopUiItem::Init(ShopItem& item, int32_t itemIndex, ShopManager& shop) {
         if (own) own->color = unlockedColor;
         ShopHost* host = ShopHost::Current();
         const PlayerGameProfile* profile = host ? &host->Profile() : nullptr;
-        const int32_t active = !profile                                           ? -1
-                               : item.shopItemType == ShopItemType::ShopItemType1 ? profile->activeShopItemType_1_Index
-                                                                                  : profile->activeShopItemType_2_Index;
+        const bool car = item.shopItemType == ShopItemType::ShopItemType1;
+        int32_t active = !profile ? -1
+                         : car    ? profile->activeShopItemType_1_Index
+                                  : profile->activeShopItemType_2_Index;
+        // A selection that is no item of the list (an older or edited profile) shows as item 0, which the game
+        // drives then; the profile keeps what it holds.
+        const size_t count = car ? shop.shopItems_1.size() : shop.shopItems_2.size();
+        if (profile && (active < 0 || size_t(active) >= count)) active = 0;
         if (itemIndex == active && own) own->color = activeColor;
     }
     ShopItem* target = &item;

@@ -36,7 +36,9 @@ SKY_REGISTER(WinRewardView) {
     t.Method("DeclineReward", &WinRewardView::DeclineReward);
 }
 
-void WinRewardView::Awake() {
+void WinRewardView::Awake() { CheckData(); }
+
+void WinRewardView::CheckData() const {
     const char* field = colorsFX.empty()                                         ? "colorsFX"
                         : !parent || !parent->GetComponent<sky::RectTransform>() ? "parent"
                                                                                  : nullptr;

@@ -23,6 +23,9 @@ class WinRewardView : public Olvex::RewardScreen {
 public:
     // Refuses a screen without confetti colours or whose confetti parent has no rectangle.
     void Awake() override;
+    // The same check, for the reward manager at the scene's load: the screen is inactive until a win, and its
+    // own Awake would only run then.
+    void CheckData() const;
     // Chooses the car on offer and shows the screen. Called by the menus after the win view.
     void Init() override;
     // `howManyParticles` pieces of confetti falling across `parent` within the next 3 s or so.

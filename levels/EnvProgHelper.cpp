@@ -16,7 +16,9 @@ SKY_REGISTER(EnvProgHelper) {
     t.Field("nextThemeIcon", &EnvProgHelper::nextThemeIcon);
 }
 
-void EnvProgHelper::Awake() {
+void EnvProgHelper::Awake() { CheckData(); }
+
+void EnvProgHelper::CheckData() const {
     const char* missing = !progSlider         ? "progSlider"
                           : !currentThemeIcon ? "currentThemeIcon"
                           : !nextThemeIcon    ? "nextThemeIcon"

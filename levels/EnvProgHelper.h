@@ -16,6 +16,9 @@ class EnvProgHelper : public sky::Component {
 public:
     // The slider and both icons are required; a missing one is refused at load.
     void Awake() override;
+    // The same check, for the environment manager at the scene's load: the display sits on a view that is
+    // inactive until a win, and its own Awake would only run then.
+    void CheckData() const;
     // Once, when the display first becomes active: icons, the bar's range and its start, then the fill.
     void Start() override;
     // Raises the bar by 0.02 every 0.02 s of real time until it reaches `target`, where it stops exactly.

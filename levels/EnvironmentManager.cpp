@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "levels/EnvProgHelper.h"
 #include "levels/LevelManager.h"
 #include "platform/core/DataError.h"
 #include "platform/core/Engine.h"
@@ -65,6 +66,9 @@ void EnvironmentManager::Awake() {
         if (!themes[i].skyBoxMaterial) Refuse(at + "skyBoxMaterial", "the theme's sky is needed");
     }
     currentTheme = &themes[size_t(std::clamp<int32_t>(themeIndex, 0, int32_t(themes.size()) - 1))];
+    // The progress display waits on the win view, inactive until a win: its data is checked now, at load.
+    for (const EnvProgHelper* display : sky::FindObjectsOfType<EnvProgHelper>(true))
+        display->CheckData();
 }
 
 // The level manager has taken the counter from the profile at its own start-up, before any level is prepared.

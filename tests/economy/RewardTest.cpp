@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "platform/core/AutomationCommands.h"
+#include "platform/core/DataError.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/economy/ShopScene.h"
 
 TEST(Reward, TheOfferFollowsTheCounterOverTheCarsNotOwned) {
@@ -130,4 +133,93 @@ TEST(Reward, TheDriverReadsAndSetsTheOfferAndTakesIt) {
     EXPECT_EQ(stored.activeShopItemType_1_Index, 2);
     call(game.engine(), {{"path", path}, {"component", "WinRewardView"}, {"method", "GiveRewardOnComplete"}});
     EXPECT_EQ(game.Stored().unlockedShopItemsType_1, (std::vector<int32_t>{0, 2}));  // rewards once
+}
+
+// Each piece draws, in order: its colour, its turn, its width and height scale, its place across the top, its
+// fall time, its start delay and its end turn; a seed gives the same shower every time.
+TEST(Reward, ConfettiDrawsEachPiecesValuesInItsOrder) {
+    ShopScene game;
+    auto* view = sky::FindObjectOfType<WinRewardView>(true);
+    const sky::UiRect r = view->parent->GetComponent<sky::RectTransform>()->rect();
+    const sky::Random::State state = sky::Random::GetState();
+    view->FallingConfettiFX(2);
+    sky::Random::SetState(state);
+    ASSERT_EQ(view->parent->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const sky::Color colour = view->colorsFX[size_t(sky::Random::Range(0, int(view->colorsFX.size())))];
+        const float turn = float(sky::Random::Range(0, 360));
+        const float sx = sky::Random::Range(0.5f, 1.0f);
+        const float sy = sky::Random::Range(0.3f, 1.0f);
+        const float x = sky::Random::Range(-r.width / 2, r.width / 2);
+        sky::Random::Range(0.8f, 1.6f);  // fall time
+        sky::Random::Range(0.0f, 3.0f);  // start delay
+        sky::Random::Range(0, 360);      // end turn
+        sky::Transform* piece = view->parent->GetChild(i);
+        EXPECT_EQ(piece->gameObject()->GetComponent<sky::Image>()->color, colour);
+        EXPECT_NEAR(std::remainder(piece->localEulerAngles().z - turn, 360.0f), 0, 1e-2f);
+        EXPECT_FLOAT_EQ(piece->localScale().x, sx);
+        EXPECT_FLOAT_EQ(piece->localScale().y, sy);
+        EXPECT_FLOAT_EQ(piece->localPosition().x, x);
+        EXPECT_FLOAT_EQ(piece->localPosition().y, r.y + r.height + 20);  // above the top edge
+        EXPECT_FALSE(piece->gameObject()->activeSelf());                 // until its delay is over
+    }
+}
+
+namespace {
+// The first component of `type` anywhere in the scene document.
+sky::Json* ComponentIn(sky::Json& node, const std::string& type) {
+    if (node.is_object() && node.value("type", std::string()) == type) return &node;
+    if (node.is_object() || node.is_array())
+        for (auto& child : node)
+            if (sky::Json* found = ComponentIn(child, type)) return found;
+    return nullptr;
+}
+}  // namespace
+
+// Shop lists whose ids are not their positions or whose kinds are not their list's, a reward order naming no
+// car, and confetti without colours or a rectangle to fall across: each stops the load at its field.
+TEST(EconomyData, ItemListsRewardOrderAndConfettiTheGameCannotUseAreRefusedAtLoad) {
+    struct Case {
+        const char* field;
+        void (*damage)(sky::Json&);
+    };
+    const Case cases[] = {
+        {"shopItems_1[1]", [](sky::Json& g) { (*ComponentIn(g, "ShopManager"))["shopItems_1"][1]["itemId"] = 2; }},
+        {"shopItems_2[0]",
+         [](sky::Json& g) { (*ComponentIn(g, "ShopManager"))["shopItems_2"][0]["shopItemType"] = 0; }},
+        {"shopItemIndex[1]",
+         [](sky::Json& g) {
+             (*ComponentIn(g, "RewardManager"))["shopItemIndex"] = {1, 3};
+         }},
+        {"colorsFX", [](sky::Json& g) { (*ComponentIn(g, "WinRewardView"))["colorsFX"] = sky::Json::array(); }},
+        {"parent", [](sky::Json& g) { (*ComponentIn(g, "WinRewardView"))["parent"] = "UI/Reward/Fade"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        GameScene game;
+        sky::Json scene = ShopSceneJson();
+        c.damage(scene);
+        game.WriteRaw("scenes/Game.json", scene.dump());
+        WriteRewardAnimations(game);
+        try {
+            game.Launch();
+            ADD_FAILURE() << "loaded";
+        } catch (const sky::DataError& e) { EXPECT_EQ(e.field, c.field); }
+    }
+}
+
+// Taken before the no-thanks delay is over: the no-thanks button never shows, and the video button is off.
+TEST(Reward, OnceTheCarIsTakenNoThanksNeverShowsAndTheVideoButtonIsOff) {
+    ShopScene game;
+    game.gm()->WinGameAtCurrentLevel();
+    auto* view = sky::FindObjectOfType<WinRewardView>(true);
+    view->Init();
+    game.Frames(60);  // 1 s
+    view->rvButton->Press();
+    game.Frames(1);
+    ASSERT_TRUE(view->rewarded());
+    EXPECT_FALSE(view->rvButton->interactable);
+    game.Frames(70);  // 2.2 s: past the no-thanks delay, before the reload at 3 s
+    EXPECT_FALSE(view->rvNoThanksButtn->gameObject()->activeSelf());
 }

@@ -98,15 +98,19 @@ inline sky::Json ShopSceneJson(sky::Json rewardOrder = {1, 2}) {
     return scene;
 }
 
+// The reward screen's own celebration, as the game ships it.
+inline void WriteRewardAnimations(GameScene& game) {
+    for (const char* file : {"Go.controller.json", "scale_pop.json", "celebrate.json"})
+        game.WriteRaw(std::string("animations/") + file,
+                      TempDataDir::ReadFile(std::string(SKY_SOURCE_DIR) + "/assets/animations/" + file));
+}
+
 // A launched shop scene, one frame in (every start-up done).
 class ShopScene : public GameScene {
 public:
     explicit ShopScene(sky::Json rewardOrder = {1, 2}) {
         WriteRaw("scenes/Game.json", ShopSceneJson(rewardOrder).dump(1));
-        // The reward screen's own celebration, as the game ships it.
-        for (const char* file : {"Go.controller.json", "scale_pop.json", "celebrate.json"})
-            WriteRaw(std::string("animations/") + file,
-                     TempDataDir::ReadFile(std::string(SKY_SOURCE_DIR) + "/assets/animations/" + file));
+        WriteRewardAnimations(*this);
         Launch();
         Frames(1);
     }

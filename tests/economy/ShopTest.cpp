@@ -115,3 +115,22 @@ TEST(Shop, TheDriverBuysAndSelectsTheShopsOwnEntriesByTheirIds) {
     shopCall("CloseShopOnTap", sky::Json::array());
     EXPECT_FALSE(game.shop()->localShopView->gameObject()->activeSelf());
 }
+
+// A stored selection that is no item of its list shows item 0 as the one selected; the profile is not repaired.
+TEST(Shop, ASelectionOutsideTheListsShowsItemZeroSelected) {
+    for (int32_t stored : {99, -1}) {
+        SCOPED_TRACE(stored);
+        ShopScene game;
+        game.profile().activeShopItemType_1_Index = stored;
+        game.profile().activeShopItemType_2_Index = stored;
+        game.Open();
+        std::vector<Olvex::ShopUiItem*> cells = game.Cells();
+        ASSERT_EQ(cells.size(), 3u);
+        EXPECT_EQ(game.Tint(cells[0]), cells[0]->activeColor);
+        game.shop()->OnShopTab_2_Clicked();
+        cells = game.Cells();
+        ASSERT_EQ(cells.size(), 2u);
+        EXPECT_EQ(game.Tint(cells[0]), cells[0]->activeColor);
+        EXPECT_EQ(game.profile().activeShopItemType_1_Index, stored);
+    }
+}

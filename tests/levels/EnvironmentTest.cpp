@@ -25,7 +25,9 @@ using sky::Json;
 // beside a level with its environment holder and a few objects that are not scenery.
 class EnvScene {
 public:
-    explicit EnvScene(Json env = GameScene::EnvironmentJson(), bool holder = true, int32_t level = 1) {
+    // `progressWithout`: a field the progress display goes without.
+    explicit EnvScene(Json env = GameScene::EnvironmentJson(), bool holder = true, int32_t level = 1,
+                      const char* progressWithout = nullptr) {
         sky::ModuleOptions options;
         options.headless = true;
         sky::ModuleRegistry::InstallModules(engine_, options);
@@ -45,6 +47,7 @@ public:
                           {{{"name", "Bar"}, {"components", {{{"type", "Slider"}}}}},
                            {{"name", "Now"}, {"components", {{{"type", "Image"}}}}},
                            {{"name", "Next"}, {"components", {{{"type", "Image"}}}}}}}};
+        if (progressWithout) progress["components"][0].erase(progressWithout);
         Json doc = {
             {"name", "Env"},
             {"objects",
@@ -200,6 +203,16 @@ TEST(EnvironmentThemes, AThemeListTheGameCannotPlayIsRefusedAtLoad) {
             EnvScene scene(env);
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const sky::DataError& e) { EXPECT_EQ(e.field, c.what); }
+    }
+}
+
+// The display waits on the win view, inactive until a win; a missing part is still reported when the scene loads.
+TEST(ThemeProgress, ADisplayWithoutItsBarOrIconsIsRefusedAtLoadThoughItsViewIsHidden) {
+    for (const char* missing : {"progSlider", "currentThemeIcon", "nextThemeIcon"}) {
+        try {
+            EnvScene scene(GameScene::EnvironmentJson(), true, 1, missing);
+            ADD_FAILURE() << missing << " was accepted";
+        } catch (const sky::DataError& e) { EXPECT_EQ(e.field, missing); }
     }
 }
 

@@ -7,12 +7,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ModuleRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/InputState.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/RectTransform.h"
 #include "race/CarId.h"
 #include "race/PlayerScript.h"
+#include "race/RotateObject.h"
 #include "race/SwerveToWheel.h"
 #include "race/TouchBrakeRule.h"
 #include "race/TurboGaugeTapper.h"
@@ -189,3 +192,73 @@ TEST_F(GaugeTest, ATapOnADecayFrameSkipsThatFramesSinkStep) {
 }
 
 }  // namespace
+
+TEST(RotateObject, KeysTurnItTwoDegreesAFrameAndItSwingsBackUprightWithoutThem) {
+    sky::Engine engine;
+    engine.AddModule(std::make_unique<sky::InputModule>());
+    sky::GameObject* wheel = engine.CreateObject("KeyboardWheel");
+    wheel->AddComponent<sky::RectTransform>();
+    wheel->AddComponent<RotateObject>();
+    auto angle = [&] { return std::remainder(wheel->transform()->localEulerAngles().z, 360.0f); };
+    const double frame = 1.0 / 60;
+    auto& keys = sky::InputState::Of(engine);
+    keys.Key(sky::KeyCode::A, true);
+    engine.RunFrames(10, frame);
+    EXPECT_NEAR(angle(), 20, 1e-3f);
+    keys.Key(sky::KeyCode::D, true);  // both held: "a" is read first
+    engine.RunFrames(2, frame);
+    EXPECT_NEAR(angle(), 24, 1e-3f);
+    keys.Key(sky::KeyCode::A, false);
+    engine.RunFrames(5, frame);
+    EXPECT_NEAR(angle(), 14, 1e-3f);
+    keys.Key(sky::KeyCode::D, false);
+    engine.RunFrames(1, frame);
+    EXPECT_LT(angle(), 14);
+    EXPECT_GT(angle(), 0);
+    engine.RunSeconds(3, frame);
+    EXPECT_NEAR(angle(), 0, 0.01f);
+}
+
+// The plain wheel-force car: each front wheel pushes the body along its own forward at its own place, so two
+// front wheels turned alike drive it straight along them and a car with only one pushing turns; the rear
+// wheels, turned across, add nothing.
+TEST(CarController, EachFrontWheelPushesAlongItsForwardAtItsPlaceAndTheRearOnesNot) {
+    struct Case {
+        const char* right;  // the front-right wheel, or none
+        bool turns;
+    };
+    for (const Case& c : {Case{"Car/FR", false}, Case{nullptr, true}}) {
+        SCOPED_TRACE(c.right ? "both front wheels" : "front-left only");
+        sky::Engine engine;
+        sky::ModuleOptions options;
+        options.headless = true;
+        sky::ModuleRegistry::InstallModules(engine, options);
+        auto wheel = [](const char* name, sky::Vec3 at, float yaw) {
+            return sky::Json{{"name", name},
+                             {"position", {at.x, at.y, at.z}},
+                             {"rotation", {0, yaw, 0}},
+                             {"components", {{{"type", "Vexa_Wheel"}}}}};
+        };
+        sky::Json car = {{"name", "Car"},
+                         {"components",
+                          {{{"type", "Rigidbody"}, {"mass", 100}, {"useGravity", false}},
+                           {{"type", "BoxCollider"}, {"size", {2, 1, 4}}},
+                           {{"type", "CarController"},
+                            {"FrontLeftWheelCollider", "Car/FL"},
+                            {"FrontRightWheelCollider", c.right ? sky::Json(c.right) : sky::Json(nullptr)},
+                            {"RearLeftWheelCollider", "Car/RL"},
+                            {"RearRightWheelCollider", "Car/RR"},
+                            {"speed", 50}}}},
+                         {"children",
+                          {wheel("FL", {-1, 0, 1.5f}, 0), wheel("FR", {1, 0, 1.5f}, 0), wheel("RL", {-1, 0, -1.5f}, 90),
+                           wheel("RR", {1, 0, -1.5f}, 90)}}};
+        engine.LoadSceneFromJson({{"name", "Wheels"}, {"objects", {car}}}, "scenes/Wheels.json");
+        engine.RunSeconds(1, 1.0 / 60);
+        auto* body = sky::GameObject::Find("Car")->GetComponent<sky::Rigidbody>();
+        const float pushes = c.right ? 2 : 1;
+        // 1 s of pushing: speed = pushes x 50 N / 100 kg x 1 s (the one wheel turns the car a little meanwhile).
+        EXPECT_NEAR(glm::length(body->velocity()), pushes * 50 / 100.0f, 0.05f);
+        if (!c.turns) { EXPECT_NEAR(body->velocity().x, 0, 1e-3f); }
+        EXPECT_EQ(std::abs(body->angularVelocity().y) > 0.05f, c.turns) << body->angularVelocity().y;
+    }
+}
