@@ -241,9 +241,10 @@ const UiDrawList& UiModule::BuildDrawList() {
 }
 
 void UiModule::Render() {
-    Layout();
-    // A renderer that draws no frames (headless) needs no draw list.
+    // A renderer that draws no frames (headless) needs no draw list, nor the layout it is drawn from: the next
+    // frame's start lays the canvases out for the pointer, and an automation tap lays them out itself.
     if (const RenderModule* renderer = engine().GetModule<RenderModule>(); renderer && !renderer->drawsFrames) return;
+    Layout();
     BuildDrawList();
     // Before the renderer's own Render step (the UI is installed first), which draws the list over the scene.
     if (RenderModule* renderer = engine().GetModule<RenderModule>()) renderer->SetUiDrawList(&list_);

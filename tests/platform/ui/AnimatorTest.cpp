@@ -5,12 +5,27 @@
 #include "platform/app/Automation.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
+#include "platform/core/Register.h"
+#include "platform/render/RenderModule.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace sky {
+
+// Moves its rectangle to `to` in its first Update: a change made after the frame's layout.
+class SlideOnUpdate final : public Component {
+    SKY_TYPE(SlideOnUpdate)
+public:
+    Vec2 to{0, 0};
+    void Update() override {
+        if (auto* rt = GetComponent<RectTransform>()) rt->SetAnchoredPosition(to);
+    }
+};
+
+SKY_REGISTER(SlideOnUpdate) {}
+
 namespace {
 
 TEST(AnimatorTest, BlinkTriggerPlaysTheClipOnceThenReturnsToIdle) {
@@ -92,6 +107,23 @@ TEST(TapCommandTest, TapsAButtonByPathOrPoint) {
     EXPECT_EQ(clicks, 2);
     const Json missing = driver.Execute(f.engine, Json{{"cmd", "tap"}, {"path", "Canvas/Nope"}});
     EXPECT_FALSE(missing.value("ok", true));
+}
+
+// Headless, a frame ends without laying the UI out for a draw list: a tap between frames still finds a
+// button where the frame's Update left it.
+TEST(TapCommandTest, HeadlessTapFindsAButtonMovedDuringTheLastFrame) {
+    UiFixture f;
+    f.engine.AddModule(std::make_unique<RenderModule>())->drawsFrames = false;
+    auto* rt = f.Rect("Play", {0.5f, 0}, {0.5f, 0}, {400, 160}, {0, 200});
+    rt->gameObject()->AddComponent<Image>();
+    rt->gameObject()->AddComponent<SlideOnUpdate>()->to = {0, 900};
+    f.Frame();
+    std::istringstream in;
+    std::ostringstream out;
+    Automation driver(in, out);
+    const Json answer = driver.Execute(f.engine, Json{{"cmd", "tap"}, {"path", "Canvas/Play"}});
+    EXPECT_NEAR(answer["y"].get<float>(), 900, 0.01);
+    EXPECT_EQ(answer.value("hit", Json()).get<std::string>(), "Canvas/Play");
 }
 
 }  // namespace
