@@ -4,11 +4,13 @@
 // screen and at 720p. Offscreen frames have no frame cap. Each line's label gives the settings it ran with. Quality
 // defaults to the windowed game's on this machine (no multisampling, no anisotropic filtering on a software
 // rasterizer); SKY_BENCH_MSAA, SKY_BENCH_ANISO, SKY_BENCH_SHADOWS and SKY_BENCH_SHADOW_MAP override it as in
-// render_bench.
+// render_bench. SKY_BENCH_SCREENSHOT=DIR writes the frame each size starts measuring from there, to compare builds.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -37,10 +39,20 @@
 namespace sky {
 namespace {
 
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The rasterizer's thread count (llvmpipe's own variable, or its default of one per core), the cores and the
+// machine's load over the last minute: the frame rate of a software rasterizer is nothing without them.
+std::string MachineLine() {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    double load[1] = {0};
+    const std::string loadText = getloadavg(load, 1) == 1 ? std::to_string(int(std::lround(load[0]))) : "?";
+    return std::string("LP_NUM_THREADS=") + (threads ? threads : "default") +
+           " cores=" + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " load=" + loadText;
 }
 
 int RenderQuality(const AppOptions& options, const char* name) {
@@ -100,31 +112,59 @@ void BM_GameFrame(benchmark::State& state) {
             state.SkipWithError("the race did not start");
             return;
         }
-        double mainCpu = 0;
-        for (auto _ : state) {
-            const double cpu0 = ThreadCpuSeconds();
-            engine.Frame(1.0 / 60);
-            mainCpu += ThreadCpuSeconds() - cpu0;
-            glFinish();
+        // The same frame of the same race on every run (seed 1, fixed steps): a picture to hold beside another
+        // build's to see what a change did to the look.
+        if (const char* dir = std::getenv("SKY_BENCH_SCREENSHOT")) {
+            std::string shotError;
+            const std::string path = std::string(dir) + "/race-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+            if (!fe->Screenshot(path, shotError))
+                fprintf(stderr, "screenshot %s: %s\n", path.c_str(), shotError.c_str());
         }
+        double mainCpu = 0;
+        double draws = 0, triangles = 0, visible = 0, submitMs = 0;
         const RenderModule::Stats& s = RenderModule::Of(engine).stats();
+        const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        for (auto _ : state) {
+            const double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            engine.Frame(1.0 / 60);
+            mainCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+            glFinish();
+            draws += s.drawCalls;
+            triangles += s.triangles;
+            visible += s.visibleItems;
+            submitMs += s.drawMs;
+        }
+        const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
         // Logic, physics and draw submission on the game's thread (the rasterizer's own threads excluded).
-        state.counters["mainCpuMs"] = mainCpu * 1000 / double(std::max<int64_t>(state.iterations(), 1));
+        const double frames = double(std::max<int64_t>(state.iterations(), 1));
+        state.counters["mainCpuMs"] = mainCpu * 1000 / frames;
+        // The rasterizer's threads, summed: the work behind the frame rate, which a loaded machine does not
+        // change the way it changes the frames per second.
+        state.counters["rasterCpuMs"] = (processCpu - mainCpu) * 1000 / frames;
         state.counters["racing"] = Olvex::GameManager::Instance() && Olvex::GameManager::Instance()->inGame;
         state.counters["cars"] = double(engine.FindObjectsOfType<Vexa_CarController>().size());
-        state.counters["draws"] = s.drawCalls;
-        state.counters["visible"] = s.visibleItems;
-        state.counters["submitMs"] = s.drawMs;
+        // What the frames drew, on average over the race's frames (what is in view changes along the track).
+        state.counters["draws"] = draws / frames;
+        state.counters["visible"] = visible / frames;
+        state.counters["tris"] = triangles / frames;
+        state.counters["submitMs"] = submitMs / frames;
         state.SetLabel("msaa=" + std::to_string(RenderQuality(options, "--msaa")) +
                        " aniso=" + std::to_string(RenderQuality(options, "--aniso")) +
-                       " shadow_map=" + std::to_string(RenderSettings::Current().shadowResolution) +
-                       " shadows=" + std::to_string(sun ? int(sun->shadows) : -1) + " " + fe->rendererName());
+                       " shadow_map=" + std::to_string(RenderSettings::Current().shadowResolution) + " shadows=" +
+                       std::to_string(sun ? int(sun->shadows) : -1) + " " + fe->rendererName() + " " + MachineLine());
     }
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
 }
-BENCHMARK(BM_GameFrame)->Args({540, 960})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same 240 frames (4 s of the race) on every run and build: what is in view changes along the track, so a
+// count set by the time taken would compare other stretches of the race.
+BENCHMARK(BM_GameFrame)
+    ->Args({540, 960})
+    ->Args({1280, 720})
+    ->Iterations(240)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace sky

@@ -116,8 +116,17 @@ void RenderModule::BuildFrame() {
     frame_.ui = ui_;
 
     stats_.visibleItems = 0;
-    for (size_t c = 0; c < frame_.cameraCount; ++c)
+    stats_.triangles = 0;
+    auto triangles = [this](const std::vector<uint32_t>& list) {
+        for (uint32_t i : list)
+            stats_.triangles += frame_.items[i].mesh->triangleCount();
+    };
+    for (size_t c = 0; c < frame_.cameraCount; ++c) {
         stats_.visibleItems += int(frame_.cameras[c].opaque.size() + frame_.cameras[c].transparent.size());
+        triangles(frame_.cameras[c].opaque);
+        triangles(frame_.cameras[c].transparent);
+    }
+    triangles(frame_.shadow.casters);
     stats_.particles = int(frame_.particles.size());
     stats_.uiCommands = frame_.ui ? int(frame_.ui->commands.size()) : 0;
     stats_.buildMs = MillisecondsSince(start);

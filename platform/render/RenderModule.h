@@ -23,6 +23,7 @@ public:
         double drawMs = 0;     // CPU time spent in the backend's Draw (GL submission)
         int visibleItems = 0;  // renderer draws over all cameras
         int drawCalls = 0;     // as the backend counted them
+        int triangles = 0;     // of the renderers drawn by the cameras and into the shadow map
         int particles = 0;
         int uiCommands = 0;
     };
