@@ -19,6 +19,13 @@ Mesh::Mesh() : id_(NextMeshId()) {}
 
 std::shared_ptr<Mesh> Mesh::LoadAsset(const std::string& relativePath) { return MeshLoader::Load(relativePath); }
 
+const Mesh& Mesh::ForScreenSpan(float pixels) const {
+    const Mesh* m = this;
+    while (m->coarser && pixels < m->coarserBelowPixels)
+        m = m->coarser.get();
+    return *m;
+}
+
 void Mesh::RecalculateBounds() {
     if (positions.empty()) {
         bounds_ = {};

@@ -44,6 +44,14 @@ public:
     // Three per triangle; a triangle's front face is the side its cross(b - a, c - a) points to.
     std::vector<uint32_t> indices;
 
+    // A stand-in with fewer triangles, drawn instead of this mesh where the mesh's bounds span fewer than
+    // coarserBelowPixels on screen (far scenery): the same shape to within about a pixel (null: none). It may
+    // have a coarser one of its own.
+    std::shared_ptr<Mesh> coarser;
+    float coarserBelowPixels = 0;
+    // This mesh or the coarsest stand-in that still suits a span of `pixels` on screen.
+    const Mesh& ForScreenSpan(float pixels) const;
+
 private:
     Bounds bounds_;
     uint64_t id_;

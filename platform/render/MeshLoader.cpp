@@ -70,8 +70,8 @@ std::shared_ptr<Mesh> MeshLoader::FromModelJson(const Json& doc, const std::stri
 std::shared_ptr<Mesh> MeshLoader::Load(const std::string& relativePath) {
     if (GltfModel::IsModelName(relativePath)) return GltfModel::LoadMesh(relativePath);
     if (relativePath == "primitives/box") return Primitives::Box();
-    if (relativePath == "primitives/sphere") return Primitives::Sphere();
-    if (relativePath == "primitives/cylinder") return Primitives::Cylinder();
+    if (relativePath == "primitives/sphere") return Primitives::SphereWithCoarser();
+    if (relativePath == "primitives/cylinder") return Primitives::CylinderWithCoarser();
     if (relativePath == "primitives/plane") return Primitives::Plane();
     if (relativePath == "primitives/quad") return Primitives::Quad();
     if (relativePath.rfind("primitives/", 0) == 0) throw std::runtime_error("no such primitive: " + relativePath);

@@ -1,6 +1,8 @@
 #include "platform/render/Primitives.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 
 namespace sky {
@@ -69,6 +71,36 @@ std::shared_ptr<Mesh> Primitives::Sphere(float radius, int segments, int rings) 
         }
     Finish(*m);
     return m;
+}
+
+namespace {
+
+// A round outline of n segments falls short of the circle by (1 - cos(pi / n)) of its radius: 0.7 px on a
+// span of 160 px with 24 segments, of 73 px with 16, of 41 px with 12 and of 18 px with 8. Each coarser
+// stand-in takes over below the span where the finer one before it errs by that much.
+constexpr int kRoundSegments[] = {24, 16, 12, 8};
+constexpr float kRoundBelowPixels[] = {73, 41, 18};
+
+std::shared_ptr<Mesh> WithCoarser(const std::function<std::shared_ptr<Mesh>(int)>& make) {
+    auto full = make(kRoundSegments[0]);
+    Mesh* m = full.get();
+    for (size_t i = 1; i < std::size(kRoundSegments); ++i) {
+        m->coarser = make(kRoundSegments[i]);
+        m->coarserBelowPixels = kRoundBelowPixels[i - 1];
+        m = m->coarser.get();
+    }
+    return full;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Primitives::SphereWithCoarser() {
+    // Rings two thirds of the segments: 720, 288, 168 and 64 triangles.
+    return WithCoarser([](int segments) { return Sphere(0.5f, segments, segments * 2 / 3); });
+}
+
+std::shared_ptr<Mesh> Primitives::CylinderWithCoarser() {
+    return WithCoarser([](int segments) { return Cylinder(0.5f, 1, segments); });
 }
 
 std::shared_ptr<Mesh> Primitives::Cylinder(float radius, float height, int segments) {

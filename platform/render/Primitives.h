@@ -19,8 +19,12 @@ class Primitives {
 public:
     static std::shared_ptr<Mesh> Box(const Vec3& size = {1, 1, 1});
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+    // The default sphere with coarser stand-ins for small spans on screen (Mesh::coarser), each within a pixel
+    // of the round outline where it is drawn.
+    static std::shared_ptr<Mesh> SphereWithCoarser();
     // Upright, centred on the origin, capped at both ends.
     static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 24);
+    static std::shared_ptr<Mesh> CylinderWithCoarser();  // as SphereWithCoarser
     // Facing +y, centred on the origin, split into cells (the fog and lighting look smoother on large planes).
     static std::shared_ptr<Mesh> Plane(const Vec2& size = {10, 10}, int cellsX = 10, int cellsZ = 10);
     // Facing -z: toward a camera that looks along +z.

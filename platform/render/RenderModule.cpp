@@ -134,20 +134,48 @@ void RenderModule::BuildFrame() {
 
 void RenderModule::CollectItems() {
     frame_.items.clear();
+    const SpanScale span = MainCameraSpanScale();
     for (MeshRenderer* r : world().renderers) {
         const Mesh* mesh = r->mesh.get();
         const Material* mat = r->sharedMaterial.get();
         if (!mesh || !mat || mesh->indices.empty()) continue;
         DrawItem& d = frame_.items.emplace_back();
-        d.mesh = mesh;
         d.material = mat;
         d.model = r->transform()->localToWorldMatrix();
         d.bounds = mesh->bounds().Transformed(d.model);
+        d.mesh = mesh->coarser ? &mesh->ForScreenSpan(span.Pixels(d.bounds)) : mesh;
         d.layerBit = LayerBit(r->gameObject());
         d.castShadows = r->shadowCastingMode != ShadowCastingMode::Off;
         d.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
         d.receiveShadows = r->receiveShadows;
     }
+}
+
+float RenderModule::SpanScale::Pixels(const Bounds& box) const {
+    if (!camera) return 1e9f;  // no camera: nothing is known to be small
+    // The box's corners on screen: off the middle of a wide view a shape is drawn stretched, which its
+    // distance alone would not tell.
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = box.center + box.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const Vec4 clip = viewProjection * Vec4(corner, 1);
+        if (clip.w <= 1e-3f) return 1e9f;  // reaches behind the eye: large
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    return std::max((hi.x - lo.x) * halfWidth, (hi.y - lo.y) * halfHeight);
+}
+
+RenderModule::SpanScale RenderModule::MainCameraSpanScale() const {
+    SpanScale s;
+    const Camera* cam = Camera::main(engine());
+    if (!cam) return s;
+    s.camera = true;
+    s.viewProjection = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    s.halfWidth = 0.5f * float(cam->pixelWidth());
+    s.halfHeight = 0.5f * float(cam->pixelHeight());
+    return s;
 }
 
 void RenderModule::CollectCameras() {

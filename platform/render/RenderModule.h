@@ -59,6 +59,14 @@ public:
     void ScenePrepared() override;
 
 private:
+    // How many pixels of the main camera's picture a world box spans, for picking meshes' coarser stand-ins.
+    struct SpanScale {
+        bool camera = false;                    // false: no main camera
+        Mat4 viewProjection{1.0f};              // the main camera's, world to clip space
+        float halfWidth = 0, halfHeight = 0;    // half its viewport, pixels
+        float Pixels(const Bounds& box) const;  // the larger side of the box's rectangle on screen
+    };
+    SpanScale MainCameraSpanScale() const;
     RenderWorld& world() const;  // the engine's cameras, lights, renderers...
     void CollectItems();
     void CollectCameras();

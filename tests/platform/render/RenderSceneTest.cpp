@@ -176,6 +176,37 @@ TEST_F(RenderSceneTest, FrameListsCullSortAndSplitShadowWork) {
     EXPECT_TRUE(f.sun.present);
 }
 
+TEST_F(RenderSceneTest, SpheresSmallOnScreenDrawTheirCoarserStandIns) {
+    // The camera looks along +z from (0, 2, -10) over 960 pixels of height: (distance, scale, triangles drawn).
+    const struct {
+        float z, scale;
+        int triangles;
+    } cases[] = {
+        {5, 2, 720},     // near: the full sphere
+        {150, 40, 720},  // far and large: likewise
+        {150, 12, 288},  // far and smaller: 16 segments,
+        {150, 6, 168},   // 12,
+        {150, 1, 64},    // then 8
+        {-9.5f, 1, 720}  // around the eye: large whatever its size
+    };
+    std::vector<GameObject*> spheres;
+    for (const auto& c : cases) {
+        GameObject* o = Add("Sphere", {0, 2, c.z}, "materials/showcase/CrateRed.json");
+        o->transform()->SetLocalScale(Vec3(c.scale));
+        o->GetComponent<MeshRenderer>()->mesh = Assets::Load<Mesh>("primitives/sphere");
+        spheres.push_back(o);
+    }
+    engine.RunFrames(1);
+    const FrameData& f = RenderModule::Of(engine).frame();
+    for (size_t k = 0; k < spheres.size(); ++k) {
+        const Mat4 model = spheres[k]->transform()->localToWorldMatrix();
+        const auto it =
+            std::find_if(f.items.begin(), f.items.end(), [&](const DrawItem& d) { return d.model == model; });
+        ASSERT_NE(it, f.items.end()) << k;
+        EXPECT_EQ(it->mesh->triangleCount(), cases[k].triangles) << "case " << k;
+    }
+}
+
 TEST_F(RenderSceneTest, BlobShadowsReachReceiversBelowThemExceptIgnoredLayers) {
     GameObject* car = Add("Car", {0, 0.5f, 0}, "materials/showcase/Car.json", 8);
     GameObject* ground = Add("Ground", {0, -0.5f, 0}, "materials/showcase/Ground.json");
