@@ -20,8 +20,8 @@ struct GlRenderBackend::Uniforms {
     } shadow;
     struct Sky {
         GLint inverseViewProjection, cameraPosition, skyColor, horizonColor, groundColor, sunColor, sunDirection,
-            sunSize, useTexture, mainTex, tint, fog, fogColor;
-    } sky;
+            sunDisc, mainTex, tint, fogColor;
+    };
     struct Blob {
         GLint viewProjection, worldToProjector, clip, spot, cameraPosition, fog;
     } blob;
@@ -45,6 +45,12 @@ inline void Vec3Uniform(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v
 inline void ColorUniform3(GLint loc, const Color& c) { glUniform3f(loc, c.r, c.g, c.b); }
 inline void ColorUniform4(GLint loc, const Color& c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
 inline void MatUniform(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m)); }
+
+// One compiled combination of the sky shader's features.
+struct GlRenderBackend::SkyProgram {
+    GlProgram program;
+    Uniforms::Sky u{};
+};
 
 // Maps clip space (-1..1) to texture space (0..1), depth included.
 inline const Mat4 kClipToTexture = Mat4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);

@@ -42,26 +42,11 @@ GlRenderBackend::GlRenderBackend(Quality quality)
     samples_ = std::min(samples_, std::max(1, int(maxSamples)));
 
     shadow_.Build("shadow", kShadowVertex, kShadowFragment);
-    sky_.Build("sky", kSkyVertex, kSkyFragment);
     blob_.Build("blob", kBlobVertex, kBlobFragment);
     particle_.Build("particle", kParticleVertex, kParticleFragment);
     ui_.Build("ui", kUiVertex, kUiFragment);
 
     u_->shadow = {shadow_.Uniform("uLightViewProjection")};
-    const GlProgram& k = sky_;
-    u_->sky = {k.Uniform("uInverseViewProjection"),
-               k.Uniform("uCameraPosition"),
-               k.Uniform("uSkyColor"),
-               k.Uniform("uHorizonColor"),
-               k.Uniform("uGroundColor"),
-               k.Uniform("uSunColor"),
-               k.Uniform("uSunDirection"),
-               k.Uniform("uSunSize"),
-               k.Uniform("uUseTexture"),
-               k.Uniform("uMainTex"),
-               k.Uniform("uTint"),
-               k.Uniform("uFog"),
-               k.Uniform("uFogColor")};
     const GlProgram& b = blob_;
     u_->blob = {b.Uniform("uViewProjection"), b.Uniform("uWorldToProjector"), b.Uniform("uClip"),
                 b.Uniform("uSpot"),           b.Uniform("uCameraPosition"),   b.Uniform("uFog")};
@@ -78,8 +63,8 @@ GlRenderBackend::GlRenderBackend(Quality quality)
     for (uint32_t features : {kLit | kFog, kLit | kFog | kShadows | kSoftShadows, kLit | kTextured | kFog,
                               kLit | kTextured | kFog | kShadows | kSoftShadows})
         Surface(features);
-    glUseProgram(sky_.id());
-    glUniform1i(u_->sky.mainTex, 0);
+    skies_.resize(kSkyFeatureCombinations);
+    Sky(kSun | kSkyFog);
     glUseProgram(blob_.id());
     glUniform1i(u_->blob.spot, 0);
     glUseProgram(particle_.id());
@@ -192,6 +177,36 @@ GlRenderBackend::SurfaceProgram& GlRenderBackend::Surface(uint32_t features) {
     glUseProgram(g.id());
     glUniform1i(p->u.mainTex, 0);
     glUniform1i(p->u.shadowMap, 1);
+    glUseProgram(GLuint(current));
+    slot = std::move(p);
+    return *slot;
+}
+
+GlRenderBackend::SkyProgram& GlRenderBackend::Sky(uint32_t features) {
+    std::unique_ptr<SkyProgram>& slot = skies_[features % kSkyFeatureCombinations];
+    if (slot) return *slot;
+    std::string defines;
+    if (features & kPanorama) defines += "#define PANORAMA\n";
+    if (features & kSun) defines += "#define SUN\n";
+    if (features & kSkyFog) defines += "#define FOG\n";
+    auto p = std::make_unique<SkyProgram>();
+    p->program.Build("sky", kSkyVertex, kSkyFragment, defines);
+    const GlProgram& k = p->program;
+    p->u = {k.Uniform("uInverseViewProjection"),
+            k.Uniform("uCameraPosition"),
+            k.Uniform("uSkyColor"),
+            k.Uniform("uHorizonColor"),
+            k.Uniform("uGroundColor"),
+            k.Uniform("uSunColor"),
+            k.Uniform("uSunDirection"),
+            k.Uniform("uSunDisc"),
+            k.Uniform("uMainTex"),
+            k.Uniform("uTint"),
+            k.Uniform("uFogColor")};
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(k.id());
+    glUniform1i(p->u.mainTex, 0);
     glUseProgram(GLuint(current));
     slot = std::move(p);
     return *slot;

@@ -42,6 +42,7 @@ public:
 private:
     struct Uniforms;
     struct SurfaceProgram;
+    struct SkyProgram;
     // What a surface draw needs of the shader; each combination is its own program.
     enum SurfaceFeature : uint32_t {
         kLit = 1,
@@ -53,6 +54,7 @@ private:
         kFog = 64,
         kSurfaceFeatureCombinations = 128
     };
+    enum SkyFeature : uint32_t { kPanorama = 1, kSun = 2, kSkyFog = 4, kSkyFeatureCombinations = 8 };
     // Consecutive draws of one mesh (and material) that go out as one instanced call.
     struct Run {
         uint32_t item;   // the first DrawItem: mesh, material and flags of the run
@@ -64,6 +66,7 @@ private:
     void BuildRuns(const FrameData& f, const std::vector<uint32_t>& list, RunKey key, std::vector<Run>& out);
     void DrawRun(const FrameData& f, const Run& run);
     SurfaceProgram& Surface(uint32_t features);  // compiled when first asked for
+    SkyProgram& Sky(uint32_t features);          // likewise
     void SetSurfaceFrameUniforms(const SurfaceProgram& p, const FrameData& f, const CameraView& cam, bool shadows);
     void EnsureTargets(int width, int height);
     void EnsureShadowMap(int size);
@@ -89,8 +92,9 @@ private:
     std::vector<std::vector<Run>> opaqueRuns_, transparentRuns_, blobRuns_;  // per camera / per blob
     std::vector<uint32_t> scratch_;
     std::vector<std::unique_ptr<SurfaceProgram>> surfaces_;  // by feature bits
+    std::vector<std::unique_ptr<SkyProgram>> skies_;         // by feature bits
     uint32_t surfaceStamp_ = 0;                              // counts surface passes
-    GlProgram shadow_, sky_, blob_, particle_, ui_;
+    GlProgram shadow_, blob_, particle_, ui_;
     int samples_ = 4;
     float anisotropy_ = 8;
     int width_ = 0, height_ = 0;

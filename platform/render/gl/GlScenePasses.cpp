@@ -260,8 +260,12 @@ void GlRenderBackend::DrawBlobs(const FrameData& f, const CameraView& cam) {
 
 void GlRenderBackend::DrawSky(const FrameData& f, const CameraView& cam) {
     const Material& m = *f.sky;
-    const auto& k = u_->sky;
-    glUseProgram(sky_.id());
+    const float sunSize = f.sun.present ? m.GetFloat("_SunSize", 0.035f) : 0.0f;
+    const uint32_t features = (m.mainTexture ? uint32_t(kPanorama) : 0u) | (sunSize > 0 ? uint32_t(kSun) : 0u) |
+                              (f.fog ? uint32_t(kSkyFog) : 0u);
+    const SkyProgram& p = Sky(features);
+    const auto& k = p.u;
+    glUseProgram(p.program.id());
     MatUniform(k.inverseViewProjection, glm::inverse(cam.viewProjection));
     Vec3Uniform(k.cameraPosition, cam.position);
     const Color skyColor = m.HasColor("_SkyColor") ? m.GetColor("_SkyColor") : m.color;
@@ -269,12 +273,11 @@ void GlRenderBackend::DrawSky(const FrameData& f, const CameraView& cam) {
     ColorUniform3(k.horizonColor, m.HasColor("_HorizonColor") ? m.GetColor("_HorizonColor") : skyColor);
     ColorUniform3(k.groundColor, m.HasColor("_GroundColor") ? m.GetColor("_GroundColor") : f.ambientGround);
     const Color sunColor = m.HasColor("_SunColor") ? m.GetColor("_SunColor") : f.sun.color;
-    ColorUniform3(k.sunColor, f.sun.present ? sunColor : Color{0, 0, 0, 1});
+    ColorUniform3(k.sunColor, sunColor);
     Vec3Uniform(k.sunDirection, f.sun.direction);
-    glUniform1f(k.sunSize, f.sun.present ? m.GetFloat("_SunSize", 0.035f) : 0.0f);
-    glUniform1f(k.useTexture, m.mainTexture ? 1.0f : 0.0f);
+    glUniform2f(k.sunDisc, std::cos(sunSize), std::cos(sunSize * 0.7f));
     ColorUniform4(k.tint, m.color);
-    SetFogUniforms(k.fog, k.fogColor, f);
+    ColorUniform3(k.fogColor, f.fogColor);
     BindTexture(0, m.mainTexture.get());
     SetBlend(BlendMode::Opaque);
     SetCull(false);

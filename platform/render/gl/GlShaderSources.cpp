@@ -162,6 +162,8 @@ void main() {
 }
 )";
 
+// Compiled per combination of PANORAMA (a texture instead of the gradient), SUN and FOG, for the reason the
+// surface shader is: every pixel of the sky would pay for the paths its sky does not take.
 const char* const kSkyFragment = R"(
 in vec3 vRay;
 layout(location = 0) out vec4 fragColor;
@@ -170,33 +172,36 @@ uniform vec3 uHorizonColor;
 uniform vec3 uGroundColor;
 uniform vec3 uSunColor;
 uniform vec3 uSunDirection;
-uniform float uSunSize;       // radius of the sun disc, radians; 0 for none
-uniform float uUseTexture;    // sample uMainTex as a latitude-longitude panorama
-uniform sampler2D uMainTex;
+uniform vec2 uSunDisc;        // cosines of the sun disc's outer and inner radius
+uniform sampler2D uMainTex;   // a latitude-longitude panorama
 uniform vec4 uTint;
-uniform vec4 uFog;            // start, end, on, unused
 uniform vec3 uFogColor;
 const float PI = 3.14159265;
 void main() {
     vec3 dir = normalize(vRay);
     float h = dir.y;
-    vec3 color;
-    if (uUseTexture > 0.5) {
-        vec2 uv = vec2(atan(dir.x, dir.z) / (2.0 * PI) + 0.5, acos(clamp(h, -1.0, 1.0)) / PI);
-        color = texture(uMainTex, uv).rgb * uTint.rgb;
-    } else if (h >= 0.0) {
-        color = mix(uHorizonColor, uSkyColor, pow(h, 0.5));
-    } else {
-        color = mix(uHorizonColor, uGroundColor, pow(min(-h * 4.0, 1.0), 0.7));
-    }
-    if (uSunSize > 0.0) {
-        float c = dot(dir, -uSunDirection);
-        float disc = smoothstep(cos(uSunSize), cos(uSunSize * 0.7), c);
-        float glow = pow(max(c, 0.0), 24.0) * 0.35 + pow(max(c, 0.0), 400.0) * 0.6;
-        color += uSunColor * (disc + glow);
-    }
+#ifdef PANORAMA
+    vec2 uv = vec2(atan(dir.x, dir.z) / (2.0 * PI) + 0.5, acos(clamp(h, -1.0, 1.0)) / PI);
+    vec3 color = texture(uMainTex, uv).rgb * uTint.rgb;
+#else
+    vec3 above = mix(uHorizonColor, uSkyColor, sqrt(max(h, 0.0)));
+    vec3 below = mix(uHorizonColor, uGroundColor, pow(clamp(-h * 4.0, 0.0, 1.0), 0.7));
+    vec3 color = h >= 0.0 ? above : below;
+#endif
+#ifdef SUN
+    float c = dot(dir, -uSunDirection);
+    float disc = smoothstep(uSunDisc.x, uSunDisc.y, c);
+    // The glow's c^24 and c^400 by squaring: pow would take a logarithm and an exponential at every pixel.
+    float c1 = max(c, 0.0);
+    float c2 = c1 * c1, c4 = c2 * c2, c8 = c4 * c4, c16 = c8 * c8;
+    float c32 = c16 * c16, c64 = c32 * c32, c128 = c64 * c64, c256 = c128 * c128;
+    float glow = (c16 * c8) * 0.35 + (c256 * c128 * c16) * 0.6;
+    color += uSunColor * (disc + glow);
+#endif
+#ifdef FOG
     // Near the horizon the sky melts into the fog, so fogged ground meets it without a seam.
-    if (uFog.z > 0.5) color = mix(color, uFogColor, 1.0 - smoothstep(0.0, 0.22, abs(h)));
+    color = mix(color, uFogColor, 1.0 - smoothstep(0.0, 0.22, abs(h)));
+#endif
     fragColor = vec4(color, 1.0);
 }
 )";
