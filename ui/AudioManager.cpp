@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
 #include "ui/MenuHost.h"
+#include "ui/Switch.h"
 
 namespace Olvex {
 
@@ -35,9 +36,13 @@ void AudioManager::Awake() {
         field = "soundOffSprite", fault = "the sound button needs its picture for sound off";
     else if (home_SoundButtonImage && !soundOnSprite)
         field = "soundOnSprite", fault = "the sound button needs its picture for sound on";
-    if (field.empty()) return;
-    const sky::Scene* scene = gameObject()->scene();
-    throw sky::DataError(scene ? scene->path : "", gameObject()->Path(), field, fault);
+    if (!field.empty()) {
+        const sky::Scene* scene = gameObject()->scene();
+        throw sky::DataError(scene ? scene->path : "", gameObject()->Path(), field, fault);
+    }
+    // The sound switches sit on the settings panel, hidden until it is opened: their data is checked now.
+    for (Switch* sw : sky::FindObjectsOfType<Switch>(true))
+        sw->CheckData();
 }
 
 void AudioManager::Start() {

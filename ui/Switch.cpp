@@ -22,7 +22,9 @@ sky::Slider* Switch::FindSlider() {
     return knobRow ? knobRow->gameObject()->GetComponent<sky::Slider>() : nullptr;
 }
 
-void Switch::Awake() {
+void Switch::Awake() { CheckData(); }
+
+void Switch::CheckData() {
     _button = GetComponent<sky::Button>();
     _slider = FindSlider();
     std::string field, fault;

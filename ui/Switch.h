@@ -18,6 +18,9 @@ public:
     // Refuses at load a missing knob or button, and a slider on the first child that is missing, whole-number
     // or not ranged 0 to 1 (the slide could never land on its end).
     void Awake() override;
+    // The same check, for the audio manager at the scene's load: a switch on a panel that stays hidden until
+    // it is opened would otherwise be checked only then.
+    void CheckData();
     void Start() override;  // listens to its own button
     void OnClickSwitchButton();
     // Puts the switch in a position decided elsewhere (the stored sound choice at start, the main menu's sound

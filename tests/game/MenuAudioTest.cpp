@@ -373,22 +373,27 @@ TEST(Switch, ASliderItCannotLandOnOrAMissingKnobIsRefusedAtLoad) {
         {"whole numbers", [](sky::Json& s) { s["children"][0]["components"][0]["wholeNumbers"] = true; }, "_slider"},
         {"no knob", [](sky::Json& s) { s["components"][2].erase("switchHandle"); }, "switchHandle"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        MenuGame game(true, [&](sky::Json& scene) {
-            for (sky::Json& o : scene["objects"])
-                if (o["name"] == "UI")
-                    for (sky::Json& child : o["children"])
-                        if (child["name"] == "Switch") c.edit(child);
-        });
-        try {
-            game.Launch();
-            ADD_FAILURE() << "loaded";
-        } catch (const sky::DataError& e) {
-            EXPECT_EQ(e.field, c.field);
-            EXPECT_EQ(e.objectPath, "UI/Switch");
+    // On a hidden panel too: the switch's own creation step would wait for the panel to be opened.
+    for (const Case& c : cases)
+        for (bool hidden : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (hidden ? ", hidden" : ""));
+            MenuGame game(true, [&](sky::Json& scene) {
+                for (sky::Json& o : scene["objects"])
+                    if (o["name"] == "UI")
+                        for (sky::Json& child : o["children"])
+                            if (child["name"] == "Switch") {
+                                c.edit(child);
+                                child["active"] = !hidden;
+                            }
+            });
+            try {
+                game.Launch();
+                ADD_FAILURE() << "loaded";
+            } catch (const sky::DataError& e) {
+                EXPECT_EQ(e.field, c.field);
+                EXPECT_EQ(e.objectPath, "UI/Switch");
+            }
         }
-    }
 }
 
 }  // namespace
