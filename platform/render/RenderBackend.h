@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render/FrameData.h"
+#include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 
 namespace sky {
@@ -21,6 +22,10 @@ public:
     virtual std::string Describe() const = 0;
     // Sends a picture to the GPU ahead of its first draw (nothing where there is no GPU).
     virtual void Upload(const Texture& /*texture*/) {}
+    // Readies the GPU programs a material draws with ahead of its first draw (nothing where there is no GPU).
+    virtual void Prepare(const Material& /*material*/) {}
+    // What was read ahead is ready: the driver's compiler may let its own data go until a later draw needs it.
+    virtual void Prepared() {}
 };
 
 }  // namespace sky

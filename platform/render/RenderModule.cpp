@@ -12,6 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Frustum.h"
+#include "platform/render/GltfModel.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullRenderBackend.h"
@@ -74,10 +75,17 @@ void RenderModule::AfterUpdate(float) {
 }
 
 // The pictures of a scene read ahead go to the GPU now too (with their mipmaps, slow on a software rasterizer),
-// rather than in the scene's first frame.
+// and its materials' programs are compiled, rather than in the scene's first frame.
 void RenderModule::ScenePrepared() {
     if (!hasGpu_) return;
     Assets::ForEach<Texture>([this](Texture& t) { backend_->Upload(t); });
+    Assets::ForEach<Material>([this](Material& m) { backend_->Prepare(m); });
+    Assets::ForEach<GltfModel>([this](GltfModel& model) {
+        for (const auto& m : model.materials)
+            if (m) backend_->Prepare(*m);
+        if (model.defaultMaterial) backend_->Prepare(*model.defaultMaterial);
+    });
+    backend_->Prepared();
 }
 
 void RenderModule::Render() {

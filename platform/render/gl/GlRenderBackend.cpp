@@ -128,6 +128,8 @@ GlRenderBackend::GlRenderBackend(Quality quality)
     glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(clampSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     softDot_ = MakeSoftDot();
+    compiled_ = true;
+    ReleaseCompiler();
 }
 
 GlRenderBackend::~GlRenderBackend() {
@@ -179,6 +181,7 @@ GlRenderBackend::SurfaceProgram& GlRenderBackend::Surface(uint32_t features) {
     glUniform1i(p->u.shadowMap, 1);
     glUseProgram(GLuint(current));
     slot = std::move(p);
+    compiled_ = true;
     return *slot;
 }
 
@@ -209,7 +212,48 @@ GlRenderBackend::SkyProgram& GlRenderBackend::Sky(uint32_t features) {
     glUniform1i(p->u.mainTex, 0);
     glUseProgram(GLuint(current));
     slot = std::move(p);
+    compiled_ = true;
     return *slot;
+}
+
+uint32_t GlRenderBackend::SurfaceFeatures(const Material& m, bool shadows, bool soft, bool fog) {
+    const bool lit = m.shader == ShaderKind::Lit;
+    const Texture* tex = m.mainTexture.get();
+    uint32_t features = 0;
+    if (lit) features |= kLit;
+    if (tex && tex->width() > 0 && tex->height() > 0) features |= kTextured;
+    if (m.vertexColors) features |= kVertexColors;
+    if (lit && shadows) features |= kShadows | (soft ? uint32_t(kSoftShadows) : 0u);
+    if (lit && m.glossiness > 0) features |= kGlossy;
+    if (fog) features |= kFog;
+    return features;
+}
+
+// Mesa keeps its shader compiler's built-in functions (some 7 MB) from the first compile on: they are let go
+// after each batch of compiles (start-up, a scene's preparation, a frame that met a new material) and made
+// again, in about 10 ms, by the next compile. After a scene's preparation there seldom is one.
+void GlRenderBackend::ReleaseCompiler() {
+    if (!compiled_) return;
+    glReleaseShaderCompiler();
+    compiled_ = false;
+}
+
+// A material's program as the scenes draw it: in fog under a sun, lit ones on shadow receivers with soft
+// shadows (the programs compiled at start-up make the same guess); another combination is compiled when drawn.
+void GlRenderBackend::Prepare(const Material& material) {
+    if (material.shader == ShaderKind::Particle) return;
+    if (makeCurrent_) makeCurrent_();
+    if (material.shader == ShaderKind::Sky) {
+        const bool sun = material.GetFloat("_SunSize", 0.035f) > 0;
+        Sky((material.mainTexture ? uint32_t(kPanorama) : 0u) | (sun ? uint32_t(kSun) : 0u) | kSkyFog);
+        return;
+    }
+    Surface(SurfaceFeatures(material, true, true, true));
+}
+
+void GlRenderBackend::Prepared() {
+    if (makeCurrent_) makeCurrent_();
+    ReleaseCompiler();
 }
 
 void GlRenderBackend::EnsureTargets(int width, int height) {
@@ -366,6 +410,7 @@ void GlRenderBackend::Draw(const FrameData& f) {
     glBindSampler(0, 0);
     glActiveTexture(GL_TEXTURE0);
     resources_->EndFrame();
+    ReleaseCompiler();
     haveFrame_ = true;
 }
 

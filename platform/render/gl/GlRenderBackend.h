@@ -32,6 +32,8 @@ public:
     int drawCalls() const override { return drawCalls_; }
     std::string Describe() const override;
     void Upload(const Texture& texture) override;
+    void Prepare(const Material& material) override;
+    void Prepared() override;
 
     // Copies the last frame to the window's framebuffer, scaled to its drawable size.
     void PresentTo(int drawableWidth, int drawableHeight);
@@ -67,6 +69,8 @@ private:
     void DrawRun(const FrameData& f, const Run& run);
     SurfaceProgram& Surface(uint32_t features);  // compiled when first asked for
     SkyProgram& Sky(uint32_t features);          // likewise
+    static uint32_t SurfaceFeatures(const Material& m, bool shadows, bool soft, bool fog);
+    void ReleaseCompiler();
     void SetSurfaceFrameUniforms(const SurfaceProgram& p, const FrameData& f, const CameraView& cam, bool shadows);
     void EnsureTargets(int width, int height);
     void EnsureShadowMap(int size);
@@ -94,6 +98,7 @@ private:
     std::vector<std::unique_ptr<SurfaceProgram>> surfaces_;  // by feature bits
     std::vector<std::unique_ptr<SkyProgram>> skies_;         // by feature bits
     uint32_t surfaceStamp_ = 0;                              // counts surface passes
+    bool compiled_ = false;  // programs were compiled since the compiler's data was last let go
     GlProgram shadow_, blob_, particle_, ui_;
     int samples_ = 4;
     float anisotropy_ = 8;

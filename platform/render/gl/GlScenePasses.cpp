@@ -188,15 +188,8 @@ void GlRenderBackend::DrawSurfaces(const FrameData& f, const CameraView& cam, co
         const DrawItem& d = f.items[run.item];
         const Material* m = d.material;
         if (m->shader == ShaderKind::Sky || m->shader == ShaderKind::Particle) continue;
-        const bool lit = m->shader == ShaderKind::Lit;
         const Texture* tex = m->mainTexture.get();
-        uint32_t features = 0;
-        if (lit) features |= kLit;
-        if (tex && tex->width() > 0 && tex->height() > 0) features |= kTextured;
-        if (m->vertexColors) features |= kVertexColors;
-        if (lit && shadows && d.receiveShadows) features |= kShadows | (f.shadow.soft ? uint32_t(kSoftShadows) : 0u);
-        if (lit && m->glossiness > 0) features |= kGlossy;
-        if (f.fog) features |= kFog;
+        const uint32_t features = SurfaceFeatures(*m, shadows && d.receiveShadows, f.shadow.soft, f.fog);
         SurfaceProgram& p = Surface(features);
         if (&p != bound) {
             glUseProgram(p.program.id());
