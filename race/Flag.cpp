@@ -36,7 +36,13 @@ void Flag::Awake() {
     if (!GetComponent<sky::CanvasGroup>()) gameObject()->AddComponent<sky::CanvasGroup>()->blocksRaycasts = false;
 }
 
-void Flag::OnEnable() { gameObject()->engine().Local<Live>().tags.push_back(this); }
+void Flag::OnEnable() {
+    gameObject()->engine().Local<Live>().tags.push_back(this);
+    // Shown again (a car revealed on the grid): nothing until its first placement decides, so the tag never
+    // flashes at its old place or over a nearer car's tag.
+    alpha_ = -1;
+    if (auto* group = GetComponent<sky::CanvasGroup>()) group->alpha = 0;
+}
 
 void Flag::OnDisable() { std::erase(gameObject()->engine().Local<Live>().tags, this); }
 
@@ -68,7 +74,18 @@ void Flag::LateUpdate() {
     const sky::Vec3 screen = view->WorldToScreenPoint(target->position());
     PlaceAt(screen + offsite);
     footprint_.depth = screen.z;
-    footprint_.inView = bodyInView && screen.z > 0 && screen.z < kFadeTo;
+    // A badge canvas switched off (a car hidden on the grid) shows nothing, and on the frame it comes back on
+    // its last layout is stale: the tag waits a frame.
+    const sky::Canvas* canvas = gameObject()->GetComponentInParent<sky::Canvas>();
+    const bool canvasOn = !canvas || canvas->enabled();
+    const bool canvasWasOn = canvasWasOn_;
+    canvasWasOn_ = canvasOn;
+    footprint_.inView = bodyInView && canvasOn && screen.z > 0 && screen.z < kFadeTo;
+    if (!canvasWasOn) {
+        alpha_ = -1;
+        if (auto* group = GetComponent<sky::CanvasGroup>()) group->alpha = 0;
+        return;
+    }
     const float near = std::clamp((kFadeTo - screen.z) / (kFadeTo - kFadeFrom), 0.0f, 1.0f);
     FadeTo(footprint_.inView && !CoveredByANearerTag() ? near : 0.0f);
 }
@@ -83,35 +100,34 @@ sky::Vec2 Flag::Extent() {
     return size;
 }
 
-// The screen point in the parent's rectangle, as an offset from the tag's anchor point; kept clear of the
-// parent's sides by the tag's half width, so a car at the screen's edge keeps its whole name on the screen.
+// The screen point, kept clear of the screen's sides by the tag's half width (a car at the edge keeps its whole
+// name on the screen), in the parent's rectangle as an offset from the tag's anchor point. Where the tag is
+// drawn is worked out in window pixels from the canvas's scale for the screen, so it does not wait for the
+// canvas's next layout (a badge canvas just switched on has none yet).
 void Flag::PlaceAt(const sky::Vec3& screen) {
     auto* rt = GetComponent<sky::RectTransform>();
     sky::Transform* parent = transform()->parent();
     auto* parentRt = parent ? parent->gameObject()->GetComponent<sky::RectTransform>() : nullptr;
-    const sky::Vec2 extent = Extent();
+    const sky::Canvas* canvas = gameObject()->GetComponentInParent<sky::Canvas>();
+    const sky::Vec2 pixels = gameObject()->engine().screenSize();
+    const float scale = canvas && rt && parentRt ? canvas->ScaleFor(pixels) : 1.0f;
+    const sky::Vec2 extent = Extent() * scale;
+    sky::Vec2 at(screen);
+    if (rt && parentRt) {
+        const float half = extent.x / 2 + kEdgeMargin * scale;
+        at.x = half <= pixels.x - half ? std::clamp(at.x, half, pixels.x - half) : pixels.x / 2;
+    }
+    footprint_.min = {at.x - extent.x / 2, at.y};
+    footprint_.max = {at.x + extent.x / 2, at.y + extent.y};
     if (!rt || !parentRt) {
         transform()->SetPosition(screen);
-        footprint_.min = {screen.x - extent.x / 2, screen.y};
-        footprint_.max = {screen.x + extent.x / 2, screen.y + extent.y};
         return;
     }
     const sky::UiRect& area = parentRt->rect();
     const sky::Vec2 anchor = area.min() + rt->anchorMin * sky::Vec2(area.width, area.height);
-    sky::Vec2 local = parentRt->ScreenToLocal(sky::Vec2(screen));
-    const float half = extent.x / 2 + kEdgeMargin;
-    const float lo = area.x + half, hi = area.x + area.width - half;
-    const float wanted = local.x;
-    local.x = lo <= hi ? std::clamp(local.x, lo, hi) : area.x + area.width / 2;
-    rt->SetAnchoredPosition(local - anchor);
+    rt->SetAnchoredPosition(parentRt->ScreenToLocal(at) - anchor);
     sky::Vec3 p = transform()->localPosition();
     transform()->SetLocalPosition({p.x, p.y, screen.z});
-    // Where it is drawn, in window pixels (the canvas's scale, no rotation).
-    const sky::Canvas* canvas = parentRt->canvas();
-    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
-    const float x = screen.x + (local.x - wanted) * scale;
-    footprint_.min = {x - extent.x * scale / 2, screen.y};
-    footprint_.max = {x + extent.x * scale / 2, screen.y + extent.y * scale};
 }
 
 // Another tag in view, of a car nearer the camera, drawn over any part of this one.
@@ -128,7 +144,8 @@ bool Flag::CoveredByANearerTag() const {
 void Flag::FadeTo(float target) {
     auto* group = GetComponent<sky::CanvasGroup>();
     if (!group) return;
+    // It fades in, but gives way at once: two names over each other are unreadable even for a moment.
     const float step = kFadePerSecond * sky::Time::unscaledDeltaTime();
-    alpha_ = alpha_ < 0 ? target : alpha_ + std::clamp(target - alpha_, -step, step);
+    alpha_ = alpha_ < 0 || target < alpha_ ? target : std::min(target, alpha_ + step);
     group->alpha = alpha_;
 }

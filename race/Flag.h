@@ -41,10 +41,10 @@ public:
     static constexpr float kFadeFrom = 45;      // metres from the camera: a farther car's tag starts to fade...
     static constexpr float kFadeTo = 70;        // ... and is gone from here on
     static constexpr float kEdgeMargin = 12;    // canvas units kept clear between the tag and a screen side
-    static constexpr float kFadePerSecond = 6;  // how fast a tag fades in or out (alpha per second)
+    static constexpr float kFadePerSecond = 6;  // how fast a tag fades in (alpha per second); out at once
 
     // How opaque the tag is drawn now, 0..1 (its own canvas group's alpha).
-    float shownAlpha() const { return alpha_; }
+    float shownAlpha() const { return alpha_ < 0 ? 0 : alpha_; }
 
 private:
     // The tags of the scene's cars that are on, per engine: each looks for a nearer one that covers it.
@@ -65,5 +65,6 @@ private:
     void FadeTo(float target);
 
     Footprint footprint_;
-    float alpha_ = -1;  // -1: not drawn yet (the first frame takes its alpha at once)
+    bool canvasWasOn_ = false;  // the badge's canvas was on at the last placement
+    float alpha_ = -1;          // -1: not drawn yet (the first frame takes its alpha at once)
 };

@@ -172,6 +172,22 @@ TEST(Decorations, NameTagsStayReadableOnANarrowScreen) {
         f.scene->Frames(60);
         EXPECT_FLOAT_EQ(f.tags[0]->shownAlpha(), 1);
         EXPECT_FLOAT_EQ(f.tags[1]->shownAlpha(), 1) << "uncovered, it fades back in";
+        f.scene->Find("Car0")->transform()->SetPosition({0, 0, 15});
+        f.scene->Frames(2);
+        EXPECT_FLOAT_EQ(f.tags[1]->shownAlpha(), 0) << "covered again, it gives way at once";
+    }
+    // A badge switched back on (a car revealed on the grid) shows its tag from its second frame, when the
+    // canvas has been laid out where the car is.
+    {
+        TaggedField f({{0, 0, 15}});
+        auto* badge = f.scene->Find("Badge0")->GetComponent<sky::Canvas>();
+        badge->SetEnabled(false);
+        f.scene->Frames(2);
+        badge->SetEnabled(true);
+        f.scene->Frames(1);
+        EXPECT_FLOAT_EQ(f.tags[0]->shownAlpha(), 0);
+        f.scene->Frames(1);
+        EXPECT_FLOAT_EQ(f.tags[0]->shownAlpha(), 1);
     }
     // Alone, a tag fades out with its car's distance.
     struct Far {
