@@ -68,4 +68,6 @@ wait
         echo "| $n | ![Level $n at the start](Level$n-start.png) | ![Level $n mid-race](Level$n-race.png) |"
     done
 } >"$out/README.md"
+# Lossless, about 40% smaller for the repository.
+python3 "$root/tools/shrink_png.py" "$out"/Level*-start.png "$out"/Level*-race.png
 echo "wrote $levels levels' pictures into $out"

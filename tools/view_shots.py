@@ -20,6 +20,8 @@ import subprocess
 import sys
 import tempfile
 
+import shrink_png
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
 
@@ -127,6 +129,11 @@ def main():
     for size in args.sizes.split(","):
         winning_run(binary, size, args.out)
         failing_run(binary, size, args.out)
+        # Lossless, about 40% smaller for the repository.
+        for view in ("main", "settings", "countdown", "race", "win", "win-bonus", "fail"):
+            path = os.path.join(args.out, "%s-%s.png" % (view, size))
+            if os.path.exists(path):
+                shrink_png.shrink(path)
     return 0
 
 
