@@ -107,6 +107,9 @@ private:
     GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
+    // The shadow map's texels that may hold a caster's depth (x0, y0, x1, y1; all of a new map): a frame
+    // clears these and those its own casters cover, and leaves the rest cleared.
+    int shadowWritten_[4] = {0, 0, 0, 0};
     GLuint emptyVao_ = 0;
     GLuint particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
     size_t particleCapacity_ = 0;

@@ -36,6 +36,25 @@ bool ScreenRect(const CameraView& cam, const Bounds& box, int& x0, int& y0, int&
     return x1 > x0 && y1 > y0;
 }
 
+// The shadow map's texels (x0, y0, x1, y1) that the casters' boxes cover, a texel of margin around them.
+void CasterTexels(const FrameData& f, int size, int (&rect)[4]) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (uint32_t i : f.shadow.casters) {
+        const Bounds& box = f.items[i].bounds;
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 corner = box.center + box.extents * Vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+            const Vec2 ndc = Vec2(f.shadow.lightViewProjection * Vec4(corner, 1));  // orthographic: w is 1
+            lo = glm::min(lo, ndc);
+            hi = glm::max(hi, ndc);
+        }
+    }
+    const float half = 0.5f * float(size);
+    rect[0] = std::clamp(int(std::floor((lo.x + 1) * half)) - 1, 0, size);
+    rect[1] = std::clamp(int(std::floor((lo.y + 1) * half)) - 1, 0, size);
+    rect[2] = std::clamp(int(std::ceil((hi.x + 1) * half)) + 1, 0, size);
+    rect[3] = std::clamp(int(std::ceil((hi.y + 1) * half)) + 1, 0, size);
+}
+
 }  // namespace
 
 void GlRenderBackend::PrepareInstances(const FrameData& f) {
@@ -107,6 +126,18 @@ void GlRenderBackend::ShadowPass(const FrameData& f) {
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDepthMask(GL_TRUE);
     glClearDepthf(1);
+    // The casters (cars) cover a small part of the map: only the texels they cover now or covered last
+    // frame are cleared and drawn, the rest stays cleared. A software rasterizer spent more on clearing
+    // the whole map than on drawing the casters.
+    int now[4];
+    CasterTexels(f, shadowSize_, now);
+    int* was = shadowWritten_;
+    const int x0 = std::min(now[0], was[0]), y0 = std::min(now[1], was[1]);
+    const int x1 = std::max(now[2], was[2]), y1 = std::max(now[3], was[3]);
+    std::copy_n(now, 4, was);
+    if (x1 <= x0 || y1 <= y0) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -121,6 +152,7 @@ void GlRenderBackend::ShadowPass(const FrameData& f) {
     for (const Run& run : shadowRuns_)
         DrawRun(f, run);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);
 }
 

@@ -92,6 +92,29 @@ TEST_F(GlPictureTest, SunShadowDarkensTheFloorBehindACasterUntilCastingIsOff) {
     EXPECT_NEAR(LumaAt(p, shadowed), LumaAt(p, lit), 0.03f);
 }
 
+TEST_F(GlPictureTest, SunShadowMovesWithItsCasterAndLeavesNothingBehind) {
+    // The floor casts nothing here, so the map holds the pillar alone; a frame without any caster between.
+    floor->shadowCastingMode = ShadowCastingMode::Off;
+    MeshRenderer* pillar = AddRenderer("Pillar", Primitives::Box({1, 4, 1}), floorMaterial, {0, 2, 0});
+    const Vec3 d = sun->direction();
+    const Vec3 first = Vec3(0, 3, 0) + d * (3.0f / -d.y), moved = first + Vec3(0, 0, 6);
+    const Vec3 lit{-5, 0, 3};
+    Picture p = Draw();
+    EXPECT_LT(LumaAt(p, first), 0.6f * LumaAt(p, lit));
+    EXPECT_NEAR(LumaAt(p, moved), LumaAt(p, lit), 0.03f);
+    pillar->transform()->SetPosition({0, 2, 6});
+    p = Draw();
+    EXPECT_NEAR(LumaAt(p, first), LumaAt(p, lit), 0.03f);
+    EXPECT_LT(LumaAt(p, moved), 0.6f * LumaAt(p, lit));
+    pillar->shadowCastingMode = ShadowCastingMode::Off;
+    p = Draw();
+    pillar->shadowCastingMode = ShadowCastingMode::On;
+    pillar->transform()->SetPosition({0, 2, 0});
+    p = Draw();
+    EXPECT_LT(LumaAt(p, first), 0.6f * LumaAt(p, lit));
+    EXPECT_NEAR(LumaAt(p, moved), LumaAt(p, lit), 0.03f);
+}
+
 TEST_F(GlPictureTest, BlobShadowDarkensTheSpotBelowItAndSwitchesOff) {
     sun->shadows = Light::Shadows::None;
     GameObject* o = engine.CreateObject("Blob");
