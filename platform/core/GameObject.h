@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -80,10 +82,24 @@ private:
     size_t storageIndex_ = 0;
 };
 
+namespace detail {
+// The component as a T, or null. A component is of a final class exactly when its dynamic type is that
+// class: one look at the type instead of a cast's walk of the class tree (component lookups run hundreds of
+// thousands of times in a race).
+template <class T, class C>
+T* ComponentAs(C* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<C, T>) {
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -91,7 +107,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     return out;
 }
 

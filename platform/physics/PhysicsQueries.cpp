@@ -1,4 +1,5 @@
 // Ray and sphere casts of the physics world.
+#include <algorithm>
 #include <cmath>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -193,6 +194,25 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
         hit->triangleIndex = dynamic_cast<MeshCollider*>(cb.collider) ? cb.triangle : -1;
     }
     return true;
+}
+
+bool PhysicsWorld::AnySolidBesides(int32_t layerMask, const Rigidbody* ignore,
+                                   std::span<const Rigidbody* const> besides) {
+    SyncPending();
+    if (n_->solidsDirty) CollectSolids(*n_);
+    auto onMask = [layerMask](const Collider* c) {
+        return (layerMask & (int32_t(1) << (c->gameObject()->layer & 31))) != 0;
+    };
+    for (const btCollisionObject* o : n_->solids) {
+        if (o->getUserIndex() == kNativeCollider) {
+            if (onMask(static_cast<const Collider*>(o->getUserPointer()))) return true;
+        } else if (o->getUserIndex() == kNativeBody) {
+            const auto* b = static_cast<const Rigidbody*>(o->getUserPointer());
+            if (b == ignore || std::find(besides.begin(), besides.end(), b) != besides.end()) continue;
+            if (std::any_of(b->colliders_.begin(), b->colliders_.end(), onMask)) return true;
+        }
+    }
+    return false;
 }
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,

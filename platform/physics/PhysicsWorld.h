@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/EngineModule.h"
@@ -44,6 +45,10 @@ public:
                  QueryTriggerInteraction triggers, const Rigidbody* ignore = nullptr);
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, RaycastHit* hit,
                     int32_t layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore = nullptr);
+
+    // Whether anything solid on `layerMask` is in the world besides `ignore` and the `besides` bodies (the
+    // colliders of those): when nothing is, a ray ignoring triggers can only hit those bodies.
+    bool AnySolidBesides(int32_t layerMask, const Rigidbody* ignore, std::span<const Rigidbody* const> besides);
 
     Vec3 gravity() const { return gravity_; }
     void SetGravity(const Vec3& g);

@@ -267,6 +267,16 @@ float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
     if (!world || obstacleRange <= 0 || !car) return 0;
     obstacleSteer_ = 0;
     obstacleHold_ = 1;
+    // Hits on other cars do not count: on a track with nothing else solid off the road, the rays are spared.
+    const Rigidbody* cars[kMaxOtherBodies];
+    size_t carCount = 0;
+    for (auto& r : others_)
+        if (Vexa_CarController* other = r.get(); other && carCount < kMaxOtherBodies)
+            cars[carCount++] = other->rigid.get();
+    if (!world->AnySolidBesides(obstacleLayers_, car->rigid.get(), {cars, carCount})) {
+        obstacleSide_ = 0;
+        return 0;
+    }
     Transform* t = transform();
     const Vec3 fwd = t->forward(), right = t->right(), up = t->up();
     const float range = obstacleRange + speedKmh * 0.15f;

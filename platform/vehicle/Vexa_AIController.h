@@ -94,9 +94,10 @@ private:
     float reverseSteer_ = 0;
     float overturnedTimer_ = 0;  // seconds overturned at a standstill
 
-    static constexpr float kOverturnedUp = 0.3f;  // the car's up axis this low (or lower): on its roof or side
-    static constexpr float kOverturnedSpeed = 8;  // km/h: below this it has come to rest
-    static constexpr float kRightingLift = 1.0f;  // metres above where it lay, to drop back onto its wheels
+    static constexpr float kOverturnedUp = 0.3f;   // the car's up axis this low (or lower): on its roof or side
+    static constexpr float kOverturnedSpeed = 8;   // km/h: below this it has come to rest
+    static constexpr size_t kMaxOtherBodies = 64;  // other cars' bodies the obstacle test passes over
+    static constexpr float kRightingLift = 1.0f;   // metres above where it lay, to drop back onto its wheels
     int brakeZoneCount_ = 0;
     bool laneChosen_ = false;
     int thinkCount_ = 1 << 20;  // decides on the first step

@@ -281,6 +281,29 @@ TEST_F(PhysicsTest, RaysIgnoringTriggersFollowSolidsAsTheyComeMoveAndGo) {
     EXPECT_EQ(hit.gameObject()->name, "Ground");
 }
 
+// What a set of rays may count on: solids on the mask besides the ignored body and the listed ones.
+TEST_F(PhysicsTest, AnySolidBesidesSeesStaticAndUnlistedSolidsOnTheMaskOnly) {
+    constexpr int kRoadLayer = 9;
+    constexpr int32_t kMask = Physics::kDefaultRaycastLayers & ~(int32_t(1) << kRoadLayer);
+    Ground()->layer = kRoadLayer;
+    Rigidbody* own = Body(Box("Own", {0, 1, 0}, {1, 1, 1}));
+    Rigidbody* other = Body(Box("Other", {5, 1, 0}, {1, 1, 1}));
+    const Rigidbody* listed[] = {other};
+    auto any = [&](std::span<const Rigidbody* const> besides) { return world->AnySolidBesides(kMask, own, besides); };
+    EXPECT_FALSE(any(listed)) << "the road's layer is off the mask, the two bodies are passed over";
+    EXPECT_TRUE(any({})) << "an unlisted body counts";
+    GameObject* zone = Box("Zone", {0, 2, 5}, {3, 3, 3}, true);
+    EXPECT_FALSE(any(listed)) << "a trigger is no solid";
+    GameObject* wall = Box("Wall", {0, 1, 10}, {4, 2, 1});
+    EXPECT_TRUE(any(listed)) << "a static box on the mask";
+    wall->layer = kRoadLayer;
+    EXPECT_FALSE(any(listed));
+    wall->layer = 0;
+    wall->SetActive(false);
+    zone->SetActive(false);
+    EXPECT_FALSE(any(listed)) << "gone with its object";
+}
+
 TEST_F(PhysicsTest, MeshColliderHoldsBodiesAndAnswersRaysWithTriangles) {
     GameObject* road = engine.CreateObject("Road");
     auto* mesh = road->AddComponent<MeshCollider>();
