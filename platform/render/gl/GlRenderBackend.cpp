@@ -45,6 +45,7 @@ GlRenderBackend::GlRenderBackend(Quality quality)
     blob_.Build("blob", kBlobVertex, kBlobFragment);
     particle_.Build("particle", kParticleVertex, kParticleFragment);
     ui_.Build("ui", kUiVertex, kUiFragment);
+    present_.Build("present", kPresentVertex, kPresentFragment);
 
     u_->shadow = {shadow_.Uniform("uLightViewProjection")};
     const GlProgram& b = blob_;
@@ -71,6 +72,8 @@ GlRenderBackend::GlRenderBackend(Quality quality)
     glUniform1i(u_->particle.mainTex, 0);
     glUseProgram(ui_.id());
     glUniform1i(u_->ui.mainTex, 0);
+    glUseProgram(present_.id());
+    glUniform1i(present_.Uniform("uFrame"), 0);
     glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao_);
@@ -269,6 +272,8 @@ void GlRenderBackend::EnsureTargets(int width, int height) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
@@ -449,10 +454,22 @@ void GlRenderBackend::PresentTo(int drawableWidth, int drawableHeight) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     if (!haveFrame_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
-                      width_ == drawableWidth && height_ == drawableHeight ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // Drawn, not blitted: a software rasterizer builds its blit shaders anew in every process (some 35 ms
+    // of the first frame on llvmpipe), while this program comes from the shader cache with the others.
+    // Sampled at texel centres, the same size copies texel for pixel; scaled, each pixel blends its nearest.
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(present_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, 0);
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);  // the next frame draws into it
+    glBindVertexArray(0);
+    glUseProgram(0);
 }
 
 }  // namespace sky::gl

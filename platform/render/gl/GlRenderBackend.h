@@ -99,7 +99,7 @@ private:
     std::vector<std::unique_ptr<SkyProgram>> skies_;         // by feature bits
     uint32_t surfaceStamp_ = 0;                              // counts surface passes
     bool compiled_ = false;  // programs were compiled since the compiler's data was last let go
-    GlProgram shadow_, blob_, particle_, ui_;
+    GlProgram shadow_, blob_, particle_, ui_, present_;
     int samples_ = 4;
     float anisotropy_ = 8;
     int width_ = 0, height_ = 0;

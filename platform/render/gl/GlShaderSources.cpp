@@ -338,4 +338,20 @@ uniform sampler2D uMainTex;
 void main() { fragColor = texture(uMainTex, vUv) * vColor; }
 )";
 
+const char* const kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uFrame;
+void main() { fragColor = texture(uFrame, vUv); }
+)";
+
 }  // namespace sky::gl

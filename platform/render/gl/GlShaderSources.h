@@ -21,5 +21,8 @@ extern const char* const kParticleFragment;
 // The UI's textured, tinted triangles in window pixels.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+// The finished frame copied to the window: a full-screen triangle that samples it.
+extern const char* const kPresentVertex;
+extern const char* const kPresentFragment;
 
 }  // namespace sky::gl

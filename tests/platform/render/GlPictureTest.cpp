@@ -21,6 +21,7 @@
 #include "platform/render/PngFile.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/UiDrawList.h"
+#include "platform/render/gl/GlRenderBackend.h"
 #include "tests/platform/render/OffscreenFixture.h"
 
 namespace sky::test {
@@ -301,6 +302,43 @@ TEST_F(GlPictureTest, PicturesReadAheadAreOnTheGpuBeforeTheSceneIsShown) {
     Assets::Clear();
     SceneCache::Clear();
     Paths::SetAssetsPath(oldAssets);
+}
+
+// The window shows the frame: texel for pixel at the frame's size; scaled into a smaller window, each region
+// keeps its colour.
+TEST_F(GlPictureTest, PresentCopiesTheFrameToTheWindow) {
+    auto paint = std::make_shared<Material>(ShaderKind::Unlit, Color{1, 0, 0, 1});
+    AddRenderer("Box", Primitives::Box({4, 4, 4}), paint, {0, 2, 0});
+    const Picture frame = Draw();
+    auto* gl = dynamic_cast<gl::GlRenderBackend*>(&RenderModule::Of(engine).backend());
+    ASSERT_TRUE(gl);
+    auto window = [](int w, int h) {
+        std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        return bottomUp;
+    };
+    gl->PresentTo(320, 480);
+    const std::vector<uint8_t> shown = window(320, 480);
+    int differing = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 320; ++x)
+            for (int c = 0; c < 3; ++c)
+                differing += shown[(size_t(479 - y) * 320 + size_t(x)) * 4 + size_t(c)] !=
+                             frame.rgba[(size_t(y) * 320 + size_t(x)) * 4 + size_t(c)];
+    EXPECT_EQ(differing, 0);
+
+    gl->PresentTo(160, 240);
+    const std::vector<uint8_t> half = window(160, 240);
+    const auto [bx, by] = PixelOf({0, 4, 0});
+    const uint8_t* box = &half[(size_t(239 - by / 2) * 160 + size_t(bx / 2)) * 4];
+    EXPECT_GT(box[0], 230);
+    EXPECT_LT(box[1], 25);
+    const uint8_t* corner = &half[(size_t(239 - 2) * 160 + 2) * 4];
+    const Color top = frame.At(4, 4);
+    EXPECT_NEAR(corner[0] / 255.0f, top.r, 0.05f);
+    EXPECT_NEAR(corner[2] / 255.0f, top.b, 0.05f);
 }
 
 TEST_F(GlPictureTest, ScreenshotCommandWritesThePicture) {
