@@ -1,5 +1,6 @@
 // The autoplay bot through the real program, headless: its lines (one per level played, in order, a win or a
-// fail each) and the profile it leaves, which must hold what the lines add up to.
+// fail each) over the first fifteen levels (every shipped track, the three authored cycles and the drawing of
+// the first random one) and the profile it leaves, which must hold what the lines add up to.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,9 +55,10 @@ std::vector<Line> Lines(const std::string& text) {
 TEST(AutoplayProgram, PlaysTheLevelsThroughTheScreensAndTheProfileHoldsWhatTheLinesAddUpTo) {
     TempDataDir dir;
     std::string out, err;
-    ASSERT_EQ(RunProgram(dir, "--seed 3 --autoplay 4", out, err), 0) << err;
+    constexpr int kLevels = 15;
+    ASSERT_EQ(RunProgram(dir, "--seed 3 --autoplay " + std::to_string(kLevels), out, err), 0) << err;
     const std::vector<Line> lines = Lines(out);
-    ASSERT_EQ(lines.size(), 4u) << out;
+    ASSERT_EQ(lines.size(), size_t(kLevels)) << out;
     int level = 1, wins = 0, coins = 0, unlocked = 0;
     for (const Line& l : lines) {
         SCOPED_TRACE("level " + std::to_string(l.level));
@@ -82,10 +84,16 @@ TEST(AutoplayProgram, PlaysTheLevelsThroughTheScreensAndTheProfileHoldsWhatTheLi
         coins += l.coins;
         unlocked += l.unlocked;
     }
-    EXPECT_GE(wins, 3) << "the bot wins at least two levels in three";
+    EXPECT_GE(3 * wins, 2 * kLevels) << "the bot wins at least two levels in three";
     const sky::Json profile =
         sky::Json::parse(TempDataDir::ReadFile(dir / "data/DataCache/999_playerGameProfile.json"));
     EXPECT_EQ(profile["currentLevel"].get<int>(), 1 + wins);
+    // The cycle stored is the one the next level is played in: past the three authored ones, a drawn one.
+    const sky::Json& cycle = profile["currentLevelsCycleData"];
+    EXPECT_EQ(cycle["cycleIndex"].get<int>(), wins / 5);
+    if (wins >= 15) {
+        EXPECT_EQ(cycle["cycleName"].get<std::string>(), "Random");
+    }
     EXPECT_EQ(profile["coins"].get<int>(), coins);
     std::set<int> owned;  // each car once
     for (const sky::Json& id : profile["unlockedShopItemsType_1"])
