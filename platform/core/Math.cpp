@@ -9,6 +9,20 @@ Color Color::Lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+Mat4 AffineTRS(const Vec3& p, const Quat& q, const Vec3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return Mat4(Vec4(r[0] * s.x, 0), Vec4(r[1] * s.y, 0), Vec4(r[2] * s.z, 0), Vec4(p, 1));
+}
+
+Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
+    const Vec3 a0(a[0]), a1(a[1]), a2(a[2]), a3(a[3]);
+    Mat4 out;
+    for (int j = 0; j < 3; ++j)
+        out[j] = Vec4(a0 * b[j][0] + a1 * b[j][1] + a2 * b[j][2], 0);
+    out[3] = Vec4(a0 * b[3][0] + a1 * b[3][1] + a2 * b[3][2] + a3, 1);
+    return out;
+}
+
 Quat EulerToQuat(const Vec3& degrees) {
     const Vec3 r = glm::radians(degrees);
     const Quat qx = glm::angleAxis(r.x, kRight);

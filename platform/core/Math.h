@@ -26,6 +26,12 @@ Quat EulerToQuat(const Vec3& degrees);
 Vec3 QuatToEuler(const Quat& q);
 // Rotation whose +z looks along forward with +y as near to up as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
+// Placement p, turn q and scale s as one matrix: translate * rotate * scale, the turn's columns scaled and the
+// placement last, without the general products with the identity's zeros and ones.
+Mat4 AffineTRS(const Vec3& p, const Quat& q, const Vec3& s);
+// a * b for two matrices with bottom rows 0 0 0 1: a quarter of a full product's multiplications, the same
+// sums in the same order.
+Mat4 AffineProduct(const Mat4& a, const Mat4& b);
 
 constexpr Vec3 kForward{0, 0, 1};
 constexpr Vec3 kRight{1, 0, 0};

@@ -37,33 +37,11 @@ void Transform::SetLocalScale(const Vec3& s) {
     MarkDirty();
 }
 
-namespace {
-
-// Placement, turn and scale as one matrix: the turn's columns scaled, the placement last (what translate *
-// rotate * scale gives, without its products with the identity's zeros and ones).
-Mat4 Placement(const Vec3& p, const Quat& q, const Vec3& s) {
-    const glm::mat3 r = glm::mat3_cast(q);
-    return Mat4(Vec4(r[0] * s.x, 0), Vec4(r[1] * s.y, 0), Vec4(r[2] * s.z, 0), Vec4(p, 1));
-}
-
-// parent * local for two such matrices (bottom rows 0 0 0 1): a quarter of a full product's multiplications,
-// the same sums in the same order.
-Mat4 Chain(const Mat4& parent, const Mat4& local) {
-    const Vec3 a0(parent[0]), a1(parent[1]), a2(parent[2]), a3(parent[3]);
-    Mat4 out;
-    for (int j = 0; j < 3; ++j)
-        out[j] = Vec4(a0 * local[j][0] + a1 * local[j][1] + a2 * local[j][2], 0);
-    out[3] = Vec4(a0 * local[3][0] + a1 * local[3][1] + a2 * local[3][2] + a3, 1);
-    return out;
-}
-
-}  // namespace
-
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        const Mat4 local = Placement(localPosition_, localRotation_, localScale_);
+        const Mat4 local = AffineTRS(localPosition_, localRotation_, localScale_);
         if (parent_) {
-            world_ = Chain(parent_->localToWorldMatrix(), local);
+            world_ = AffineProduct(parent_->localToWorldMatrix(), local);
             worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
         } else {
             world_ = local;

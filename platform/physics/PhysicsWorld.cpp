@@ -280,10 +280,13 @@ void PhysicsWorld::QueueBuild(Collider* c) {
 // ---- stepping -------------------------------------------------------------------------------------------------
 
 void PhysicsWorld::PushTransforms(float dt) {
-    // Shapes edited through their fields are rebuilt.
+    // Shapes edited through their fields are rebuilt. A collider with its own object whose transform has not
+    // changed since it was placed keeps the scale it was checked with (the road's many still volumes spare
+    // the walk up their parents).
     for (Collider* c : colliders_) {
+        const bool still = c->object_ && c->transform()->version() == c->syncedVersion_;
         if (c->MakeShapeKey() != c->builtKey_ || c->isTrigger != c->builtTrigger_ ||
-            c->transform()->lossyScale() != c->builtScale_) {
+            (!still && c->transform()->lossyScale() != c->builtScale_)) {
             if (c->childIndex_ >= 0 && c->body_ && !c->isTrigger) {
                 c->builtKey_ = c->MakeShapeKey();
                 c->builtScale_ = c->transform()->lossyScale();

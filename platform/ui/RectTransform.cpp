@@ -58,10 +58,9 @@ void RectTransform::Layout(const UiRect& parent, const Mat4& parentToScreen, con
 
     const Transform* t = transform();
     const Vec3 p = t->localPosition();
-    Mat4 local = glm::translate(Mat4(1.0f), Vec3(anchorPoint.x + p.x, anchorPoint.y + p.y, 0));
-    local = local * glm::mat4_cast(t->localRotation());
-    local = glm::scale(local, t->localScale());
-    toScreen_ = parentToScreen * local;
+    const Mat4 local =
+        AffineTRS(Vec3(anchorPoint.x + p.x, anchorPoint.y + p.y, 0), t->localRotation(), t->localScale());
+    toScreen_ = AffineProduct(parentToScreen, local);
 
     const Vec2 local4[4] = {rect_.min(), {rect_.x + size.x, rect_.y}, rect_.max(), {rect_.x, rect_.y + size.y}};
     for (int i = 0; i < 4; ++i)

@@ -281,6 +281,24 @@ TEST_F(PhysicsTest, RaysIgnoringTriggersFollowSolidsAsTheyComeMoveAndGo) {
     EXPECT_EQ(hit.gameObject()->name, "Ground");
 }
 
+// A still collider's scale is taken as checked until its transform changes: a parent's scale is one.
+TEST_F(PhysicsTest, StaticColliderScaledByItsParentGrowsWithIt) {
+    Transform* holder = engine.CreateObject("Holder")->transform();
+    GameObject* pad = Box("Pad", {0, 0, 0}, {2, 2, 2});
+    pad->transform()->SetParent(holder);
+    auto top = [&] {
+        RaycastHit hit;
+        const bool found = Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 100, Physics::kDefaultRaycastLayers,
+                                            QueryTriggerInteraction::Ignore);
+        return found ? hit.point.y : -1.0f;
+    };
+    Steps(3);
+    EXPECT_NEAR(top(), 1.0f, 1e-3f);
+    holder->SetLocalScale({1, 3, 1});
+    Steps(1);
+    EXPECT_NEAR(top(), 3.0f, 1e-3f);
+}
+
 // What a set of rays may count on: solids on the mask besides the ignored body and the listed ones.
 TEST_F(PhysicsTest, AnySolidBesidesSeesStaticAndUnlistedSolidsOnTheMaskOnly) {
     constexpr int kRoadLayer = 9;
