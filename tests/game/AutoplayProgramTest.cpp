@@ -91,9 +91,7 @@ TEST(AutoplayProgram, PlaysTheLevelsThroughTheScreensAndTheProfileHoldsWhatTheLi
     // The cycle stored is the one the next level is played in: past the three authored ones, a drawn one.
     const sky::Json& cycle = profile["currentLevelsCycleData"];
     EXPECT_EQ(cycle["cycleIndex"].get<int>(), wins / 5);
-    if (wins >= 15) {
-        EXPECT_EQ(cycle["cycleName"].get<std::string>(), "Random");
-    }
+    if (wins >= 15) { EXPECT_EQ(cycle["cycleName"].get<std::string>(), "Random"); }
     EXPECT_EQ(profile["coins"].get<int>(), coins);
     std::set<int> owned;  // each car once
     for (const sky::Json& id : profile["unlockedShopItemsType_1"])
