@@ -6,6 +6,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 
@@ -57,7 +58,10 @@ bool OpenAlBackend::Open() {
         Log::Info("Audio: no sound device found, the game runs silent");
         return false;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // The game plays its sounds dry: no effect sends, each of which costs every one of the context's 256
+    // voices its own filters and gains (some 0.8 MB in all).
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
