@@ -268,11 +268,14 @@ float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
     obstacleSteer_ = 0;
     obstacleHold_ = 1;
     // Hits on other cars do not count: on a track with nothing else solid off the road, the rays are spared.
+    // A body counts as a car's when it is on the car's own object, as the test of a hit below reads it.
     const Rigidbody* cars[kMaxOtherBodies];
     size_t carCount = 0;
-    for (auto& r : others_)
-        if (Vexa_CarController* other = r.get(); other && carCount < kMaxOtherBodies)
-            cars[carCount++] = other->rigid.get();
+    for (auto& r : others_) {
+        Vexa_CarController* other = r.get();
+        const Rigidbody* body = other ? other->rigid.get() : nullptr;
+        if (body && body->gameObject() == other->gameObject() && carCount < kMaxOtherBodies) cars[carCount++] = body;
+    }
     if (!world->AnySolidBesides(obstacleLayers_, car->rigid.get(), {cars, carCount})) {
         obstacleSide_ = 0;
         return 0;
