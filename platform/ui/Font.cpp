@@ -95,32 +95,98 @@ const Font::Glyph& Font::GetGlyph(uint32_t codepoint, int pixelSize) {
     g.size = Vec2(float(x1 - x0), float(y1 - y0));
     g.empty = x1 <= x0 || y1 <= y0 || stbtt_IsGlyphEmpty(&font, index);
     if (!g.empty) {
-        const int w = x1 - x0, h = y1 - y0;
-        int ax = 0, ay = 0;
-        while (!Pack(w + 2 * kPadding, h + 2 * kPadding, ax, ay)) {
-            if (atlas_->width() < kLargestAtlas) {
-                Grow();
-            } else {
-                StartOver();
-                return GetGlyph(codepoint, pixelSize);
-            }
-        }
-        std::vector<unsigned char> coverage(size_t(w) * size_t(h));
-        stbtt_MakeGlyphBitmap(&font, coverage.data(), w, h, w, scale, scale, index);
-        auto& pixels = const_cast<std::vector<uint8_t>&>(atlas_->pixels());
-        const int aw = atlas_->width();
-        for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col) {
-                uint8_t* p = &pixels[(size_t(ay + kPadding + row) * size_t(aw) + size_t(ax + kPadding + col)) * 4];
-                p[0] = p[1] = p[2] = 255;
-                p[3] = coverage[size_t(row) * size_t(w) + size_t(col)];
-            }
-        atlas_->MarkChanged();
-        const float size = float(aw);
-        g.uv = Vec4(float(ax + kPadding) / size, float(ay + kPadding) / size, float(ax + kPadding + w) / size,
-                    float(ay + kPadding + h) / size);
+        int w = 0, h = 0;
+        const std::vector<uint8_t> coverage = Rasterize(codepoint, pixelSize, w, h);
+        if (!Place(w, h, coverage, g.uv)) return GetGlyph(codepoint, pixelSize);
     }
     return glyphs_.emplace(key, g).first->second;
+}
+
+std::vector<uint8_t> Font::Rasterize(uint32_t codepoint, int pixelSize, int& w, int& h) const {
+    const stbtt_fontinfo& font = info_->font;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font, float(pixelSize));
+    const int index = stbtt_FindGlyphIndex(&font, int(codepoint));
+    int x0, y0, x1, y1;
+    stbtt_GetGlyphBitmapBox(&font, index, scale, scale, &x0, &y0, &x1, &y1);
+    w = std::max(0, x1 - x0);
+    h = std::max(0, y1 - y0);
+    std::vector<uint8_t> coverage(size_t(w) * size_t(h));
+    if (w > 0 && h > 0) stbtt_MakeGlyphBitmap(&font, coverage.data(), w, h, w, scale, scale, index);
+    return coverage;
+}
+
+bool Font::Place(int w, int h, const std::vector<uint8_t>& coverage, Vec4& uv) {
+    int ax = 0, ay = 0;
+    while (!Pack(w + 2 * kPadding, h + 2 * kPadding, ax, ay)) {
+        if (atlas_->width() >= kLargestAtlas) {
+            StartOver();
+            return false;
+        }
+        Grow();
+    }
+    auto& pixels = const_cast<std::vector<uint8_t>&>(atlas_->pixels());
+    const int aw = atlas_->width();
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            uint8_t* p = &pixels[(size_t(ay + kPadding + row) * size_t(aw) + size_t(ax + kPadding + col)) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = coverage[size_t(row) * size_t(w) + size_t(col)];
+        }
+    atlas_->MarkChanged();
+    const float size = float(aw);
+    uv = Vec4(float(ax + kPadding) / size, float(ay + kPadding) / size, float(ax + kPadding + w) / size,
+              float(ay + kPadding + h) / size);
+    return true;
+}
+
+const Vec2 (&Font::OutlineRing())[8] {
+    static const float d = std::sqrt(0.5f);
+    static const Vec2 ring[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    return ring;
+}
+
+const Font::Glyph& Font::GetOutlineGlyph(uint32_t codepoint, int pixelSize, float radius, float opacity) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    const int eighths = int(std::lround(std::clamp(radius, 0.0f, kMaxOutlineRadius) * 8));
+    const int opacity255 = int(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255));
+    const auto key = std::make_tuple(pixelSize, codepoint, eighths, opacity255);
+    if (auto it = outlines_.find(key); it != outlines_.end()) return it->second;
+    const Glyph base = GetGlyph(codepoint, pixelSize);  // a copy: placing the outline may start the atlas over
+    if (base.empty) return outlines_.emplace(key, base).first->second;
+
+    int w = 0, h = 0;
+    const std::vector<uint8_t> coverage = Rasterize(codepoint, pixelSize, w, h);
+    const float r = float(eighths) / 8, alpha = float(opacity255) / 255;
+    const int pad = int(std::ceil(r)) + 1;  // the bilinear samples reach half a texel past the ring
+    const int ow = w + 2 * pad, oh = h + 2 * pad;
+    auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : float(coverage[size_t(y) * size_t(w) + size_t(x)]) / 255;
+    };
+    // Each copy samples the glyph bilinearly, as the GPU would at the offset (texel centres on pixel centres);
+    // copies of one colour laid over each other leave (1 - a1)(1 - a2)... of what was behind.
+    std::vector<uint8_t> outline(size_t(ow) * size_t(oh));
+    for (int y = 0; y < oh; ++y)
+        for (int x = 0; x < ow; ++x) {
+            float behind = 1;
+            for (const Vec2& dir : OutlineRing()) {
+                // Bitmap rows run down, the ring's y up: the ring is symmetric, so either way round.
+                const float u = float(x - pad) - dir.x * r, v = float(y - pad) - dir.y * r;
+                // A copy covers only the pixels inside its quad, the glyph's box: none of its bilinear fringe.
+                if (u < -0.5f || v < -0.5f || u > float(w) - 0.5f || v > float(h) - 0.5f) continue;
+                const float fu = std::floor(u), fv = std::floor(v);
+                const int iu = int(fu), iv = int(fv);
+                const float tu = u - fu, tv = v - fv;
+                const float a = (at(iu, iv) * (1 - tu) + at(iu + 1, iv) * tu) * (1 - tv) +
+                                (at(iu, iv + 1) * (1 - tu) + at(iu + 1, iv + 1) * tu) * tv;
+                behind *= 1 - a * alpha;
+            }
+            outline[size_t(y) * size_t(ow) + size_t(x)] = uint8_t(std::lround((1 - behind) * 255));
+        }
+    Glyph g = base;
+    g.offset = base.offset + Vec2(-float(pad), float(pad));
+    g.size = base.size + Vec2(float(2 * pad));
+    if (!Place(ow, oh, outline, g.uv)) return GetOutlineGlyph(codepoint, pixelSize, radius, opacity);
+    return outlines_.emplace(key, g).first->second;
 }
 
 bool Font::Pack(int w, int h, int& x, int& y) {
@@ -150,6 +216,8 @@ void Font::Grow() {
     atlas_->SetPixels(size, size, std::move(pixels));
     for (auto& [key, g] : glyphs_)
         g.uv *= 0.5f;
+    for (auto& [key, g] : outlines_)
+        g.uv *= 0.5f;
     // The shelves continue to the right of and below the old area: start a new shelf below everything.
     shelfY_ += shelfHeight_;
     shelfX_ = 0;
@@ -160,6 +228,7 @@ void Font::StartOver() {
     const int size = atlas_->width();
     atlas_->SetPixels(size, size, std::vector<uint8_t>(size_t(size) * size_t(size) * 4, 0));
     glyphs_.clear();
+    outlines_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     ReserveWhite();
     ++generation_;

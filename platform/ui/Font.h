@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Asset.h"
@@ -41,6 +42,15 @@ public:
     // The glyph of a code point at a pixel size, rasterised into the atlas on first use. Code points the font
     // lacks draw as its missing-glyph box. Pointers stay valid until the atlas starts over (atlasGeneration).
     const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);
+    // The glyph's outline: its coverage laid over itself at the eight points of a ring of `radius` pixels
+    // (OutlineRing), in one bitmap, as copies of `opacity` would cover what is behind. Drawn once, opaque,
+    // in the outline's colour, it puts the same on the screen as the glyph drawn at each of those points in
+    // that colour at that opacity, at an eighth of the pixels blended. Rasterised into the atlas on first
+    // use; the radius counts in eighths of a pixel, up to kMaxOutlineRadius, the opacity in 255ths.
+    const Glyph& GetOutlineGlyph(uint32_t codepoint, int pixelSize, float radius, float opacity = 1);
+    // The ring's eight directions: along the axes and the diagonals, of length one.
+    static const Vec2 (&OutlineRing())[8];
+    static constexpr float kMaxOutlineRadius = 32;
 
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }
     // A point inside the atlas's block of opaque white texels (top-left corner), for untextured quads.
@@ -53,6 +63,10 @@ public:
 private:
     Font() = default;
     bool Pack(int w, int h, int& x, int& y);
+    // Packs a w x h coverage bitmap into the atlas and returns its uvs; false if the atlas had to start over
+    // (every glyph lost: ask again).
+    bool Place(int w, int h, const std::vector<uint8_t>& coverage, Vec4& uv);
+    std::vector<uint8_t> Rasterize(uint32_t codepoint, int pixelSize, int& w, int& h) const;
     void Grow();
     void StartOver();
     void ReserveWhite();
@@ -62,6 +76,8 @@ private:
     std::unique_ptr<Info> info_;  // stbtt_fontinfo
     std::shared_ptr<Texture> atlas_;
     std::map<std::pair<int, uint32_t>, Glyph> glyphs_;  // (pixel size, code point)
+    // (pixel size, code point, radius in eighths, opacity in 255ths)
+    std::map<std::tuple<int, uint32_t, int, int>, Glyph> outlines_;
     // Shelf packing: rows of glyphs from the top of the atlas down.
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     uint32_t generation_ = 0;

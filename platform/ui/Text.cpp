@@ -166,6 +166,24 @@ void Text::DrawGlyphs(UiDrawList& list, Font& f, Vec2 offset, const Color& c) {
     }
 }
 
+void Text::DrawOutlines(UiDrawList& list, Font& f, const Color& c) {
+    // The outline is the glyphs drawn at eight points of a ring around them; each glyph's outline bitmap
+    // holds the eight laid over each other, so it is one quad per glyph instead of eight over the whole text
+    // (on a software rasterizer the big labels' outlines were a tenth of a race frame).
+    const RectTransform& rt = *rectTransform();
+    const Texture* atlas = f.atlas().get();
+    const float unitsPerPixel = float(laidDrawnSize_) / float(drawPixelSize_);
+    const float radius = outlineWidth / unitsPerPixel;
+    const Color opaque{c.r, c.g, c.b, 1};  // the bitmap holds the opacity
+    for (const PlacedGlyph& pg : glyphs_) {
+        const float glyphWidth = f.GetGlyph(pg.codepoint, drawPixelSize_).size.x;
+        const Font::Glyph& o = f.GetOutlineGlyph(pg.codepoint, drawPixelSize_, radius, c.a);
+        const float margin = (o.size.x - glyphWidth) * 0.5f * unitsPerPixel;
+        AddLocalQuad(list, rt, atlas, pg.lo - Vec2(margin), pg.hi + Vec2(margin), {o.uv.x, o.uv.w}, {o.uv.z, o.uv.y},
+                     opaque);
+    }
+}
+
 void Text::Draw(UiDrawList& list, float alpha) {
     if (text.empty() || !rectTransform()) return;
     Font& f = font ? *font : *Font::Default();
@@ -175,11 +193,15 @@ void Text::Draw(UiDrawList& list, float alpha) {
     if (shadowOffset != Vec2(0, 0)) DrawGlyphs(list, f, shadowOffset, Modulated(shadowColor, alpha));
     if (outlineWidth > 0) {
         const Color oc = Modulated(outlineColor, alpha);
-        const float w = outlineWidth;
-        const float d = w * 0.7071f;
-        for (Vec2 o :
-             {Vec2(w, 0), Vec2(-w, 0), Vec2(0, w), Vec2(0, -w), Vec2(d, d), Vec2(-d, d), Vec2(d, -d), Vec2(-d, -d)})
-            DrawGlyphs(list, f, o, oc);
+        // The outline glyphs are made for one opacity: while it changes from frame to frame (a fade) the
+        // eight copies are drawn instead of a bitmap per step.
+        if (oc.a == outlineOpacity_) {
+            DrawOutlines(list, f, oc);
+        } else {
+            for (const Vec2& dir : Font::OutlineRing())
+                DrawGlyphs(list, f, dir * outlineWidth, oc);
+        }
+        outlineOpacity_ = oc.a;
     }
     DrawGlyphs(list, f, {0, 0}, Modulated(color, alpha));
     // The atlas started over while drawing: this frame's earlier quads point at lost places. Rare; the next

@@ -61,6 +61,7 @@ private:
     // Breaks the text into lines at an em size in canvas units; returns the extent.
     Vec2 BreakLines(Font& f, int size, std::vector<Line>& lines) const;
     void DrawGlyphs(UiDrawList& list, Font& f, Vec2 offset, const Color& c);
+    void DrawOutlines(UiDrawList& list, Font& f, const Color& c);
     float PixelsPerUnit() const;
     int PixelSizeFor(int size) const;
 
@@ -78,7 +79,8 @@ private:
     bool laidBestFit_ = false;
     int laidMinSize_ = 0;
     int laidDrawnSize_ = 0;
-    int drawPixelSize_ = 1;  // glyph pixel size of the drawn size
+    int drawPixelSize_ = 1;      // glyph pixel size of the drawn size
+    float outlineOpacity_ = -1;  // the outline's opacity in the last frame drawn
 };
 
 // Decodes UTF-8; malformed bytes read as U+FFFD.

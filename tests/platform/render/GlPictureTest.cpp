@@ -22,6 +22,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/render/gl/GlRenderBackend.h"
+#include "platform/ui/Font.h"
 #include "tests/platform/render/OffscreenFixture.h"
 
 namespace sky::test {
@@ -172,6 +173,56 @@ TEST_F(GlPictureTest, UiDrawListGoesOverTheSceneInsideItsClip) {
     EXPECT_GT(at(190, 70).b, at(190, 70).r + 0.2f);
     // Clipped away: the floor shows as it does beside the quad.
     EXPECT_LT(Distance(at(260, 70), at(312, 70)), 0.04f);
+}
+
+TEST_F(GlPictureTest, AnOutlineGlyphDrawsWhatItsRingOfCopiesDrew) {
+    // A letter's outline drawn as the glyph at the eight points of a ring, one blended quad each, and as the
+    // one opaque quad of its outline glyph, in black over white, opaque and see-through: the same pixels
+    // within a rounding or two.
+    Font& font = *Font::Default();
+    const int px = 72;
+    const float radius = 3;
+    const Texture* atlas = font.atlas().get();
+    const Vec2 at{100, 200};  // the glyph's bottom-left, whole pixels: its texels land on pixels
+    auto quad = [](UiDrawList& list, const Texture* t, Vec2 lo, Vec2 hi, const Vec4& uv, const Color& c) {
+        const Vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+        const Vec2 uvs[4] = {{uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}, {uv.x, uv.y}};
+        list.AddQuad(t, {}, corners, uvs, c);
+    };
+    for (float opacity : {1.0f, 0.85f, 0.5f}) {
+        const Font::Glyph g = font.GetGlyph('G', px);
+        const Font::Glyph o = font.GetOutlineGlyph('G', px, radius, opacity);
+        auto draw = [&](bool ring) {
+            UiDrawList list;
+            list.screenWidth = 320;
+            list.screenHeight = 480;
+            quad(list, nullptr, {40, 140}, {260, 340}, {0, 0, 1, 1}, {1, 1, 1, 1});
+            if (ring) {
+                for (const Vec2& dir : Font::OutlineRing())
+                    quad(list, atlas, at + dir * radius, at + g.size + dir * radius, g.uv, {0, 0, 0, opacity});
+            } else {
+                const float pad = (o.size.x - g.size.x) / 2;
+                quad(list, atlas, at - Vec2(pad), at + g.size + Vec2(pad), o.uv, {0, 0, 0, 1});
+            }
+            engine.RunFrames(1);
+            RenderModule::Of(engine).SetUiDrawList(&list);
+            RenderModule::Of(engine).DrawNow();
+            RenderModule::Of(engine).SetUiDrawList(nullptr);
+            return Read();
+        };
+        const Picture copies = draw(true), single = draw(false);
+        float worst = 0, total = 0, ink = 0;
+        for (int y = 480 - 340; y < 480 - 140; ++y)
+            for (int x = 40; x < 260; ++x) {
+                const float d = std::fabs(Luma(copies.At(x, y)) - Luma(single.At(x, y)));
+                worst = std::max(worst, d);
+                total += d;
+                ink += 1 - Luma(copies.At(x, y));
+            }
+        EXPECT_GT(ink, 700) << opacity;  // the outline is there: a 72-pixel letter with a 3-pixel rim
+        EXPECT_LT(worst, 0.05f) << opacity;
+        EXPECT_LT(total / ink, 0.01f) << opacity;
+    }
 }
 
 TEST_F(GlPictureTest, ScreenSpaceParticlesDrawAtTheirPixels) {

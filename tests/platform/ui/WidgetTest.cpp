@@ -270,9 +270,25 @@ TEST(TextTest, OutlineAndShadowDrawBehindTheLetters) {
     text->shadowOffset = {6, -6};
     f.Frame();
     const UiDrawList& list = f.ui->drawList();
+    // Per letter: the shadow, the outline as eight copies on a ring, the letter; from the next frame at the
+    // same opacity, the outline is one quad whose bitmap holds the ring of copies.
     ASSERT_EQ(list.vertices.size(), 2u * 4 * (1 + 8 + 1));
+    f.Frame();
+    ASSERT_EQ(list.vertices.size(), 2u * 4 * (1 + 1 + 1));
     EXPECT_EQ(list.vertices.front().color, text->shadowColor);
     EXPECT_EQ(list.vertices[8].color, text->outlineColor);
+    // The first letter's outline reaches past it by the outline's width and the bitmap's spare texel or two.
+    const float past = list.vertices[16].position.x - list.vertices[8].position.x;
+    EXPECT_GE(past, text->outlineWidth);
+    EXPECT_LT(past, text->outlineWidth * 2.5f);
+    // While the opacity changes from frame to frame (a fade), the copies again.
+    for (float fade : {0.9f, 0.8f}) {
+        text->color.a = text->outlineColor.a = fade;
+        f.Frame();
+        EXPECT_EQ(list.vertices.size(), 2u * 4 * (1 + 8 + 1)) << fade;
+    }
+    f.Frame();
+    EXPECT_EQ(list.vertices.size(), 2u * 4 * (1 + 1 + 1));
     EXPECT_EQ(list.vertices.back().color, text->color);
 }
 
