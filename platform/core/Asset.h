@@ -40,9 +40,9 @@ public:
     static void Clear() { Cache().clear(); }
     // Every cached asset of type T.
     template <class T>
-    static void ForEach(const std::function<void(T&)>& visit) {
+    static void ForEach(const std::function<void(const std::shared_ptr<T>&)>& visit) {
         for (auto& [key, asset] : Cache())
-            if (key.first == std::type_index(typeid(T))) visit(static_cast<T&>(*asset));
+            if (key.first == std::type_index(typeid(T))) visit(std::static_pointer_cast<T>(asset));
     }
 
     // Loading ahead of need. A subsystem names the files it reads by where they lie (a material under

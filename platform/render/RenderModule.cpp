@@ -74,22 +74,43 @@ void RenderModule::AfterUpdate(float) {
         p->Simulate(p->useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
-// The pictures of a scene read ahead go to the GPU now too (with their mipmaps, slow on a software rasterizer),
-// and its materials' programs are compiled, rather than in the scene's first frame.
+// The pictures of a scene read ahead go to the GPU in the frames that follow (with their mipmaps, slow on a
+// software rasterizer), and its materials' programs are compiled, rather than in the scene's first frame.
 void RenderModule::ScenePrepared() {
     if (!hasGpu_) return;
-    Assets::ForEach<Texture>([this](Texture& t) { backend_->Upload(t); });
-    Assets::ForEach<Material>([this](Material& m) { backend_->Prepare(m); });
-    Assets::ForEach<GltfModel>([this](GltfModel& model) {
-        for (const auto& m : model.materials)
-            if (m) backend_->Prepare(*m);
-        if (model.defaultMaterial) backend_->Prepare(*model.defaultMaterial);
+    Assets::ForEach<Texture>([this](const std::shared_ptr<Texture>& t) { pendingPictures_.push_back(t); });
+    Assets::ForEach<Material>([this](const std::shared_ptr<Material>& m) { pendingMaterials_.push_back(m); });
+    Assets::ForEach<GltfModel>([this](const std::shared_ptr<GltfModel>& model) {
+        for (const auto& m : model->materials)
+            if (m) pendingMaterials_.push_back(m);
+        if (model->defaultMaterial) pendingMaterials_.push_back(model->defaultMaterial);
     });
-    backend_->Prepared();
+    preparing_ = true;
+}
+
+// A few milliseconds a frame: a frame that takes longer than the longest step the clock counts (a quarter of a
+// second) would stretch the wait it runs in.
+void RenderModule::PrepareSome() {
+    const auto start = std::chrono::steady_clock::now();
+    const auto budget = std::chrono::milliseconds(20);
+    while (std::chrono::steady_clock::now() - start < budget) {
+        if (!pendingPictures_.empty()) {
+            if (auto t = pendingPictures_.back().lock()) backend_->Upload(*t);
+            pendingPictures_.pop_back();
+        } else if (!pendingMaterials_.empty()) {
+            if (auto m = pendingMaterials_.back().lock()) backend_->Prepare(*m);
+            pendingMaterials_.pop_back();
+        } else {
+            backend_->Prepared();
+            preparing_ = false;
+            return;
+        }
+    }
 }
 
 void RenderModule::Render() {
     if (drawsFrames) DrawNow();
+    if (preparing_) PrepareSome();
 }
 
 void RenderModule::DrawNow() {

@@ -73,6 +73,7 @@ private:
     void CollectShadow();
     void CollectBlobs();
     void CollectParticles();
+    void PrepareSome();
 
     const UiDrawList* ui_ = nullptr;  // the UI's list, handed over by the UI module
     FrameData frame_;
@@ -80,6 +81,10 @@ private:
     Stats stats_;
     std::unique_ptr<RenderBackend> backend_;
     bool hasGpu_ = false;
+    // What a prepared scene will draw, sent to the GPU a few milliseconds' worth a frame.
+    std::vector<std::weak_ptr<Texture>> pendingPictures_;
+    std::vector<std::weak_ptr<Material>> pendingMaterials_;
+    bool preparing_ = false;
 };
 
 }  // namespace sky

@@ -321,8 +321,9 @@ TEST_F(GlPictureTest, ThemeChangesOfFogAndSkyShowInTheNextFrame) {
     EXPECT_LT(topYellow.b, 0.2f);
 }
 
-// The game scene's pictures read ahead during the splash's wait go to the GPU then, not in the first frame
-// of the scene: the CPU copy of such a picture is let go once the GPU holds it, and it draws as its file.
+// The game scene's pictures read ahead during the splash's wait go to the GPU in the frames after, not in the
+// first frame of the scene: the CPU copy of such a picture is let go once the GPU holds it, and it draws as
+// its file.
 TEST_F(GlPictureTest, PicturesReadAheadAreOnTheGpuBeforeTheSceneIsShown) {
     const std::string oldAssets = Paths::AssetsPath();
     const auto dir = std::filesystem::temp_directory_path() / ("sky-upload-test-" + std::to_string(::getpid()));
@@ -338,6 +339,7 @@ TEST_F(GlPictureTest, PicturesReadAheadAreOnTheGpuBeforeTheSceneIsShown) {
 
     EXPECT_EQ(engine.PrepareScene(0), 1);
     const auto picture = Assets::Load<Texture>("textures/red.png");
+    engine.RunFrames(1);
     EXPECT_FALSE(picture->pixelsResident());
     // Drawn from the GPU's copy: the file is gone, so a second upload could not read it.
     std::filesystem::remove_all(dir);
