@@ -34,6 +34,23 @@ struct Bounds {
         const Vec3 e = glm::abs(a[0]) * extents.x + glm::abs(a[1]) * extents.y + glm::abs(a[2]) * extents.z;
         return {c, e};
     }
+    // Corner i of the eight: bit 0 picks the +x side, bit 1 the +y side, bit 2 the +z side.
+    Vec3 Corner(int i) const { return center + extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1); }
+    // The rectangle, in normalized device coordinates, that the box's corners span under `viewProjection`;
+    // false when a corner's clip w is at or below `nearW` (the box reaches behind the eye, and no rectangle
+    // bounds it).
+    bool NdcRect(const Mat4& viewProjection, float nearW, Vec2& lo, Vec2& hi) const {
+        lo = Vec2(1e9f);
+        hi = Vec2(-1e9f);
+        for (int i = 0; i < 8; ++i) {
+            const Vec4 clip = viewProjection * Vec4(Corner(i), 1);
+            if (clip.w <= nearW) return false;
+            const Vec2 ndc = Vec2(clip) / clip.w;
+            lo = glm::min(lo, ndc);
+            hi = glm::max(hi, ndc);
+        }
+        return true;
+    }
 };
 
 }  // namespace sky

@@ -184,15 +184,8 @@ float RenderModule::SpanScale::Pixels(const Bounds& box) const {
     if (!camera) return 1e9f;  // no camera: nothing is known to be small
     // The box's corners on screen: off the middle of a wide view a shape is drawn stretched, which its
     // distance alone would not tell.
-    Vec2 lo(1e9f), hi(-1e9f);
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner = box.center + box.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-        const Vec4 clip = viewProjection * Vec4(corner, 1);
-        if (clip.w <= 1e-3f) return 1e9f;  // reaches behind the eye: large
-        const Vec2 ndc = Vec2(clip) / clip.w;
-        lo = glm::min(lo, ndc);
-        hi = glm::max(hi, ndc);
-    }
+    Vec2 lo, hi;
+    if (!box.NdcRect(viewProjection, 1e-3f, lo, hi)) return 1e9f;  // reaches behind the eye: large
     return std::max((hi.x - lo.x) * halfWidth, (hi.y - lo.y) * halfHeight);
 }
 

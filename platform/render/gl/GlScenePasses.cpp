@@ -11,18 +11,10 @@ namespace {
 
 // The pixels (within the camera's viewport) that a world box covers; false when it is off screen.
 bool ScreenRect(const CameraView& cam, const Bounds& box, int& x0, int& y0, int& x1, int& y1) {
-    Vec2 lo(1e9f), hi(-1e9f);
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner = box.center + box.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
-        const Vec4 clip = cam.viewProjection * Vec4(corner, 1);
-        if (clip.w <= 1e-4f) {  // behind the camera: the box may reach anywhere on screen
-            lo = Vec2(-1);
-            hi = Vec2(1);
-            break;
-        }
-        const Vec2 ndc = Vec2(clip) / clip.w;
-        lo = glm::min(lo, ndc);
-        hi = glm::max(hi, ndc);
+    Vec2 lo, hi;
+    if (!box.NdcRect(cam.viewProjection, 1e-4f, lo, hi)) {  // behind the camera: the box may reach anywhere
+        lo = Vec2(-1);
+        hi = Vec2(1);
     }
     lo = glm::max(lo, Vec2(-1));
     hi = glm::min(hi, Vec2(1));
@@ -40,13 +32,12 @@ bool ScreenRect(const CameraView& cam, const Bounds& box, int& x0, int& y0, int&
 void CasterTexels(const FrameData& f, int size, int (&rect)[4]) {
     Vec2 lo(1e9f), hi(-1e9f);
     for (uint32_t i : f.shadow.casters) {
-        const Bounds& box = f.items[i].bounds;
-        for (int k = 0; k < 8; ++k) {
-            const Vec3 corner = box.center + box.extents * Vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
-            const Vec2 ndc = Vec2(f.shadow.lightViewProjection * Vec4(corner, 1));  // orthographic: w is 1
-            lo = glm::min(lo, ndc);
-            hi = glm::max(hi, ndc);
-        }
+        Vec2 boxLo, boxHi;
+        // Orthographic: w is 1 at every corner, so no box reaches behind the light (if one did, the whole map).
+        if (!f.items[i].bounds.NdcRect(f.shadow.lightViewProjection, 0, boxLo, boxHi))
+            boxLo = Vec2(-1), boxHi = Vec2(1);
+        lo = glm::min(lo, boxLo);
+        hi = glm::max(hi, boxHi);
     }
     const float half = 0.5f * float(size);
     rect[0] = std::clamp(int(std::floor((lo.x + 1) * half)) - 1, 0, size);
