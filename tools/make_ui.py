@@ -124,10 +124,10 @@ def main_view():
         label("Subtitle", (0, -450), (0.5, 1), (1000, 70), "race above the clouds", 44, [0.85, 0.92, 1, 1]),
         badge("BestBadge", (0, -570), (0.5, 1), (520, 100),
               [label("Best", (0, 0), (0.5, 0.5), (500, 90), "BEST: 0", 54, WHITE, best_fit=True)]),
-        # Over the road ahead, between the best score and the steering hint: the start-turbo gauge and its hint
-        # take the bottom of the screen, under the player's car. Placed from the middle, as the car is: on a taller
+        # Over the road ahead, under the steering hint and just over the player's car: the start-turbo gauge and
+        # its hint take the bottom of the screen, under the car. Placed from the middle, as the car is: on a taller
         # phone the car stays at the same height of the screen.
-        button("Play", (0, 170), (0.5, 0.5), (600, 190), "PLAY", GREEN,
+        button("Play", (0, -40), (0.5, 0.5), (600, 190), "PLAY", GREEN,
                [call(GAME, "GameManager", "StartGameAtCurrentLevel")], font_size=84),
         button("Sound", (110, -110), (0, 1), (130, 130), None, BADGE, [call(AUDIO, "AudioManager", "ToggleSounds")],
                sprite=CIRCLE, children=[obj("Icon", (0, 0), [rect((0.5, 0.5), (92, 92)),
@@ -324,8 +324,8 @@ def build_ui(old):
         if c["type"] == "Image":
             c["color"] = [1, 1, 1, 0.6]
             c["raycastTarget"] = False
-    # Just over the player's car, which the camera keeps at the same height of the screen on every phone.
-    tutorial = label("Tutorial", (0, -60), (0.5, 0.5), (900, 80), "Drag anywhere to steer", 46, WHITE)
+    # Under the countdown and over the grid's name badges: lower down it lay across the AI cars just ahead.
+    tutorial = label("Tutorial", (0, 190), (0.5, 0.5), (900, 80), "Drag anywhere to steer", 46, WHITE)
     # In the sky over the road: the AI cars' name badges appear on the grid below it during the countdown.
     timer = label("Timer", (0, 400), (0.5, 0.5), (900, 300), "", 220, WHITE)
     feedback = label("Feedback", (0, 440), (0.5, 0.5), (1000, 140), " ", 88, GOLD, active=False, best_fit=True)
