@@ -9,10 +9,12 @@
 #include "platform/core/Register.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/RenderModule.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiModule.h"
 
 SKY_REGISTER(Flag) {
     t.Field("target", &Flag::target);
@@ -62,32 +64,73 @@ void Flag::RandomFlag() {
 }
 
 void Flag::LateUpdate() {
-    const bool bodyInView = !mesh || mesh->isVisible();
-    if (mesh) transform()->SetLocalScale(bodyInView ? sky::Vec3(1) : sky::Vec3(0));
-    if (!target) {
-        gameObject()->SetActive(false);
+    sky::Engine& engine = gameObject()->engine();
+    if (!sky::RenderModule::DrawsFrames(engine)) {
+        if (!target) gameObject()->SetActive(false);  // a car gone: put away for good, drawn or not
+        else KeepPictureStep(engine);
         return;
     }
-    // A tag made from a template (a car's badge) cannot name the scene's camera: the main camera serves.
-    sky::Camera* view = cam ? cam.get() : sky::Camera::main();
-    if (!view) return;
-    const sky::Vec3 screen = view->WorldToScreenPoint(target->position());
-    PlaceAt(screen + offsite);
-    footprint_.depth = screen.z;
+    if (!Place()) return;
     // A badge canvas switched off (a car hidden on the grid) shows nothing, and on the frame it comes back on
     // its last layout is stale: the tag waits a frame.
-    const sky::Canvas* canvas = gameObject()->GetComponentInParent<sky::Canvas>();
-    const bool canvasOn = !canvas || canvas->enabled();
     const bool canvasWasOn = canvasWasOn_;
-    canvasWasOn_ = canvasOn;
-    footprint_.inView = bodyInView && canvasOn && screen.z > 0 && screen.z < kFadeTo;
+    canvasWasOn_ = canvasOn_;
     if (!canvasWasOn) {
         alpha_ = -1;
         if (auto* group = GetComponent<sky::CanvasGroup>()) group->alpha = 0;
         return;
     }
-    const float near = std::clamp((kFadeTo - screen.z) / (kFadeTo - kFadeFrom), 0.0f, 1.0f);
-    FadeTo(footprint_.inView && !CoveredByANearerTag() ? near : 0.0f);
+    FadeTo(ShownTarget());
+}
+
+bool Flag::Place() {
+    const bool bodyInView = !mesh || mesh->isVisible();
+    if (mesh) transform()->SetLocalScale(bodyInView ? sky::Vec3(1) : sky::Vec3(0));
+    if (!target) {
+        gameObject()->SetActive(false);
+        return false;
+    }
+    // A tag made from a template (a car's badge) cannot name the scene's camera: the main camera serves.
+    sky::Camera* view = cam ? cam.get() : sky::Camera::main(gameObject()->engine());
+    if (!view) return false;
+    const sky::Vec3 screen = view->WorldToScreenPoint(target->position());
+    PlaceAt(screen + offsite);
+    footprint_.depth = screen.z;
+    const sky::Canvas* canvas = gameObject()->GetComponentInParent<sky::Canvas>();
+    canvasOn_ = !canvas || canvas->enabled();
+    footprint_.inView = bodyInView && canvasOn_ && screen.z > 0 && screen.z < kFadeTo;
+    return true;
+}
+
+float Flag::ShownTarget() const {
+    const float near = std::clamp((kFadeTo - footprint_.depth) / (kFadeTo - kFadeFrom), 0.0f, 1.0f);
+    return footprint_.inView && !CoveredByANearerTag() ? near : 0.0f;
+}
+
+void Flag::KeepPictureStep(sky::Engine& engine) {
+    Live& live = engine.Local<Live>();
+    if (live.pictureStep) return;
+    sky::RenderModule* renderer = engine.GetModule<sky::RenderModule>();
+    if (!renderer) return;
+    // After the markers that carry the tags' anchors over the cars, before the UI's layout for the picture.
+    renderer->SetPictureStep(&live, 200, [&engine] { PlaceForPicture(engine); });
+    live.pictureStep = true;
+}
+
+// Every tag placed first, so each sees where the others are; then each shows at once at the alpha its fades
+// would have settled at over the frames nobody drew.
+void Flag::PlaceForPicture(sky::Engine& engine) {
+    sky::UiModule::Of(engine).Layout();  // the badges' canvases as they are now (one may just have come on)
+    const std::vector<Flag*> tags = engine.Local<Live>().tags;  // a tag without its car leaves the list
+    std::vector<Flag*> placed;
+    for (Flag* tag : tags)
+        if (tag->Place()) placed.push_back(tag);
+    for (Flag* tag : placed) {
+        tag->canvasWasOn_ = tag->canvasOn_;
+        tag->alpha_ = -1;
+        if (tag->canvasOn_) tag->FadeTo(tag->ShownTarget());
+        else if (auto* group = tag->GetComponent<sky::CanvasGroup>()) group->alpha = 0;
+    }
 }
 
 sky::Vec2 Flag::Extent() {

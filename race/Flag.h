@@ -24,7 +24,8 @@ public:
     void Start() override;  // RandomFlag
     void OnEnable() override;
     void OnDisable() override;
-    // After every other frame step, so the tag sits where the car was drawn.
+    // After every other frame step, so the tag sits where the car was drawn. While no frame is drawn
+    // (headless) the tag is placed only for a picture taken on request, at the alpha its fades settle at.
     void LateUpdate() override;
     // Draws a flag, then a name, independently and uniformly.
     void RandomFlag();
@@ -50,6 +51,7 @@ private:
     // The tags of the scene's cars that are on, per engine: each looks for a nearer one that covers it.
     struct Live {
         std::vector<Flag*> tags;
+        bool pictureStep = false;  // the renderer holds the step placing them for a picture
     };
     // The tag's place on the screen this frame and what covers it, in window pixels.
     struct Footprint {
@@ -58,6 +60,14 @@ private:
         bool inView = false;  // on the screen and near enough to be read
     };
 
+    // Places the tag over its car as the camera sees it now (its scale, its place, its footprint); false
+    // when it was not placed (no car: the tag puts itself away; no camera).
+    bool Place();
+    // The alpha the tag heads for once placed: by distance, and nothing while out of view or covered.
+    float ShownTarget() const;
+    // Headless, the tags are placed only for a picture taken on request: the engine's step for it, set once.
+    static void KeepPictureStep(sky::Engine& engine);
+    static void PlaceForPicture(sky::Engine& engine);
     void PlaceAt(const sky::Vec3& screen);
     // The tag's width and height as drawn (the flag and the name over it), canvas units.
     sky::Vec2 Extent();
@@ -65,6 +75,7 @@ private:
     void FadeTo(float target);
 
     Footprint footprint_;
-    bool canvasWasOn_ = false;  // the badge's canvas was on at the last placement
+    bool canvasOn_ = false;     // the badge's canvas is on, as of the last placement
+    bool canvasWasOn_ = false;  // the badge's canvas was on at the placement before
     float alpha_ = -1;          // -1: not drawn yet (the first frame takes its alpha at once)
 };

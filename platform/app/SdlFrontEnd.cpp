@@ -384,6 +384,8 @@ bool SdlFrontEnd::Screenshot(const std::string& path, std::string& error) {
 bool SdlFrontEnd::CaptureNow(const std::string& path, std::string& error) {
     SDL_GL_MakeCurrent(window_, context_);
     RenderModule& renderer = RenderModule::Of(engine_);
+    // An engine that draws no frames has left out what only a picture needs: it is done now.
+    if (!renderer.drawsFrames) renderer.RunPictureSteps();
     if (attached_) {
         renderer.DrawNow();
     } else {

@@ -49,25 +49,52 @@ int Camera::pixelWidth() const { return std::max(1, int(std::lround(ScreenPixels
 int Camera::pixelHeight() const { return std::max(1, int(std::lround(ScreenPixels().y * rect.w))); }
 float Camera::aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
 
-Mat4 Camera::worldToCameraMatrix() const {
+const Camera::ViewCache& Camera::View() const {
     const Transform* t = transform();
-    return glm::inverse(glm::translate(Mat4(1), t->position()) * glm::mat4_cast(t->rotation()));
+    const Vec3 position = t->position();
+    const Quat rotation = t->rotation();
+    const float aspectNow = aspect();
+    ViewCache& v = view_;
+    const bool placed = v.valid && v.position == position && v.rotation == rotation;
+    const bool shaped = v.valid && v.fieldOfView == fieldOfView && v.nearClipPlane == nearClipPlane &&
+                        v.farClipPlane == farClipPlane && v.orthographic == orthographic &&
+                        v.orthographicSize == orthographicSize && v.aspect == aspectNow;
+    if (placed && shaped) return v;
+    if (!placed) {
+        v.position = position;
+        v.rotation = rotation;
+        v.worldToCamera = glm::inverse(glm::translate(Mat4(1), position) * glm::mat4_cast(rotation));
+    }
+    if (!shaped) {
+        v.fieldOfView = fieldOfView;
+        v.nearClipPlane = nearClipPlane;
+        v.farClipPlane = farClipPlane;
+        v.orthographic = orthographic;
+        v.orthographicSize = orthographicSize;
+        v.aspect = aspectNow;
+        v.projection = ProjectionFor(aspectNow);
+    }
+    v.valid = true;
+    v.viewProjection = v.projection * v.worldToCamera;
+    v.frustum = Frustum::FromMatrix(v.viewProjection);
+    return v;
 }
 
-Mat4 Camera::projectionMatrix() const {
+Mat4 Camera::ProjectionFor(float aspectRatio) const {
     const float nearZ = std::max(nearClipPlane, 1e-4f);
     const float farZ = std::max(farClipPlane, nearZ + 1e-3f);
     if (orthographic) {
-        const float h = orthographicSize, w = h * aspect();
+        const float h = orthographicSize, w = h * aspectRatio;
         return glm::orthoLH_NO(-w, w, -h, h, nearZ, farZ);
     }
     const float fov = glm::radians(std::clamp(fieldOfView, 1e-2f, 179.0f));
-    return glm::perspectiveLH_NO(fov, aspect(), nearZ, farZ);
+    return glm::perspectiveLH_NO(fov, aspectRatio, nearZ, farZ);
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-    const Vec4 view = worldToCameraMatrix() * Vec4(world, 1);
-    const Vec4 clip = projectionMatrix() * view;
+    const ViewCache& v = View();
+    const Vec4 view = v.worldToCamera * Vec4(world, 1);
+    const Vec4 clip = v.projection * view;
     float w = clip.w;
     if (std::fabs(w) < 1e-7f) w = w < 0 ? -1e-7f : 1e-7f;  // a point in the camera's own plane
     return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, view.z};
@@ -102,8 +129,6 @@ Vec3 Camera::ScreenPointToRayDirection(const Vec2& screen) const {
     return glm::normalize(ScreenToWorldPoint({screen.x, screen.y, 1}) - transform()->position());
 }
 
-bool Camera::IsVisible(const Bounds& worldBounds) const {
-    return Frustum::FromMatrix(viewProjectionMatrix()).Intersects(worldBounds);
-}
+bool Camera::IsVisible(const Bounds& worldBounds) const { return View().frustum.Intersects(worldBounds); }
 
 }  // namespace sky

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/Bounds.h"
+#include "platform/render/Frustum.h"
 
 namespace sky {
 
@@ -26,9 +27,11 @@ public:
     float aspect() const;    // width / height of the camera's rectangle on the screen
     int pixelWidth() const;  // size of the camera's rectangle, pixels
     int pixelHeight() const;
-    Mat4 worldToCameraMatrix() const;  // view space: +x right, +y up, +z forward
-    Mat4 projectionMatrix() const;     // view space to GL clip space (depth -1..1)
-    Mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+    // The matrices are worked out again only when what they come from has changed: a name tag, a visibility
+    // check and the renderer each ask for them many times a frame.
+    Mat4 worldToCameraMatrix() const { return View().worldToCamera; }  // view space: +x right, +y up, +z forward
+    Mat4 projectionMatrix() const { return View().projection; }        // view space to GL clip space (depth -1..1)
+    Mat4 viewProjectionMatrix() const { return View().viewProjection; }
 
     Vec3 WorldToViewportPoint(const Vec3& world) const;
     Vec3 WorldToScreenPoint(const Vec3& world) const;
@@ -55,7 +58,21 @@ public:
     int32_t cullingMask = -1;                       // bit per layer: which layers this camera draws
 
 private:
+    // The camera's matrices and view volume, with the placement and settings they were made from.
+    struct ViewCache {
+        Vec3 position{0};
+        Quat rotation{1, 0, 0, 0};
+        float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, orthographicSize = 0, aspect = 0;
+        bool orthographic = false;
+        bool valid = false;
+        Mat4 worldToCamera{1.0f}, projection{1.0f}, viewProjection{1.0f};
+        Frustum frustum;
+    };
+    const ViewCache& View() const;
+    Mat4 ProjectionFor(float aspect) const;
     Vec2 ScreenPixels() const;  // the screen of this camera's engine, at least 1 x 1
+
+    mutable ViewCache view_;
 };
 
 }  // namespace sky

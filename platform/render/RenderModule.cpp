@@ -60,6 +60,29 @@ RenderModule& RenderModule::Of(Engine& engine) {
     return *engine.AddModule(std::make_unique<RenderModule>());
 }
 
+bool RenderModule::DrawsFrames(const Engine& engine) {
+    const RenderModule* renderer = engine.GetModule<RenderModule>();
+    return !renderer || renderer->drawsFrames;
+}
+
+void RenderModule::SetPictureStep(const void* owner, int order, std::function<void()> step) {
+    RemovePictureStep(owner);
+    auto at = std::upper_bound(pictureSteps_.begin(), pictureSteps_.end(), order,
+                               [](int o, const PictureStep& s) { return o < s.order; });
+    pictureSteps_.insert(at, {owner, order, std::move(step)});
+}
+
+void RenderModule::RemovePictureStep(const void* owner) {
+    std::erase_if(pictureSteps_, [owner](const PictureStep& s) { return s.owner == owner; });
+}
+
+void RenderModule::RunPictureSteps() {
+    // A step may set or remove steps (a tag's first placement): run a copy.
+    const std::vector<PictureStep> steps = pictureSteps_;
+    for (const PictureStep& s : steps)
+        s.run();
+}
+
 void RenderModule::SetBackend(std::unique_ptr<RenderBackend> backend) {
     hasGpu_ = bool(backend);
     backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();

@@ -3,6 +3,7 @@
 // frame's draw lists from the scene (renderers visible to each camera, shadow casters, blob-shadow receivers,
 // particles, the UI's draw list) and hands them to its backend. The screen size is the engine's. Headless the backend
 // is the null one; a front end with a GL context swaps in the GL backend.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,16 @@ public:
     // False in the headless program: with no window and no picture to take, no frame is built for nobody (the
     // render step does nothing; DrawNow still draws on request).
     bool drawsFrames = true;
+    // Whether the engine's frames are drawn: true for an engine without a renderer (a bare test engine), so
+    // what only a picture needs is still kept up there.
+    static bool DrawsFrames(const Engine& engine);
+
+    // Work that only a picture needs (screen-space tags placed over the scene, the UI laid out and listed for
+    // drawing) is left out while no frame is drawn; a picture drawn on request (a headless screenshot) first
+    // runs each step, in increasing order. One step per owner: setting it again replaces it.
+    void SetPictureStep(const void* owner, int order, std::function<void()> step);
+    void RemovePictureStep(const void* owner);
+    void RunPictureSteps();
 
     // Builds the lists of the frame from the scene as it is now, without drawing.
     void BuildFrame();
@@ -75,7 +86,14 @@ private:
     void CollectParticles();
     void PrepareSome();
 
-    const UiDrawList* ui_ = nullptr;  // the UI's list, handed over by the UI module
+    struct PictureStep {
+        const void* owner = nullptr;
+        int order = 0;
+        std::function<void()> run;
+    };
+
+    const UiDrawList* ui_ = nullptr;         // the UI's list, handed over by the UI module
+    std::vector<PictureStep> pictureSteps_;  // by order, then as set
     FrameData frame_;
     std::vector<const Camera*> cameraOrder_;  // this frame's cameras by depth
     Stats stats_;

@@ -242,12 +242,29 @@ const UiDrawList& UiModule::BuildDrawList() {
 
 void UiModule::Render() {
     // A renderer that draws no frames (headless) needs no draw list, nor the layout it is drawn from: the next
-    // frame's start lays the canvases out for the pointer, and an automation tap lays them out itself.
-    if (const RenderModule* renderer = engine().GetModule<RenderModule>(); renderer && !renderer->drawsFrames) return;
+    // frame's start lays the canvases out for the pointer, an automation tap lays them out itself, and a
+    // picture taken on request has the renderer ask for both first.
+    if (RenderModule* renderer = engine().GetModule<RenderModule>(); renderer && !renderer->drawsFrames) {
+        KeepPictureSteps(*renderer);
+        return;
+    }
     Layout();
     BuildDrawList();
     // Before the renderer's own Render step (the UI is installed first), which draws the list over the scene.
     if (RenderModule* renderer = engine().GetModule<RenderModule>()) renderer->SetUiDrawList(&list_);
+}
+
+void UiModule::KeepPictureSteps(RenderModule& renderer) {
+    if (pictureSteps_) return;
+    pictureSteps_ = true;
+    // First the canvases as they stand, for whatever places itself on them (the name tags); last the list
+    // drawn over the scene.
+    renderer.SetPictureStep(this, kLayoutPictureStep, [this] { Layout(); });
+    renderer.SetPictureStep(&list_, kDrawListPictureStep, [this, &renderer] {
+        Layout();
+        BuildDrawList();
+        renderer.SetUiDrawList(&list_);
+    });
 }
 
 namespace {

@@ -21,6 +21,7 @@ class Engine;
 class GameObject;
 class Graphic;
 class RectTransform;
+class RenderModule;
 class UiPointerHandler;
 struct LayoutScope;
 
@@ -57,6 +58,9 @@ private:
         float alpha = 1;       // product of the canvas groups above
         bool hittable = true;  // no group above lets taps through
     };
+    // Headless, the renderer's steps for a picture taken on request: the layout, then the draw list.
+    static constexpr int kLayoutPictureStep = 0, kDrawListPictureStep = 1000;
+    void KeepPictureSteps(RenderModule& renderer);
     void LayoutTree(GameObject& o, const LayoutScope& scope);
     void HandlePointer();
     UiPointerHandler* FindHandler(Graphic* hit, bool press) const;
@@ -74,6 +78,7 @@ private:
     bool clickEligible_ = false;
     Vec2 pressPosition_{0, 0};
     Vec2 lastPosition_{0, 0};
+    bool pictureSteps_ = false;  // the renderer holds this module's steps for a picture
 };
 
 }  // namespace sky

@@ -17,6 +17,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderModule.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -32,17 +33,24 @@ namespace {
 
 using sky::Json;
 
-// A headless scene of the given objects, a camera at the origin looking along +z among them.
+// How a scene's frames go: drawn, as in a window (what only a picture needs is kept up every frame), or
+// headless with nothing drawn but the pictures asked for.
+enum class Frames { Drawn, Headless };
+
+// A scene of the given objects on the headless program's modules, a camera at the origin looking along +z
+// among them.
 class DecorScene {
 public:
-    DecorScene(std::initializer_list<Json> list) : DecorScene(std::vector<Json>(list)) {}
-    explicit DecorScene(const std::vector<Json>& list) {
+    DecorScene(std::initializer_list<Json> list, Frames frames = Frames::Drawn)
+        : DecorScene(std::vector<Json>(list), frames) {}
+    explicit DecorScene(const std::vector<Json>& list, Frames frames = Frames::Drawn) {
         Json objects = Json::array();
         for (const Json& o : list)
             objects.push_back(o);
         sky::ModuleOptions options;
         options.headless = true;
         sky::ModuleRegistry::InstallModules(engine_, options);
+        sky::RenderModule::Of(engine_).drawsFrames = frames == Frames::Drawn;
         objects.push_back({{"name", "Cam"}, {"components", {{{"type", "Camera"}}}}});
         engine_.LoadSceneFromJson({{"name", "Decor"}, {"objects", objects}}, "scenes/Decor.json");
         engine_.RunFrames(1);
@@ -112,13 +120,15 @@ TEST(Decorations, ANameTagDrawsAFlagThenANameAndFollowsItsCarOnScreen) {
 
 TEST(Decorations, ANameTagWhoseCarIsDestroyedHidesForGood) {
     PutFlags();
-    DecorScene scene({Json{{"name", "Car"}, {"position", {0, 0, 10}}}, Tag()});
-    scene.engine().Destroy(scene.Find("Car"));
-    scene.Frames(2);
-    auto* tag = scene.Get<Flag>("Tag");
-    EXPECT_FALSE(tag->gameObject()->activeSelf());
-    scene.Frames(5);
-    EXPECT_FALSE(tag->gameObject()->activeSelf());
+    for (Frames frames : {Frames::Drawn, Frames::Headless}) {
+        DecorScene scene({Json{{"name", "Car"}, {"position", {0, 0, 10}}}, Tag()}, frames);
+        scene.engine().Destroy(scene.Find("Car"));
+        scene.Frames(2);
+        auto* tag = scene.Get<Flag>("Tag");
+        EXPECT_FALSE(tag->gameObject()->activeSelf()) << (frames == Frames::Drawn ? "drawn" : "headless");
+        scene.Frames(5);
+        EXPECT_FALSE(tag->gameObject()->activeSelf());
+    }
 }
 
 TEST(Decorations, ANameTagShrinksToNothingWhileItsCarIsOffScreen) {
@@ -267,8 +277,10 @@ TEST(Decorations, TheFinishHoldsItsEffectsUntilTheWinAndSkipsMissingOnes) {
     EXPECT_TRUE(b->isPlaying());
 }
 
-TEST(Decorations, AnAiCarWearsItsRacersNameTagOverItsRoofUntilItFallsOut) {
-    // The shipped name tag on an AI car, the racer drawn from a pool of one.
+namespace {
+
+// An AI car at 20 m wearing the shipped name tag over its roof, the racer drawn from a pool of one, in a race.
+std::vector<Json> TaggedAiCar() {
     Json body = {{"name", "Body"},
                  {"components",
                   {{{"type", "MeshRenderer"}, {"mesh", "primitives/box"}, {"material", "materials/test-body.json"}}}}};
@@ -293,7 +305,13 @@ TEST(Decorations, AnAiCarWearsItsRacersNameTagOverItsRoofUntilItFallsOut) {
                     {"enemyKillCountLabel", "Race/Kills"},
                     {"aiIdentities", {{{"name", "Mara"}, {"flag", "textures/flags/Flag03.png"}}}}}}},
                  {"children", {label("Place"), label("Kills")}}};
-    DecorScene scene({race, car, Json{{"name", "Game"}, {"components", {{{"type", "RaceTestHost"}}}}}});
+    return {race, car, Json{{"name", "Game"}, {"components", {{{"type", "RaceTestHost"}}}}}};
+}
+
+}  // namespace
+
+TEST(Decorations, AnAiCarWearsItsRacersNameTagOverItsRoofUntilItFallsOut) {
+    DecorScene scene(TaggedAiCar());
     auto* tag = scene.Get<Flag>("CarPip/NameTag/Tag");
     ASSERT_NE(tag, nullptr);
     auto* driver = scene.Get<AIDriver>("CarPip");
@@ -335,4 +353,37 @@ TEST(Decorations, AnAiCarWearsItsRacersNameTagOverItsRoofUntilItFallsOut) {
     host->inGame = false;  // the race won or failed
     scene.Frames(1);
     EXPECT_FALSE(badge->enabled()) << "no names through the results";
+}
+
+// Headless nothing is drawn: a car's tag and the marker it hangs from are left as they were until a picture is
+// taken on request, which places them first where a window's frame shows them, at the alpha they settle at.
+TEST(Decorations, HeadlessANameTagIsPlacedForAPictureWhereAWindowShowsIt) {
+    struct Shown {
+        sky::UiRect rect;
+        float alpha = 0;
+        sky::Vec3 anchor{0};  // from the car
+    };
+    auto run = [](Frames frames, bool picture) {
+        DecorScene scene(TaggedAiCar(), frames);
+        scene.Get<RaceTestHost>("Game")->inGame = true;
+        // Rolled nearly onto its roof: the tag's anchor is a child of the car, kept over it by the marker.
+        scene.Find("CarPip")->transform()->SetPositionAndRotation({3, 0, 24}, sky::EulerToQuat({0, 0, 150}));
+        scene.Frames(30);
+        if (picture) sky::RenderModule::Of(scene.engine()).RunPictureSteps();
+        auto* tag = scene.Get<Flag>("CarPip/NameTag/Tag");
+        return Shown{tag->GetComponent<sky::RectTransform>()->screenRect(), tag->shownAlpha(),
+                     scene.Find("CarPip/NameTagAnchor")->transform()->position() -
+                         scene.Find("CarPip")->transform()->position()};
+    };
+    const Shown window = run(Frames::Drawn, false);
+    ASSERT_FLOAT_EQ(window.alpha, 1);
+    EXPECT_NEAR(glm::distance(window.anchor, sky::Vec3(0, 2.3f, 0)), 0, 1e-3) << "over the rolled car";
+    EXPECT_FLOAT_EQ(run(Frames::Headless, false).alpha, 0) << "not placed while nothing is drawn";
+    const Shown picture = run(Frames::Headless, true);
+    EXPECT_FLOAT_EQ(picture.alpha, window.alpha);
+    EXPECT_NEAR(glm::distance(picture.anchor, window.anchor), 0, 1e-4);
+    EXPECT_NEAR(picture.rect.x, window.rect.x, 0.01f);
+    EXPECT_NEAR(picture.rect.y, window.rect.y, 0.01f);
+    EXPECT_NEAR(picture.rect.width, window.rect.width, 0.01f);
+    EXPECT_GT(picture.rect.width, 0);
 }

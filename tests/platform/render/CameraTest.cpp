@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -112,6 +113,66 @@ TEST_F(CameraTest, VisibilityOfBoxes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(cam->IsVisible(c.box), c.visible) << c.box.center.x << "," << c.box.center.z;
+}
+
+// A camera keeps its matrices between uses: whatever changes after a first use (its carrier moving, its own
+// turn, its settings, the screen) shows in the next projection and visibility check, exactly as on a camera
+// made afresh with the same placement and settings (to rounding: the fresh one is placed in world space).
+TEST_F(CameraTest, AChangeAfterAFirstUseShowsAtOnce) {
+    engine.SetScreenSize(540, 960);
+    GameObject* rig = engine.CreateObject("Rig");
+    Camera* cam = MakeCamera({0, 1, 0}, {5, 0, 0}, 60);
+    cam->transform()->SetParent(rig->transform());
+    const Vec3 point{3, 2, 30};
+    const Bounds box{{14, 0, 30}, {1, 1, 1}};  // near the right side of the view
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the carrier moves",
+         [&] {
+             rig->transform()->SetPosition({2, 0, 1});
+         }},
+        {"the carrier turns",
+         [&] {
+             rig->transform()->SetEulerAngles({0, 10, 0});
+         }},
+        {"the camera turns",
+         [&] {
+             cam->transform()->SetLocalEulerAngles({0, -12, 3});
+         }},
+        {"field of view", [&] { cam->fieldOfView = 100; }},
+        {"far plane", [&] { cam->farClipPlane = 25; }},
+        {"near plane", [&] { cam->nearClipPlane = 2; }},
+        {"screen", [&] { engine.SetScreenSize(1280, 720); }},
+        {"rectangle",
+         [&] {
+             cam->rect = {0, 0, 0.5f, 1};
+         }},
+        {"orthographic", [&] { cam->orthographic = true; }},
+        {"orthographic size", [&] { cam->orthographicSize = 12; }},
+    };
+    for (const Change& c : changes) {
+        (void)cam->WorldToScreenPoint(point);  // a first use, before the change
+        (void)cam->IsVisible(box);
+        c.apply();
+        Camera* fresh = MakeCamera(cam->transform()->position(), {0, 0, 0}, cam->fieldOfView);
+        fresh->transform()->SetRotation(cam->transform()->rotation());
+        fresh->nearClipPlane = cam->nearClipPlane;
+        fresh->farClipPlane = cam->farClipPlane;
+        fresh->orthographic = cam->orthographic;
+        fresh->orthographicSize = cam->orthographicSize;
+        fresh->rect = cam->rect;
+        SCOPED_TRACE(c.what);
+        ExpectNear(cam->WorldToScreenPoint(point), fresh->WorldToScreenPoint(point), 1e-2f);
+        const Mat4 kept = cam->viewProjectionMatrix(), made = fresh->viewProjectionMatrix();
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row)
+                EXPECT_NEAR(kept[col][row], made[col][row], 1e-4f) << col << "," << row;
+        EXPECT_EQ(cam->IsVisible(box), fresh->IsVisible(box));
+        engine.Destroy(fresh->gameObject());
+    }
 }
 
 TEST_F(CameraTest, MainPrefersTheTaggedEnabledCamera) {

@@ -4,7 +4,11 @@
 #include <epoxy/gl.h>
 
 #include "platform/app/AppHooks.h"
+#include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/platform/render/OffscreenFixture.h"
 
 namespace sky::test {
@@ -104,6 +108,40 @@ TEST(OffscreenFrontEndTest, DrawsOnlyForScreenshots) {
     const auto picture = Texture::Decode(*Files::Read(path), path);
     EXPECT_EQ(picture->width(), 200);
     EXPECT_EQ(picture->height(), 300);
+}
+
+// Headless the frames draw nothing, the UI's included: a screenshot still shows the UI as it stands.
+TEST(OffscreenFrontEndTest, AHeadlessScreenshotShowsTheUi) {
+    Engine engine;
+    RenderModule::Of(engine).drawsFrames = false;
+    engine.AddModule(std::make_unique<UiModule>());
+    AppOptions options;
+    options.headless = true;
+    options.width = 200;
+    options.height = 300;
+    engine.SetScreenSize(options.width, options.height);
+    std::string error;
+    std::unique_ptr<FrontEnd> offscreen = AppHooks::OffscreenFrontEnd()(engine, options, error);
+    ASSERT_TRUE(offscreen) << error;
+    GameObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* panel = engine.CreateObject("Panel", canvas->transform());
+    auto* rect = panel->AddComponent<RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 0.5f};  // the screen's lower half
+    rect->sizeDelta = {0, 0};
+    panel->AddComponent<Image>()->color = {1, 0, 0, 1};
+    engine.RunFrames(3);
+    const std::string path = std::string(SKY_TEST_OUTPUT_DIR) + "/offscreen-ui.png";
+    ASSERT_TRUE(offscreen->Screenshot(path, error)) << error;
+    const auto picture = Texture::Decode(*Files::Read(path), path);
+    ASSERT_EQ(picture->height(), 300);
+    const uint8_t* low = &picture->pixels()[(size_t(250) * 200 + 100) * 4];  // rows from the top
+    const uint8_t* high = &picture->pixels()[(size_t(50) * 200 + 100) * 4];
+    EXPECT_GT(low[0], 230);
+    EXPECT_LT(low[1], 25);
+    EXPECT_FALSE(high[0] > 230 && high[1] < 25) << "the upper half is the scene's";
 }
 
 }  // namespace
