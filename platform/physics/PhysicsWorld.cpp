@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ModuleRegistry.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BoxMeshAlgorithm.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
@@ -90,6 +91,10 @@ PhysicsNative::PhysicsNative(PhysicsWorld& owner) {
     dispatcher = std::make_unique<Dispatcher>(config.get(), owner);
     boxPairs = std::make_unique<TriggerBoxAlgorithm::CreateFunc>();
     dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxPairs.get());
+    boxMesh = std::make_unique<BoxMeshAlgorithm::CreateFunc>(false);
+    meshBox = std::make_unique<BoxMeshAlgorithm::CreateFunc>(true);
+    dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, boxMesh.get());
+    dispatcher->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, meshBox.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());

@@ -1,0 +1,49 @@
+#pragma once
+// A box against a triangle mesh (physics internals): a car's body over the road and beside its walls. Bullet's
+// convex-against-mesh algorithm hands every triangle in the box's bounds to its triangle callback, which
+// first checks whether the box lies wholly on one side of the triangle's plane, with two support-point
+// look-ups and two matrix inversions per triangle; a car over the road meets a handful of triangles a step
+// and almost all of them fail that check. This algorithm does Bullet's work in Bullet's order (the same
+// manifold, made and released at the same moments, the same triangles in the same order) but drops the
+// triangles the box clearly clears first, with the box's own projection on the triangle's normal: only
+// those Bullet's check would drop too (a slack keeps rounding on Bullet's side), so the contacts are the same.
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+
+namespace sky {
+
+class BoxMeshAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    BoxMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                     const btCollisionObjectWrapper* b, bool swapped);
+    ~BoxMeshAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* result) override;
+    // The discrete world never asks (swept bodies are handled by its own sweeps).
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+    // Whether a box (half extents with margin, centre and axes in the triangle's space) lies wholly on one side
+    // of the triangle's plane by more than `threshold` plus a rounding slack: such a triangle cannot touch it.
+    static bool ClearlyApart(const btVector3* triangle, const btVector3& halfExtents, const btTransform& box,
+                             btScalar threshold);
+
+    // The dispatcher's maker for box-mesh pairs (`swapped`: the mesh comes first).
+    struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+        explicit CreateFunc(bool swapped) { m_swapped = swapped; }
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b) override;
+    };
+
+private:
+    btConvexTriangleCallback triangles_;  // Bullet's per-triangle work, and the pair's manifold
+    bool swapped_;
+};
+
+}  // namespace sky

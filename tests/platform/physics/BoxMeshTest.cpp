@@ -1,0 +1,133 @@
+// A box against a triangle mesh: the world's algorithm must leave the very contacts Bullet's own convex-concave
+// algorithm leaves, to the last bit, for boxes sunk into, resting on, skimming over and floating above a hilly
+// mesh with a wall, at random turns; it only spares Bullet the triangles the box clearly clears.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/BoxMeshAlgorithm.h"
+
+namespace sky {
+namespace {
+
+// 40 x 40 m of 2 m squares over rolling hills, and a 3 m wall standing along x = 0.
+struct HillyMesh {
+    HillyMesh() {
+        constexpr int kSide = 20;
+        auto height = [](float x, float z) { return 1.5f * std::sin(x * 0.3f) * std::cos(z * 0.2f); };
+        for (int z = 0; z <= kSide; ++z)
+            for (int x = 0; x <= kSide; ++x) {
+                const float fx = float(x) * 2 - 20, fz = float(z) * 2 - 20;
+                vertices.emplace_back(fx, height(fx, fz), fz);
+            }
+        for (int z = 0; z < kSide; ++z)
+            for (int x = 0; x < kSide; ++x) {
+                const int a = z * (kSide + 1) + x, b = a + 1, c = a + kSide + 2, d = a + kSide + 1;
+                indices.insert(indices.end(), {a, d, b, b, d, c});
+            }
+        const int base = int(vertices.size());
+        for (int z = 0; z <= kSide; ++z) {
+            const float fz = float(z) * 2 - 20;
+            vertices.emplace_back(0, height(0, fz) - 1, fz);
+            vertices.emplace_back(0, height(0, fz) + 3, fz);
+        }
+        for (int z = 0; z < kSide; ++z) {
+            const int a = base + 2 * z;
+            indices.insert(indices.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+        }
+        btIndexedMesh part;
+        part.m_numTriangles = int(indices.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+        part.m_triangleIndexStride = 3 * sizeof(int);
+        part.m_numVertices = int(vertices.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
+        part.m_vertexStride = sizeof(btVector3);
+        part.m_vertexType = PHY_FLOAT;
+        array.addIndexedMesh(part, PHY_INTEGER);
+        shape = std::make_unique<btBvhTriangleMeshShape>(&array, true, true);
+    }
+    std::vector<btVector3> vertices;
+    std::vector<int> indices;
+    btTriangleIndexVertexArray array;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
+// The manifold an algorithm leaves after one pass over the pair.
+template <class Algorithm>
+btPersistentManifold Contacts(btCollisionDispatcher& dispatcher, const btCollisionObjectWrapper& box,
+                              const btCollisionObjectWrapper& mesh, bool meshFirst) {
+    btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
+    const btCollisionObjectWrapper* a = meshFirst ? &mesh : &box;
+    const btCollisionObjectWrapper* b = meshFirst ? &box : &mesh;
+    Algorithm algorithm(ci, a, b, meshFirst);
+    btManifoldResult result(a, b);
+    btDispatcherInfo info;
+    algorithm.processCollision(a, b, info, &result);
+    btManifoldArray manifolds;
+    algorithm.getAllContactManifolds(manifolds);
+    return manifolds.size() == 1 ? *manifolds[0] : btPersistentManifold();
+}
+
+void ExpectSamePoints(const btPersistentManifold& ours, const btPersistentManifold& bullet) {
+    ASSERT_EQ(ours.getNumContacts(), bullet.getNumContacts());
+    for (int p = 0; p < ours.getNumContacts(); ++p) {
+        const btManifoldPoint& o = ours.getContactPoint(p);
+        const btManifoldPoint& b = bullet.getContactPoint(p);
+        EXPECT_EQ(o.getDistance(), b.getDistance());
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(o.m_positionWorldOnB[k], b.m_positionWorldOnB[k]);
+            EXPECT_EQ(o.m_normalWorldOnB[k], b.m_normalWorldOnB[k]);
+        }
+        EXPECT_EQ(o.m_index0, b.m_index0);
+        EXPECT_EQ(o.m_index1, b.m_index1);
+    }
+}
+
+TEST(BoxMesh, LeavesBulletsContactsBitForBit) {
+    HillyMesh ground;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btCollisionObject meshObject;
+    meshObject.setCollisionShape(ground.shape.get());
+    meshObject.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.4f), btVector3(3, -1, 2)));
+    btBoxShape box(btVector3(1, 0.4f, 2.1f));
+    btCollisionObject boxObject;
+    boxObject.setCollisionShape(&box);
+
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> across(-14, 14), lift(-0.6f, 2.5f), unit(-1, 1);
+    int touching = 0, clear = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Mostly level like a car, one in four at any turn; near the wall one in three.
+        const bool wild = i % 4 == 0;
+        btQuaternion turn = wild ? btQuaternion(unit(rng), unit(rng), unit(rng), unit(rng) + 1.2f)
+                                 : btQuaternion(btVector3(0, 1, 0), unit(rng) * 3.1f) *
+                                       btQuaternion(btVector3(1, 0, 0), unit(rng) * 0.2f);
+        turn.normalize();
+        const float x = i % 3 == 0 ? unit(rng) * 2.5f : across(rng), z = across(rng);
+        const btVector3 local(x, 1.5f * std::sin(x * 0.3f) * std::cos(z * 0.2f) + lift(rng), z);
+        const btTransform pose(turn, meshObject.getWorldTransform() * local);
+        boxObject.setWorldTransform(pose);
+        const btCollisionObjectWrapper boxWrap(nullptr, &box, &boxObject, pose, -1, -1);
+        const btCollisionObjectWrapper meshWrap(nullptr, ground.shape.get(), &meshObject,
+                                                meshObject.getWorldTransform(), -1, -1);
+        for (const bool meshFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "case " << i << (meshFirst ? ", mesh first" : ""));
+            const btPersistentManifold bullet =
+                Contacts<btConvexConcaveCollisionAlgorithm>(dispatcher, boxWrap, meshWrap, meshFirst);
+            const btPersistentManifold ours = Contacts<BoxMeshAlgorithm>(dispatcher, boxWrap, meshWrap, meshFirst);
+            ExpectSamePoints(ours, bullet);
+            ++(bullet.getNumContacts() > 0 ? touching : clear);
+        }
+    }
+    EXPECT_GT(touching, 1000);
+    EXPECT_GT(clear, 1000);
+}
+
+}  // namespace
+}  // namespace sky
