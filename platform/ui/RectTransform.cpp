@@ -5,8 +5,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/UiModule.h"
 
 namespace sky {
 
@@ -20,7 +23,12 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
     transform()->SetLocalPosition({p.x, p.y, old.z});
 }
 
+void RectTransform::LayOutOwed() const {
+    if (UiModule* ui = gameObject()->engine().GetModule<UiModule>()) ui->LayoutIfOwed();
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(Vec2 size) {
+    CatchUp();
     // The anchors span (rect size - sizeDelta) of the parent; keep that span and change the rest.
     sizeDelta += size - Vec2(rect_.width, rect_.height);
     rect_.width = size.x;
@@ -28,6 +36,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Vec2 size) {
 }
 
 UiRect RectTransform::screenRect() const {
+    CatchUp();
     Vec2 lo = corners_[0], hi = corners_[0];
     for (const Vec2& c : corners_) {
         lo = glm::min(lo, c);
@@ -37,11 +46,13 @@ UiRect RectTransform::screenRect() const {
 }
 
 Vec2 RectTransform::LocalToScreen(Vec2 local) const {
+    CatchUp();
     const Vec4 p = toScreen_ * Vec4(local, 0, 1);
     return {p.x, p.y};
 }
 
 Vec2 RectTransform::ScreenToLocal(Vec2 screen) const {
+    CatchUp();
     // The inverse of the xy part only: UI pieces may be flat in z (a scale of 0 there), which is fine.
     const glm::mat2 a{Vec2(toScreen_[0]), Vec2(toScreen_[1])};
     const float det = glm::determinant(a);

@@ -38,27 +38,56 @@ public:
     void SetSizeWithCurrentAnchors(Vec2 size);
 
     // ---- Layout results, as of the last layout --------------------------------------------------------------
+    // Headless the UI module lays the canvases out only when something reads a result: a read finds the
+    // layout done first (a frame's first read lays them out as they are then).
     // The rectangle in this object's own space, relative to its pivot.
-    const UiRect& rect() const { return rect_; }
+    const UiRect& rect() const {
+        CatchUp();
+        return rect_;
+    }
     // The four corners in window pixels (origin bottom-left): bottom-left, bottom-right, top-right, top-left.
-    const Vec2 (&screenCorners() const)[4] { return corners_; }
+    const Vec2 (&screenCorners() const)[4] {
+        CatchUp();
+        return corners_;
+    }
     // The smallest screen rectangle holding the corners, pixels.
     UiRect screenRect() const;
     // Local point (relative to the pivot, canvas units) to window pixels, and back.
     Vec2 LocalToScreen(Vec2 local) const;
     Vec2 ScreenToLocal(Vec2 screen) const;
     // Where drawing and hit tests of this object are clipped (scroll views), window pixels.
-    const UiClipRect& clip() const { return clip_; }
-    Canvas* canvas() const { return canvas_; }
+    const UiClipRect& clip() const {
+        CatchUp();
+        return clip_;
+    }
+    Canvas* canvas() const {
+        CatchUp();
+        return canvas_;
+    }
     // Laid out in the last pass (false for inactive objects or objects under no canvas).
-    bool laidOut() const { return laidOut_; }
-    const Mat4& localToScreen() const { return toScreen_; }
+    bool laidOut() const {
+        CatchUp();
+        return laidOut_;
+    }
+    const Mat4& localToScreen() const {
+        CatchUp();
+        return toScreen_;
+    }
 
     // Called by the layout: places this rectangle inside the parent's.
     void Layout(const UiRect& parentRect, const Mat4& parentToScreen, const UiClipRect& clip, Canvas* canvas);
     void MarkNotLaidOut() { laidOut_ = false; }
 
 private:
+    friend class UiModule;
+    // UI modules whose layout is owed (headless, none since their frame began): while there are none, a read
+    // costs one test.
+    static inline int owedLayouts_ = 0;
+    void CatchUp() const {
+        if (owedLayouts_ > 0) LayOutOwed();
+    }
+    void LayOutOwed() const;
+
     UiRect rect_;
     Vec2 corners_[4]{};
     Mat4 toScreen_{1.0f};

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Register.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiModule.h"
 
 namespace sky {
 namespace {
@@ -118,6 +121,13 @@ void ScrollRect::Drag(Vec2, Vec2 delta) {
 }
 
 void ScrollRect::EndDrag(Vec2) { dragging_ = false; }
+
+// Its late step reads the rectangles every frame: the UI is laid out at each frame's start, as when drawn.
+void ScrollRect::OnEnable() { UiModule::Of(gameObject()->engine()).AddFrameReader(); }
+
+void ScrollRect::OnDisable() {
+    if (auto* ui = gameObject()->engine().GetModule<UiModule>()) ui->RemoveFrameReader();
+}
 
 void ScrollRect::LateUpdate() {
     RectTransform* c = content.get();

@@ -35,6 +35,8 @@ public:
     void EndDrag(Vec2 screen) override;
 
     void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     // How far the content lies outside the viewport on each axis (0 inside), canvas units.

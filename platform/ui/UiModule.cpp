@@ -74,7 +74,21 @@ void UiModule::AddCanvas(Canvas* canvas) {
 
 void UiModule::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
 
+UiModule::~UiModule() {
+    if (owed_) --RectTransform::owedLayouts_;
+}
+
+void UiModule::OweLayout() {
+    if (owed_) return;
+    owed_ = true;
+    ++RectTransform::owedLayouts_;
+}
+
 void UiModule::Layout() {
+    if (owed_) {
+        owed_ = false;
+        --RectTransform::owedLayouts_;
+    }
     drawn_.clear();
     std::vector<Canvas*> canvases;
     for (Canvas* c : canvases_) {
@@ -161,7 +175,8 @@ void UiModule::LayoutTree(GameObject& o, const LayoutScope& scope) {
         LayoutTree(*child->gameObject(), inner);
 }
 
-Graphic* UiModule::Raycast(Vec2 screen) const {
+Graphic* UiModule::Raycast(Vec2 screen) {
+    LayoutIfOwed();  // before walking the graphics: a read of a rectangle would lay out again under it
     for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) {
         Graphic* g = it->graphic.get();
         const RectTransform* r = it->rect.get();
@@ -226,11 +241,13 @@ void UiModule::HandlePointer() {
 }
 
 void UiModule::BeginFrame() {
-    Layout();
+    if (frameReaders_ > 0 || RenderModule::DrawsFrames(engine())) Layout();
+    else OweLayout();
     HandlePointer();
 }
 
 const UiDrawList& UiModule::BuildDrawList() {
+    LayoutIfOwed();  // not while walking the list: a read of a rectangle would lay out again under it
     list_.Clear();
     const Vec2 screen = engine().screenSize();
     list_.screenWidth = int(screen.x);

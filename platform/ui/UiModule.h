@@ -2,6 +2,9 @@
 // The UI's engine module. Every frame, first (after input): lays out the canvases for the current screen
 // size and routes the pointer to the widgets (press, click on release, drag); in its render step (before the
 // renderer's): lays out again and builds the frame's draw list. All of it runs on the CPU, headless too.
+// Headless, with no frame drawn, the frame's layout is owed rather than done: the first read of a result (a
+// hit test of the pointer, a rectangle's place) lays the canvases out, and a frame nobody reads from has none.
+// A scroll view reads its rectangles every frame: while one is on, the frame's start lays out as when drawn.
 //
 // Layout: canvases in sortingOrder then scene order; under each, objects depth-first in sibling order, which
 // is also the draw order (later draws on top). Inactive objects and disabled graphics take no part.
@@ -32,16 +35,33 @@ public:
     // The engine's UI module, added on first use if the program did not install one.
     static UiModule& Of(Engine& engine);
 
+    UiModule() = default;
+    UiModule(const UiModule&) = delete;
+    UiModule& operator=(const UiModule&) = delete;
+    ~UiModule() override;
+
     // Lays out every canvas for the current screen now.
     void Layout();
+    // Lays out now if this frame's layout is owed (headless, not read yet).
+    void LayoutIfOwed() {
+        if (owed_) Layout();
+    }
     // The topmost graphic that the pointer would hit at a screen point (laid out as of the last layout).
-    Graphic* Raycast(Vec2 screen) const;
+    Graphic* Raycast(Vec2 screen);
     // Whether a screen point is over any raycast-target graphic.
-    bool IsPointerOverUi(Vec2 screen) const { return Raycast(screen) != nullptr; }
+    bool IsPointerOverUi(Vec2 screen) { return Raycast(screen) != nullptr; }
     // Builds the frame's draw list now (the render step does this each frame).
     const UiDrawList& BuildDrawList();
     const UiDrawList& drawList() const { return list_; }
-    int widgetCount() const { return int(drawn_.size()); }  // graphics laid out in the last pass
+    // Graphics laid out in the last pass.
+    int widgetCount() {
+        LayoutIfOwed();
+        return int(drawn_.size());
+    }
+
+    // Scroll views on, which read their rectangles every frame.
+    void AddFrameReader() { ++frameReaders_; }
+    void RemoveFrameReader() { --frameReaders_; }
 
     // Canvases announce themselves while enabled.
     void AddCanvas(Canvas* canvas);
@@ -60,6 +80,7 @@ private:
     };
     // Headless, the renderer's steps for a picture taken on request: the layout, then the draw list.
     static constexpr int kLayoutPictureStep = 0, kDrawListPictureStep = 1000;
+    void OweLayout();
     void KeepPictureSteps(RenderModule& renderer);
     void LayoutTree(GameObject& o, const LayoutScope& scope);
     void HandlePointer();
@@ -79,6 +100,8 @@ private:
     Vec2 pressPosition_{0, 0};
     Vec2 lastPosition_{0, 0};
     bool pictureSteps_ = false;  // the renderer holds this module's steps for a picture
+    bool owed_ = false;          // headless: this frame's layout not done yet
+    int frameReaders_ = 0;
 };
 
 }  // namespace sky

@@ -1,11 +1,27 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Register.h"
 #include "platform/render/RenderModule.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/ScrollRect.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace sky {
+
+// Widens its rectangle by 100 in every Update, and notes in its late step how wide the layout says it is:
+// a component that reads the layout every frame, after a change made in the frame.
+class WidenAndRead final : public Component {
+    SKY_TYPE(WidenAndRead)
+public:
+    float seen = 0;
+    void Update() override { GetComponent<RectTransform>()->sizeDelta.x += 100; }
+    void LateUpdate() override { seen = GetComponent<RectTransform>()->rect().width; }
+};
+
+SKY_REGISTER(WidenAndRead) {}
+
 namespace {
 
 void ExpectRect(const UiRect& r, float x, float y, float w, float h) {
@@ -173,6 +189,45 @@ TEST(LayoutTest, DrawOrderFollowsTheHierarchyAndCanvasesTheirSortingOrder) {
     back->GetComponent<Image>()->SetEnabled(false);
     f.Frame();
     EXPECT_EQ(f.ui->drawList().vertices.size(), 4u);
+}
+
+// Headless (a renderer that draws no frames) a frame's layout is done by the first read of a result, not at the
+// frame's start: a frame nobody reads from lays nothing out. A scroll view on, which reads its rectangles each
+// frame, has the frame's start lay out as when frames are drawn.
+TEST(LayoutTest, HeadlessTheUiIsLaidOutWhenSomethingReadsIt) {
+    struct Case {
+        const char* name;
+        bool drawn, scrollView;
+        float seen;  // the width read in the late step of a frame that widened it from 100 to 200
+    };
+    for (const Case& c : {Case{"drawn", true, false, 100}, Case{"headless", false, false, 200},
+                          Case{"headless, a scroll view on", false, true, 100}}) {
+        SCOPED_TRACE(c.name);
+        UiFixture f;
+        RenderModule::Of(f.engine).drawsFrames = c.drawn;
+        auto* rt = f.Rect("Bar", {0, 0}, {0, 0}, {100, 50});
+        if (c.scrollView) f.Rect("List", {0, 0}, {1, 1}, {0, 0})->gameObject()->AddComponent<ScrollRect>();
+        auto* reader = rt->gameObject()->AddComponent<WidenAndRead>();
+        f.Frame();
+        EXPECT_NEAR(reader->seen, c.seen, 0.01);
+    }
+    // Read between frames, headless: the rectangle as it is now, and a tap finds a button made since the
+    // last layout where it is.
+    UiFixture f;
+    RenderModule::Of(f.engine).drawsFrames = false;
+    auto* rt = f.Rect("Bar", {0, 0}, {0, 0}, {100, 50}, {300, 300});
+    f.Frame();
+    rt->sizeDelta = {400, 50};
+    f.Frame();
+    EXPECT_NEAR(rt->rect().width, 400, 0.01);
+    ExpectRect(rt->screenRect(), 100, 275, 400, 50);
+    auto* button = f.Rect("Play", {0, 0}, {0, 0}, {200, 100}, {700, 900});
+    button->gameObject()->AddComponent<Image>();
+    int clicks = 0;
+    button->gameObject()->AddComponent<Button>()->AddListener([&] { ++clicks; });
+    f.Frame();
+    f.Tap({700, 900});
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
