@@ -1,8 +1,11 @@
 #include "platform/render/Primitives.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 
 namespace sky {
@@ -73,6 +76,97 @@ std::shared_ptr<Mesh> Primitives::Sphere(float radius, int segments, int rings) 
     return m;
 }
 
+std::shared_ptr<Mesh> Primitives::Geosphere(float radius, int frequency) {
+    if (frequency < 1) throw std::invalid_argument("a geodesic sphere needs a frequency of at least 1");
+    // The icosahedron, turned so that one corner is the top pole.
+    const float t = (1 + std::sqrt(5.0f)) / 2;
+    Vec3 corners[12] = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                        {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    const Quat toPole = glm::rotation(glm::normalize(corners[1]), kUp);
+    for (Vec3& c : corners)
+        c = toPole * glm::normalize(c);
+    static constexpr uint32_t kFaces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                               {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                               {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                               {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    auto m = std::make_shared<Mesh>();
+    // Points on the faces' shared edges are made once: keyed by their barycentric position over the corners.
+    std::map<std::array<uint32_t, 6>, uint32_t> made;
+    const uint32_t n = uint32_t(frequency);
+    constexpr uint32_t kNoCorner = 12;
+    auto point = [&](const uint32_t(&face)[3], uint32_t i, uint32_t j) {
+        const uint32_t weights[3] = {i, j, n - i - j};
+        std::array<uint32_t, 6> key{};  // (corner, weight) pairs of the non-zero weights, by corner
+        std::array<std::pair<uint32_t, uint32_t>, 3> parts{};
+        for (int k = 0; k < 3; ++k)
+            parts[size_t(k)] = {weights[k] ? face[k] : kNoCorner, weights[k]};
+        std::sort(parts.begin(), parts.end());
+        for (size_t k = 0; k < 3; ++k)
+            key[2 * k] = parts[k].first, key[2 * k + 1] = parts[k].second;
+        const auto [it, added] = made.try_emplace(key, uint32_t(m->positions.size()));
+        if (added) {
+            const Vec3 p = glm::normalize(float(i) * corners[face[0]] + float(j) * corners[face[1]] +
+                                          float(n - i - j) * corners[face[2]]);
+            m->positions.push_back(p * radius);
+            m->normals.push_back(p);
+            // As the latitude-longitude sphere maps them: u round from +z toward +x, v up from the bottom pole.
+            const float u = std::atan2(p.x, p.z) / (2 * kPi);
+            m->uvs.push_back({u < 0 ? u + 1 : u, 1 - std::acos(std::clamp(p.y, -1.0f, 1.0f)) / kPi});
+        }
+        return it->second;
+    };
+    auto triangle = [&m](uint32_t a, uint32_t b, uint32_t c) {
+        const Vec3 &pa = m->positions[a], &pb = m->positions[b], &pc = m->positions[c];
+        if (glm::dot(glm::cross(pb - pa, pc - pa), pa + pb + pc) < 0) std::swap(b, c);  // front faces outward
+        m->indices.insert(m->indices.end(), {a, b, c});
+    };
+    for (const auto& face : kFaces)
+        for (uint32_t i = 0; i < n; ++i)
+            for (uint32_t j = 0; i + j < n; ++j) {
+                triangle(point(face, i, j), point(face, i + 1, j), point(face, i, j + 1));
+                if (i + j + 1 < n) triangle(point(face, i + 1, j), point(face, i + 1, j + 1), point(face, i, j + 1));
+            }
+    // A triangle across the seam where u wraps from 1 to 0 takes copies of its low-u corners at u + 1, so a
+    // texture runs on across it instead of back through the whole picture.
+    const size_t shared = m->positions.size();
+    std::map<uint32_t, uint32_t> beyondSeam;
+    for (size_t k = 0; k < m->indices.size(); k += 3) {
+        float lo = 1, hi = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const float u = m->uvs[m->indices[k + c]].x;
+            lo = std::min(lo, u), hi = std::max(hi, u);
+        }
+        if (hi - lo <= 0.5f) continue;
+        for (size_t c = 0; c < 3; ++c) {
+            const uint32_t v = m->indices[k + c];
+            if (v >= shared || m->uvs[v].x >= 0.5f) continue;
+            const auto [it, added] = beyondSeam.try_emplace(v, uint32_t(m->positions.size()));
+            if (added) {
+                m->positions.push_back(m->positions[v]);
+                m->normals.push_back(m->normals[v]);
+                m->uvs.push_back({m->uvs[v].x + 1, m->uvs[v].y});
+            }
+            m->indices[k + c] = it->second;
+        }
+    }
+    Finish(*m);
+    return m;
+}
+
+float Primitives::RoundnessError(const Mesh& m) {
+    float error = 0, radius = 0;
+    for (const Vec3& p : m.positions)
+        radius = std::max(radius, glm::length(p));
+    for (size_t k = 0; k + 2 < m.indices.size(); k += 3) {
+        const Vec3 &a = m.positions[m.indices[k]], &b = m.positions[m.indices[k + 1]],
+                   &c = m.positions[m.indices[k + 2]];
+        const Vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-12f) continue;
+        error = std::max(error, radius - std::abs(glm::dot(glm::normalize(n), a)));
+    }
+    return radius > 0 ? error / radius : 0;
+}
+
 namespace {
 
 // A round outline of n segments falls short of the circle by (1 - cos(pi / n)) of its radius: 0.7 px on a
@@ -95,8 +189,18 @@ std::shared_ptr<Mesh> WithCoarser(const std::function<std::shared_ptr<Mesh>(int)
 }  // namespace
 
 std::shared_ptr<Mesh> Primitives::SphereWithCoarser() {
-    // Rings two thirds of the segments: 720, 288, 168 and 64 triangles.
-    return WithCoarser([](int segments) { return Sphere(0.5f, segments, segments * 2 / 3); });
+    // Geodesic spheres spread their triangles evenly, where a latitude-longitude sphere crowds them at the
+    // poles: for the same roundness they need about a third fewer. Each coarser one takes over below the
+    // span on screen at which its surface, seen from any side, stays within a pixel of the true sphere's.
+    constexpr int kFrequencies[] = {5, 4, 3, 2, 1};  // 500, 320, 180, 80 and 20 triangles
+    auto full = Geosphere(0.5f, kFrequencies[0]);
+    Mesh* m = full.get();
+    for (size_t i = 1; i < std::size(kFrequencies); ++i) {
+        m->coarser = Geosphere(0.5f, kFrequencies[i]);
+        m->coarserBelowPixels = 2 / RoundnessError(*m->coarser);
+        m = m->coarser.get();
+    }
+    return full;
 }
 
 std::shared_ptr<Mesh> Primitives::CylinderWithCoarser() {

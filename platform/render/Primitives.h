@@ -19,9 +19,15 @@ class Primitives {
 public:
     static std::shared_ptr<Mesh> Box(const Vec3& size = {1, 1, 1});
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
-    // The default sphere with coarser stand-ins for small spans on screen (Mesh::coarser), each within a pixel
-    // of the round outline where it is drawn.
+    // A subdivided icosahedron: each of its 20 faces split into frequency^2 triangles, every corner on the
+    // sphere (one at the top pole); uvs as Sphere's, the corners on the seam doubled.
+    static std::shared_ptr<Mesh> Geosphere(float radius = 0.5f, int frequency = 5);
+    // The default sphere (a geodesic one) with coarser stand-ins for small spans on screen (Mesh::coarser),
+    // each within a pixel of the round surface where it is drawn.
     static std::shared_ptr<Mesh> SphereWithCoarser();
+    // How far a sphere mesh centred on the origin falls inside its round surface at worst: the least distance
+    // of its triangles' planes from the centre, short of the radius, as a fraction of the radius.
+    static float RoundnessError(const Mesh& sphere);
     // Upright, centred on the origin, capped at both ends.
     static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 24);
     static std::shared_ptr<Mesh> CylinderWithCoarser();  // as SphereWithCoarser

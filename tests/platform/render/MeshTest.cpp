@@ -1,7 +1,12 @@
 // Procedural meshes and model files: faces point outward, bounds hold the vertices, parts are placed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <string>
 
 #include "platform/core/Asset.h"
 #include "platform/core/DataError.h"
@@ -37,6 +42,49 @@ TEST(MeshTest, PrimitivesFaceOutwardWithTightBounds) {
     const auto box = Primitives::Box({2, 4, 6});
     EXPECT_EQ(box->bounds().extents, Vec3(1, 2, 3));
     EXPECT_EQ(box->triangleCount(), 12);
+}
+
+// A geodesic sphere is a closed surface on the sphere: faces outward, every edge (by position: the seam's
+// corners are doubled) between exactly two triangles, rounder with each frequency, and its uvs run on across
+// the seam; the default sphere's stand-ins each take over where they stay within a pixel.
+TEST(MeshTest, GeodesicSpheresAreClosedRoundAndTextureAcrossTheSeam) {
+    float lastError = 1;
+    for (int frequency : {1, 2, 3, 5}) {
+        const auto m = Primitives::Geosphere(2, frequency);
+        const std::string what = "frequency " + std::to_string(frequency);
+        ExpectOutward(*m, {0, 0, 0}, what.c_str());
+        EXPECT_EQ(m->triangleCount(), 20 * frequency * frequency) << what;
+        auto key = [](const Vec3& p) {
+            return std::array<long, 3>{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+        };
+        std::map<std::pair<std::array<long, 3>, std::array<long, 3>>, int> edges;
+        for (size_t i = 0; i < m->indices.size(); i += 3)
+            for (size_t k = 0; k < 3; ++k) {
+                auto a = key(m->positions[m->indices[i + k]]), b = key(m->positions[m->indices[i + (k + 1) % 3]]);
+                ++edges[std::minmax(a, b)];
+            }
+        for (const auto& [edge, count] : edges)
+            ASSERT_EQ(count, 2) << what;
+        for (size_t i = 0; i < m->positions.size(); ++i) {
+            ASSERT_NEAR(glm::length(m->positions[i]), 2, 1e-5f) << what;
+            ASSERT_NEAR(glm::dot(m->normals[i], m->positions[i]), 2, 1e-5f) << what;
+        }
+        for (size_t i = 0; i < m->indices.size(); i += 3) {
+            const float u0 = m->uvs[m->indices[i]].x, u1 = m->uvs[m->indices[i + 1]].x,
+                        u2 = m->uvs[m->indices[i + 2]].x;
+            ASSERT_LE(std::max({u0, u1, u2}) - std::min({u0, u1, u2}), 0.5f) << what << " triangle " << i / 3;
+        }
+        const float error = Primitives::RoundnessError(*m);
+        EXPECT_LT(error, lastError) << what;
+        lastError = error;
+    }
+    // The icosahedron's faces lie 0.795 of the way out; 500 triangles come within 1.2% of the surface.
+    EXPECT_NEAR(Primitives::RoundnessError(*Primitives::Geosphere(1, 1)), 1 - 0.7947f, 1e-3f);
+    EXPECT_LT(Primitives::RoundnessError(*Primitives::Geosphere(1, 5)), 0.012f);
+    const auto sphere = Primitives::SphereWithCoarser();
+    for (const Mesh* m = sphere.get(); m->coarser; m = m->coarser.get())
+        EXPECT_NEAR(Primitives::RoundnessError(*m->coarser) * m->coarserBelowPixels / 2, 1, 1e-4f);
+    EXPECT_THROW(Primitives::Geosphere(1, 0), std::invalid_argument);
 }
 
 TEST(MeshTest, ExtrudedRoadFacesUpAndFollowsItsPath) {

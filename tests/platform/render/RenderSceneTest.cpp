@@ -182,12 +182,13 @@ TEST_F(RenderSceneTest, SpheresSmallOnScreenDrawTheirCoarserStandIns) {
         float z, scale;
         int triangles;
     } cases[] = {
-        {5, 2, 720},     // near: the full sphere
-        {150, 40, 720},  // far and large: likewise
-        {150, 12, 288},  // far and smaller: 16 segments,
-        {150, 6, 168},   // 12,
-        {150, 1, 64},    // then 8
-        {-9.5f, 1, 720}  // around the eye: large whatever its size
+        {5, 2, 500},     // near: the full sphere
+        {150, 40, 500},  // far and large (about 240 px): likewise
+        {150, 18, 320},  // far and smaller (about 100 px): one step coarser,
+        {150, 10, 180},  // about 54 px,
+        {150, 4, 80},    // about 21 px,
+        {150, 1, 20},    // then 5 px: the bare icosahedron
+        {-9.5f, 1, 500}  // around the eye: large whatever its size
     };
     std::vector<GameObject*> spheres;
     for (const auto& c : cases) {
