@@ -535,11 +535,13 @@ def last_light():
 
 # Levels per cycle, and the authored cycles (level numbers in play order): each grows harder to its end.
 CYCLE_LENGTH = 5
-# The AI field's pace through a cycle (its top and corner speeds, times the drivers' own; brake zones' caps
-# stay): a cycle's first level the easiest, its last the hardest, each later authored cycle a little quicker.
-AI_PACE_START = 0.86
-AI_PACE_STEP = 0.03
-AI_PACE_PER_CYCLE = 0.02
+# The AI field's pace on each authored level (its top, corner and brake-zone speeds, times the drivers' own),
+# measured rather than worked out from a level's place: the course sets most of how far the field trails the
+# player (its corners, brake zones and run to the line), so each level has the pace that puts its cycle's first
+# level clearly easiest and its last the hardest. tools/difficulty_curve.py measures the curve; calibrate with it.
+AI_PACE = {1: 0.6, 2: 0.6, 3: 0.6, 4: 1.05, 5: 1.4,
+           6: 0.6, 7: 0.6, 8: 0.9, 9: 0.9, 10: 1.4,
+           11: 0.6, 12: 0.6, 13: 0.8, 14: 0.75, 15: 1.3}
 CYCLES = [("First Flight", [1, 2, 3, 4, 5]), ("Cloud Hopper", [6, 7, 8, 9, 10]), ("Night Wind", [11, 12, 13, 14, 15])]
 
 COURSES = [first_flight, cloud_steps, sky_hook, narrow_ridge, big_loop, tailwind, switchbacks, needle,
@@ -693,20 +695,9 @@ def write_page(courses, out):
         f.write("\n".join(rows) + "\n")
 
 
-def place_in_cycle(level):
-    """The 0-based place of a level in its authored cycle and the cycle's index (None for a level in none)."""
-    for c, (_, numbers) in enumerate(CYCLES):
-        if level in numbers:
-            return numbers.index(level), c
-    return None
-
-
 def ai_pace(level):
-    """The AI field's pace on a level: it grows through each authored cycle and a little from cycle to cycle."""
-    place = place_in_cycle(level)
-    if place is None:
-        return 1.0
-    return round(AI_PACE_START + AI_PACE_STEP * place[0] + AI_PACE_PER_CYCLE * place[1], 3)
+    """The AI field's pace on a level: the calibrated one of an authored level, the drivers' own elsewhere."""
+    return AI_PACE.get(level, 1.0)
 
 
 def write_scene(courses):

@@ -38,6 +38,7 @@ SKY_REGISTER(Vexa_AIController) {
     t.Field("reverseTime", &Vexa_AIController::reverseTime);
     t.Field("stopAtLastWaypoint", &Vexa_AIController::stopAtLastWaypoint);
     t.Field("thinkSteps", &Vexa_AIController::thinkSteps);
+    t.Field("followTrackPace", &Vexa_AIController::followTrackPace);
     t.Field("currentWaypointIndex", &Vexa_AIController::currentWaypointIndex);
     t.Field("finished", &Vexa_AIController::finished);
 }
@@ -199,6 +200,12 @@ Vec3 Vexa_AIController::AimPoint(float distance) {
     return from;
 }
 
+float Vexa_AIController::Pace() {
+    // The track's pace makes a level's field quicker or slower than the drivers' own tuning.
+    WaypointContainer* track = Track();
+    return track && followTrackPace ? std::clamp(track->aiPace, 0.3f, 1.5f) : 1.0f;
+}
+
 float Vexa_AIController::CornerSpeedAhead(float speedKmh) {
     // The sharpest turn of the waypoint line within the look-ahead sets the speed; the faster the car, the
     // further ahead it looks.
@@ -216,8 +223,7 @@ float Vexa_AIController::CornerSpeedAhead(float speedKmh) {
         travelled += FlatLength(p - prev);
         prev = p;
     }
-    // The track's pace makes a level's field quicker or slower than the drivers' own tuning.
-    const float pace = std::clamp(track->aiPace, 0.3f, 1.5f);
+    const float pace = Pace();
     const float top = (maximumSpeed > 0 ? maximumSpeed : (car ? car->settings.maxSpeed : 150)) * pace;
     const float corner = cornerSpeed * pace;
     if (worst < 5) return top;
@@ -366,7 +372,9 @@ void Vexa_AIController::Decide(float stepDt) {
     steer = std::clamp(steer + AvoidCars(throttleScale) + AvoidObstacles(speedKmh, throttleScale), -1.0f, 1.0f);
 
     float want = CornerSpeedAhead(speedKmh);
-    if (brakeZoneSpeed > 0) want = std::min(want, brakeZoneSpeed);
+    // A brake zone's cap is the speed its corner allows a driver of the drivers' own tuning: a quicker field
+    // takes the corner quicker too, or the zones would hold every level's field to the same corner speeds.
+    if (brakeZoneSpeed > 0) want = std::min(want, brakeZoneSpeed * Pace());
     // A target behind the car: slow right down while turning toward it.
     if (local.z < 0) want = std::min(want, 25.0f);
     float throttle = 0, brake = 0;

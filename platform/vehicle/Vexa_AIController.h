@@ -59,6 +59,7 @@ public:
     float overturnedTime = 2;          // seconds on its roof or side at a standstill before it is set upright
     bool stopAtLastWaypoint = true;    // brake to a stop after the last waypoint (else loop to the first)
     int32_t thinkSteps = 2;            // physics steps per driving decision (inputs are held in between)
+    bool followTrackPace = true;       // drive at the track's aiPace (a field's); false: at this tuning as it is
 
     // ---- live state ----
     int32_t currentWaypointIndex = 0;     // list index of the waypoint being driven to
@@ -78,6 +79,7 @@ private:
     Vec3 TargetPoint(int index);
     void AdvanceWaypoints();
     Vec3 AimPoint(float distance);
+    float Pace();  // the track's aiPace, within what the driver can make of it
     float CornerSpeedAhead(float speedKmh);
     float AvoidCars(float& throttleScale);
     float AvoidObstacles(float speedKmh, float& throttleScale);

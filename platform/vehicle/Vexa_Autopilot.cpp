@@ -10,6 +10,8 @@ namespace sky {
 Vexa_Inputs Vexa_Autopilot::ReadInputs(Vexa_CarController& car, float dt) {
     // Its creation step makes the driver the car's source: from the next step on the car asks it directly.
     auto* driver = car.gameObject()->AddComponent<Vexa_AIController>();
+    // The player's stand-in, not one of the field: a level's pace for its AI field does not slow it down.
+    driver->followTrackPace = false;
     added_.emplace_back(driver);
     return driver->ReadInputs(car, dt);
 }

@@ -133,7 +133,19 @@ TEST_F(TrackTest, PlayerCarRegistersAndTheChaseCameraFollowsWithSpeedDependentFo
     EXPECT_LE(cam->fieldOfView, chase->maximumFOV);
 }
 
-TEST_F(TrackTest, BrakeZoneCapsAnAiCarsSpeedWhileInside) {
+// A brake zone's cap (40 km/h) on the track's pace: a driver of the field drives the zone at the cap times the
+// pace, one told to keep its own tuning (the player's autopilot) at the cap as authored.
+struct BrakeZoneCase {
+    float pace;
+    bool followTrackPace;
+    float cap;  // km/h the car keeps to inside the zone
+};
+
+class BrakeZonePace : public TrackTest, public ::testing::WithParamInterface<BrakeZoneCase> {};
+
+TEST_P(BrakeZonePace, CapsAnAiCarsSpeedWhileInside) {
+    const BrakeZoneCase k = GetParam();
+    track.container->aiPace = k.pace;
     GameObject* zone = engine.CreateObject("SlowZone");
     zone->transform()->SetPosition(track.points[4]);
     auto* box = zone->AddComponent<BoxCollider>();
@@ -143,6 +155,7 @@ TEST_F(TrackTest, BrakeZoneCapsAnAiCarsSpeedWhileInside) {
     GameObject* car = track.SpawnCar("AI", track.StartPoint(10, 0), track.StartYaw(), true);
     auto* c = car->GetComponent<Vexa_CarController>();
     auto* ai = car->GetComponent<Vexa_AIController>();
+    ai->followTrackPace = k.followTrackPace;
     float capSeen = 0, leaving = -1, after = 0;
     for (int i = 0; i < 1200; ++i) {
         const bool wasInside = ai->brakeZoneSpeed > 0;
@@ -152,10 +165,18 @@ TEST_F(TrackTest, BrakeZoneCapsAnAiCarsSpeedWhileInside) {
         if (ai->currentWaypointIndex == 8) after = std::max(after, c->speed);
     }
     EXPECT_FLOAT_EQ(capSeen, 40);
-    EXPECT_GT(leaving, 20) << "it should still drive inside the zone";
-    EXPECT_LT(leaving, 40 + 5) << "the cap held inside the zone";
-    EXPECT_GT(after, 60) << "the cap is lifted once out";
+    EXPECT_GT(leaving, k.cap - 5) << "it drives the zone at its cap, not slower";
+    EXPECT_LT(leaving, k.cap + 5) << "the cap held inside the zone";
+    EXPECT_GT(after, 50) << "the cap is lifted once out";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, BrakeZonePace,
+                         ::testing::Values(BrakeZoneCase{1.0f, true, 40}, BrakeZoneCase{1.4f, true, 56},
+                                           BrakeZoneCase{0.7f, true, 28}, BrakeZoneCase{0.7f, false, 40}),
+                         [](const ::testing::TestParamInfo<BrakeZoneCase>& info) {
+                             return "Pace" + std::to_string(int(info.param.pace * 10)) +
+                                    (info.param.followTrackPace ? "" : "OwnTuning");
+                         });
 
 // The scenario car with its controller replaced by a class of the game's kind (same tuning fields).
 TemplateRef CarOfType(const char* type) {
