@@ -19,6 +19,7 @@
 #include "platform/physics/PhysicsPairs.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TriggerBoxAlgorithm.h"
+#include "platform/physics/TriggerCompoundAlgorithm.h"
 
 namespace sky {
 
@@ -95,6 +96,10 @@ PhysicsNative::PhysicsNative(PhysicsWorld& owner) {
     meshBox = std::make_unique<BoxMeshAlgorithm::CreateFunc>(true);
     dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE, boxMesh.get());
     dispatcher->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, meshBox.get());
+    compoundBox = std::make_unique<TriggerCompoundAlgorithm::CreateFunc>(false);
+    boxCompound = std::make_unique<TriggerCompoundAlgorithm::CreateFunc>(true);
+    dispatcher->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, compoundBox.get());
+    dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, boxCompound.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());

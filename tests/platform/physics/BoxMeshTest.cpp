@@ -61,7 +61,8 @@ struct HillyMesh {
 template <class Algorithm>
 btPersistentManifold Contacts(btCollisionDispatcher& dispatcher, const btCollisionObjectWrapper& box,
                               const btCollisionObjectWrapper& mesh, bool meshFirst) {
-    btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
+    btCollisionAlgorithmConstructionInfo ci;  // its (dispatcher, int) constructor leaves the manifold unset
+    ci.m_dispatcher1 = &dispatcher;
     const btCollisionObjectWrapper* a = meshFirst ? &mesh : &box;
     const btCollisionObjectWrapper* b = meshFirst ? &box : &mesh;
     Algorithm algorithm(ci, a, b, meshFirst);

@@ -1,0 +1,170 @@
+#include "platform/physics/TriggerCompoundAlgorithm.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/TriggerBoxAlgorithm.h"
+
+namespace sky {
+
+namespace {
+bool IsTrigger(const btCollisionObject* o) {
+    return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+const btCompoundShape* CompoundOf(const btCollisionObjectWrapper* w) {
+    return static_cast<const btCompoundShape*>(w->getCollisionShape());
+}
+}  // namespace
+
+bool TriggerCompoundAlgorithm::Takes(const btCollisionObjectWrapper* compound, const btCollisionObjectWrapper* box) {
+    if (!IsTrigger(compound->getCollisionObject()) && !IsTrigger(box->getCollisionObject())) return false;
+    const btCompoundShape* shape = CompoundOf(compound);
+    if (shape->getDynamicAabbTree()) return false;
+    for (int i = 0; i < shape->getNumChildShapes(); ++i)
+        if (shape->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    return true;
+}
+
+TriggerCompoundAlgorithm::TriggerCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                                   bool swapped, btCollisionAlgorithmCreateFunc& bullet)
+    : btActivatingCollisionAlgorithm(ci, a, b), bulletMaker_(bullet), swapped_(swapped) {
+    const btCollisionObjectWrapper* compound = swapped ? b : a;
+    revision_ = CompoundOf(compound)->getUpdateRevision();
+    MakeChildren(compound, swapped ? a : b);
+}
+
+TriggerCompoundAlgorithm::~TriggerCompoundAlgorithm() {
+    if (bullet_) {
+        bullet_->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(bullet_);
+    }
+    DropChildren();
+}
+
+// Bullet's compound algorithm makes one child algorithm per child up front, each with its manifold when the
+// pair may collide at all.
+void TriggerCompoundAlgorithm::MakeChildren(const btCollisionObjectWrapper* compound,
+                                            const btCollisionObjectWrapper* box) {
+    children_.resize(CompoundOf(compound)->getNumChildShapes());
+    const btCollisionObject* a = compound->getCollisionObject();
+    const btCollisionObject* b = box->getCollisionObject();
+    for (int i = 0; i < children_.size(); ++i) {
+        Child& c = children_[i];
+        c.present = true;
+        c.near = false;
+        c.manifold = m_dispatcher->needsCollision(a, b) ? m_dispatcher->getNewManifold(a, b) : nullptr;
+    }
+}
+
+void TriggerCompoundAlgorithm::DropChild(Child& c) {
+    if (c.manifold) m_dispatcher->releaseManifold(c.manifold);
+    c.manifold = nullptr;
+    c.present = false;
+}
+
+void TriggerCompoundAlgorithm::DropChildren() {
+    for (int i = 0; i < children_.size(); ++i)
+        DropChild(children_[i]);
+}
+
+void TriggerCompoundAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+    if (bullet_) {
+        bullet_->getAllContactManifolds(manifolds);
+        return;
+    }
+    for (int i = 0; i < children_.size(); ++i)
+        if (children_[i].manifold) manifolds.push_back(children_[i].manifold);
+}
+
+// Bullet's compound step without a tree, each child's work being the triggers' box test: children whose bounds
+// meet the trigger's are tested (their algorithm made first if it was dropped), then those whose bounds no longer
+// meet lose theirs. Bullet also refreshes the points of every child manifold first; each one is either emptied
+// and filled again or released here, so that is left out.
+void TriggerCompoundAlgorithm::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                                const btDispatcherInfo& info, btManifoldResult* result) {
+    if (bullet_) {
+        bullet_->processCollision(a, b, info, result);
+        return;
+    }
+    const btCollisionObjectWrapper* compound = swapped_ ? b : a;
+    const btCollisionObjectWrapper* box = swapped_ ? a : b;
+    const btCompoundShape* shape = CompoundOf(compound);
+    if (shape->getUpdateRevision() != revision_) {
+        // The compound was rebuilt: its children's algorithms are made again, by Bullet once it no longer suits.
+        DropChildren();
+        revision_ = shape->getUpdateRevision();
+        if (!Takes(compound, box)) {
+            btCollisionAlgorithmConstructionInfo ci;  // its (dispatcher, int) constructor leaves the manifold unset
+            ci.m_dispatcher1 = m_dispatcher;
+            bullet_ = bulletMaker_.CreateCollisionAlgorithm(ci, a, b);
+            bullet_->processCollision(a, b, info, result);
+            return;
+        }
+        MakeChildren(compound, box);
+    }
+    if (children_.size() == 0) return;
+
+    const btCollisionObject* body = compound->getCollisionObject();
+    const btCollisionObject* trigger = box->getCollisionObject();
+    const auto* boxShape = static_cast<const btBoxShape*>(box->getCollisionShape());
+    const btTransform& boxPose = box->getWorldTransform();
+    const btVector3 extend(result->m_closestPointDistanceThreshold, result->m_closestPointDistanceThreshold,
+                           result->m_closestPointDistanceThreshold);
+    btVector3 boxMin, boxMax;
+    boxShape->getAabb(boxPose, boxMin, boxMax);
+    for (int i = 0; i < children_.size(); ++i) {
+        Child& c = children_[i];
+        const auto* child = static_cast<const btBoxShape*>(shape->getChildShape(i));
+        const btTransform pose = compound->getWorldTransform() * shape->getChildTransform(i);
+        btVector3 childMin, childMax;
+        child->getAabb(pose, childMin, childMax);
+        childMin -= extend;
+        childMax += extend;
+        c.near = (!gCompoundChildShapePairCallback || gCompoundChildShapePairCallback(boxShape, child)) &&
+                 TestAabbAgainstAabb2(childMin, childMax, boxMin, boxMax);
+        if (!c.near) continue;
+        if (!c.present) {
+            c.present = true;
+            c.manifold =
+                m_dispatcher->needsCollision(body, trigger) ? m_dispatcher->getNewManifold(body, trigger) : nullptr;
+        }
+        if (!c.manifold) continue;
+        c.manifold->clearManifold();
+        if (!TriggerBoxAlgorithm::Overlap(child->getHalfExtentsWithMargin(), pose, boxShape->getHalfExtentsWithMargin(),
+                                          boxPose))
+            continue;
+        // As the triggers' box test leaves it: the trigger's centre, the child's up axis, no depth, the child named.
+        const btVector3& point = boxPose.getOrigin();
+        btManifoldPoint p(body->getWorldTransform().invXform(point), trigger->getWorldTransform().invXform(point),
+                          pose.getBasis().getColumn(1), 0);
+        p.m_positionWorldOnA = point;
+        p.m_positionWorldOnB = point;
+        p.m_partId0 = -1;
+        p.m_partId1 = -1;
+        p.m_index0 = i;
+        p.m_index1 = -1;
+        c.manifold->addManifoldPoint(p);
+    }
+    for (int i = 0; i < children_.size(); ++i)
+        if (children_[i].present && !children_[i].near) DropChild(children_[i]);
+}
+
+TriggerCompoundAlgorithm::CreateFunc::CreateFunc(bool swapped) {
+    m_swapped = swapped;
+    if (swapped) bullet = std::make_unique<btCompoundCollisionAlgorithm::SwappedCreateFunc>();
+    else bullet = std::make_unique<btCompoundCollisionAlgorithm::CreateFunc>();
+}
+
+TriggerCompoundAlgorithm::CreateFunc::~CreateFunc() = default;
+
+btCollisionAlgorithm* TriggerCompoundAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    if (!Takes(m_swapped ? b : a, m_swapped ? a : b)) return bullet->CreateCollisionAlgorithm(ci, a, b);
+    // The dispatcher's pool holds elements of Bullet's own algorithms' size.
+    static_assert(sizeof(TriggerCompoundAlgorithm) <= sizeof(btCompoundCollisionAlgorithm));
+    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerCompoundAlgorithm));
+    return new (memory) TriggerCompoundAlgorithm(ci, a, b, m_swapped, *bullet);
+}
+
+}  // namespace sky
