@@ -20,6 +20,7 @@ bool Component::CompareTag(std::string_view t) const { return owner_->tag == t; 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (owner_) owner_->engine().NoteSwitch();
     Engine::Current().EnabledChanged(this);
 }
 

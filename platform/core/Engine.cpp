@@ -144,24 +144,46 @@ void Engine::Dispatch(void (Component::*step)()) {
             stepLists_[s].clear();
             for (Component* c : dispatch_)
                 if (!(c->idleSteps_ & (Component::kIdleUpdate << s))) stepLists_[s].push_back(c);
+            liveValid_[s] = false;
         }
         stepListsStale_ = false;
     }
     std::vector<Component*>& list = stepLists_[k];
     const size_t n = list.size();
+    std::vector<uint32_t>& live = liveSteps_[k];
+    if (!liveValid_[k] || liveSeen_[k] != switches_) {
+        live.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (list[i]->enabled_ && list[i]->owner_->activeInHierarchy_) live.push_back(uint32_t(i));
+        liveSeen_[k] = switches_;
+        liveValid_[k] = true;
+    }
     bool idleFound = false;
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    auto visit = [&](Component* c) {
+        if (!c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) return;
         Guarded(c, [&] { (c->*step)(); });
         idleFound = idleFound || (c->idleSteps_ & idle);
+    };
+    // The components off when the places were taken are still off, and skipped, until a step switches
+    // something: from there on the whole list is walked, as it stands.
+    const uint64_t switchesBefore = switches_;
+    size_t rest = n;
+    for (const uint32_t i : live) {
+        visit(list[i]);
+        if (switches_ != switchesBefore) {
+            rest = size_t(i) + 1;
+            break;
+        }
     }
+    for (size_t i = rest; i < n; ++i)
+        visit(list[i]);
     if (!idleFound || stepListsStale_) return;
     std::erase_if(list, [this, idle](const Component* c) {
         if (!(c->idleSteps_ & idle)) return false;
         idleByClass_[typeid(*c)] |= idle;
         return true;
     });
+    liveValid_[k] = false;
 }
 
 void Engine::SetApplicationPaused(bool paused) {

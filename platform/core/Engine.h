@@ -126,6 +126,8 @@ public:
     void ComponentAdded(Component* c);
     void ActivationChanged(const std::vector<GameObject*>& changed, bool nowActive);
     void EnabledChanged(Component* c);
+    // An object's activeInHierarchy or a component's enabled flag has just changed.
+    void NoteSwitch() { ++switches_; }
     void RemoveRoot(GameObject* o);
     void AddRoot(GameObject* o, Scene* scene);
 
@@ -177,6 +179,13 @@ private:
     // empty, so a pass walks only the components that have one; remade when dispatch_ changes.
     std::vector<Component*> stepLists_[3];
     bool stepListsStale_ = true;
+    // Per step, the places in its list of the components that were on (enabled, on an active object) when
+    // switchesSeen_ was switches_: a pass walks only those until something is switched on or off in it, then
+    // the rest of the whole list. Most components of a loaded game sit on inactive objects (the other levels).
+    std::vector<uint32_t> liveSteps_[3];
+    uint64_t liveSeen_[3] = {};
+    bool liveValid_[3] = {};
+    uint64_t switches_ = 0;
     // The steps each class of component was seen to leave empty (kIdle* bits): the same for every one of its
     // components, so the many that never ran (on inactive objects) leave the lists too.
     std::unordered_map<std::type_index, uint8_t> idleByClass_;

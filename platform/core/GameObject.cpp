@@ -29,6 +29,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive, std::vector<GameObj
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;  // children depend only on this flag, so they are unchanged too
     activeInHierarchy_ = now;
+    engine_->NoteSwitch();
     changed.push_back(this);
     for (Transform* c : transform_->children())
         c->gameObject()->RefreshActiveInHierarchy(now, changed);

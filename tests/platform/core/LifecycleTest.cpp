@@ -1,10 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
+#include "platform/core/Register.h"
 #include "tests/platform/core/Probe.h"
 
 namespace sky::test {
+
+// In its next frame update, switches the given objects on and the given components off.
+class Switcher final : public Component {
+    SKY_TYPE(Switcher)
+public:
+    std::vector<GameObject*> turnOn;
+    std::vector<Component*> turnOff;
+    void Update() override {
+        for (GameObject* o : turnOn)
+            o->SetActive(true);
+        for (Component* c : turnOff)
+            c->SetEnabled(false);
+        turnOn.clear();
+        turnOff.clear();
+    }
+};
+
+SKY_REGISTER(Switcher) {}
+
 namespace {
 
 class LifecycleTest : public ::testing::Test {
@@ -91,6 +114,33 @@ TEST_F(LifecycleTest, StepsAClassHasReachItsComponentsThatWakeLateOrCome) {
     EXPECT_EQ(late->lates, 4);
     EXPECT_EQ(added->lates, 4);
     EXPECT_EQ(base->lates, 12);
+}
+
+// A step that switches components on or off in the middle of a pass: those after it in the order get this
+// pass's step as they now are, those before it wait for the next pass. (A pass walks only the components on
+// at its start until something is switched, so this is the case that walk must not get wrong.)
+TEST_F(LifecycleTest, ComponentsSwitchedDuringAPassGetItsStepAsTheOrderSays) {
+    auto* before = engine.CreateObject("Before")->AddComponent<UpdatingStepProbe>();
+    auto* flip = engine.CreateObject("Flip")->AddComponent<Switcher>();
+    auto* after = engine.CreateObject("After")->AddComponent<UpdatingStepProbe>();
+    auto* victim = engine.CreateObject("Victim")->AddComponent<UpdatingStepProbe>();
+    auto* filler = engine.CreateObject("Filler")->AddComponent<UpdatingStepProbe>();
+    engine.RunFrames(1, 1.0 / 60);  // all started
+    before->gameObject()->SetActive(false);
+    after->gameObject()->SetActive(false);
+    engine.RunFrames(2, 1.0 / 60);  // the passes' walks taken with those two off
+    flip->turnOn = {before->gameObject(), after->gameObject()};
+    flip->turnOff = {victim};
+    engine.RunFrames(1, 1.0 / 60);
+    EXPECT_EQ(before->updates, 1) << "switched on after its turn: from the next pass";
+    EXPECT_EQ(after->updates, 2) << "switched on before its turn: this pass already";
+    EXPECT_EQ(after->lates, 2);
+    EXPECT_EQ(victim->updates, 3) << "switched off before its turn";
+    EXPECT_EQ(filler->updates, 4);
+    engine.RunFrames(1, 1.0 / 60);
+    EXPECT_EQ(before->updates, 2);
+    EXPECT_EQ(after->updates, 3);
+    EXPECT_EQ(victim->updates, 3);
 }
 
 TEST_F(LifecycleTest, DisabledComponentAwakesButStartsWhenEnabled) {
