@@ -23,6 +23,9 @@ struct DrawItem {
     Bounds bounds;         // world box
     int32_t layerBit = 1;  // 1 << the object's layer
     bool castShadows = true;
+    // Both faces go into the shadow map (a two-sided caster or material); otherwise those facing the sun alone,
+    // as the camera sees the front faces alone: a closed mesh casts the same shadow from half its triangles.
+    bool twoSidedShadows = false;
     bool receiveShadows = true;
     bool shadowsOnly = false;  // casts a shadow but is not drawn
 };

@@ -199,6 +199,7 @@ void RenderModule::CollectItems() {
         d.layerBit = LayerBit(r->gameObject());
         d.castShadows = r->shadowCastingMode != ShadowCastingMode::Off;
         d.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
+        d.twoSidedShadows = r->shadowCastingMode == ShadowCastingMode::TwoSided || mat->doubleSided;
         d.receiveShadows = r->receiveShadows;
     }
 }

@@ -63,7 +63,7 @@ private:
         uint32_t first;  // its first record in the instance buffer
         uint32_t count;  // instances
     };
-    enum class RunKey { Mesh, MeshAndLayer, MeshMaterialAndFlags };
+    enum class RunKey { MeshAndShadowSides, MeshAndLayer, MeshMaterialAndFlags };
     void PrepareInstances(const FrameData& f);
     void BuildRuns(const FrameData& f, const std::vector<uint32_t>& list, RunKey key, std::vector<Run>& out);
     void DrawRun(const FrameData& f, const Run& run);

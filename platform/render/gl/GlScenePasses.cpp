@@ -52,12 +52,15 @@ void GlRenderBackend::PrepareInstances(const FrameData& f) {
     instances_.clear();
     // Shadow casters and blob receivers need not keep their order: group them by mesh.
     scratch_.assign(f.shadow.casters.begin(), f.shadow.casters.end());
+    std::sort(scratch_.begin(), scratch_.end(), [&f](uint32_t a, uint32_t b) {
+        return std::make_pair(f.items[a].mesh->id(), f.items[a].twoSidedShadows) <
+               std::make_pair(f.items[b].mesh->id(), f.items[b].twoSidedShadows);
+    });
+    BuildRuns(f, scratch_, RunKey::MeshAndShadowSides, shadowRuns_);
     auto byMesh = [&f](uint32_t a, uint32_t b) {
         return std::make_pair(f.items[a].mesh->id(), f.items[a].layerBit) <
                std::make_pair(f.items[b].mesh->id(), f.items[b].layerBit);
     };
-    std::sort(scratch_.begin(), scratch_.end(), byMesh);
-    BuildRuns(f, scratch_, RunKey::Mesh, shadowRuns_);
     if (opaqueRuns_.size() < f.cameraCount) {
         opaqueRuns_.resize(f.cameraCount);
         transparentRuns_.resize(f.cameraCount);
@@ -89,7 +92,8 @@ void GlRenderBackend::BuildRuns(const FrameData& f, const std::vector<uint32_t>&
         if (!out.empty()) {
             const DrawItem& r = f.items[out.back().item];
             joins = r.mesh == d.mesh;
-            if (key != RunKey::Mesh) joins = joins && r.layerBit == d.layerBit;
+            if (key == RunKey::MeshAndShadowSides) joins = joins && r.twoSidedShadows == d.twoSidedShadows;
+            else joins = joins && r.layerBit == d.layerBit;
             if (key == RunKey::MeshMaterialAndFlags)
                 joins = joins && r.material == d.material && r.receiveShadows == d.receiveShadows;
         }
@@ -132,16 +136,16 @@ void GlRenderBackend::ShadowPass(const FrameData& f) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Both faces: thin and open meshes (planes, road strips) still cast; the offset keeps surfaces from
-    // shadowing themselves.
-    SetCull(false);
+    // The offset keeps surfaces from shadowing themselves.
     SetBlend(BlendMode::Opaque);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadow_.id());
     MatUniform(u_->shadow.lightViewProjection, f.shadow.lightViewProjection);
-    for (const Run& run : shadowRuns_)
+    for (const Run& run : shadowRuns_) {
+        SetCull(!f.items[run.item].twoSidedShadows);
         DrawRun(f, run);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 1 ? msaaFbo_ : resolveFbo_);

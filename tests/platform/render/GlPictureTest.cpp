@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <unistd.h>
 
@@ -115,6 +116,38 @@ TEST_F(GlPictureTest, SunShadowMovesWithItsCasterAndLeavesNothingBehind) {
     p = Draw();
     EXPECT_LT(LumaAt(p, first), 0.6f * LumaAt(p, lit));
     EXPECT_NEAR(LumaAt(p, moved), LumaAt(p, lit), 0.03f);
+}
+
+// A one-sided surface casts from the side it shows, as the camera draws it: a roof facing the sun shades the
+// floor, one facing away does not until it casts two-sided or its material draws both faces.
+TEST_F(GlPictureTest, SunShadowOfAOneSidedSurfaceComesFromItsFrontFaces) {
+    const Vec3 d = sun->direction();
+    const Vec3 shadowed = Vec3(0, 3, 0) + d * (3.0f / -d.y);
+    const Vec3 lit{-5, 0, 3};
+    MeshRenderer* roof = AddRenderer("Roof", Primitives::Plane({3, 3}, 1, 1), floorMaterial, {0, 3, 0});
+    const struct {
+        float turn;  // degrees about x: 0 faces up to the sun, 180 down to the floor
+        ShadowCastingMode mode;
+        bool doubleSided, casts;
+    } cases[] = {
+        {0, ShadowCastingMode::On, false, true},
+        {180, ShadowCastingMode::On, false, false},
+        {180, ShadowCastingMode::TwoSided, false, true},
+        {180, ShadowCastingMode::On, true, true},
+        {180, ShadowCastingMode::ShadowsOnly, false, false},
+    };
+    for (const auto& c : cases) {
+        roof->transform()->SetEulerAngles({c.turn, 0, 0});
+        roof->shadowCastingMode = c.mode;
+        auto material = std::make_shared<Material>(*floorMaterial);
+        material->doubleSided = c.doubleSided;
+        roof->sharedMaterial = material;
+        const Picture p = Draw();
+        const std::string what = "turned " + std::to_string(int(c.turn)) + " mode " + std::to_string(int(c.mode)) +
+                                 (c.doubleSided ? " double-sided" : "");
+        if (c.casts) EXPECT_LT(LumaAt(p, shadowed), 0.6f * LumaAt(p, lit)) << what;
+        else EXPECT_NEAR(LumaAt(p, shadowed), LumaAt(p, lit), 0.03f) << what;
+    }
 }
 
 TEST_F(GlPictureTest, BlobShadowDarkensTheSpotBelowItAndSwitchesOff) {
