@@ -12,26 +12,35 @@ SKY_REGISTER(BlobFollow) {
     t.Field("playerCoM", &BlobFollow::playerCoM);
 }
 
-void BlobFollow::OnEnable() { gameObject()->engine().Local<Live>().followers.push_back(this); }
+void BlobFollow::OnEnable() {
+    sky::Engine& engine = gameObject()->engine();
+    live_ = &engine.Local<Live>();
+    if (!live_->renderer) live_->renderer = engine.GetModule<sky::RenderModule>();
+    live_->followers.push_back(this);
+}
 
-void BlobFollow::OnDisable() { std::erase(gameObject()->engine().Local<Live>().followers, this); }
+void BlobFollow::OnDisable() {
+    if (live_) std::erase(live_->followers, this);
+}
 
 void BlobFollow::Update() {
-    sky::Engine& engine = gameObject()->engine();
-    if (sky::RenderModule::DrawsFrames(engine)) {
-        Follow();
+    if (live_->renderer && !live_->renderer->drawsFrames) {
+        if (!live_->pictureStep) KeepPictureStep();
         return;
     }
-    Live& live = engine.Local<Live>();
-    if (live.pictureStep) return;
+    Follow();
+}
+
+void BlobFollow::KeepPictureStep() {
+    sky::Engine& engine = gameObject()->engine();
     sky::RenderModule* renderer = engine.GetModule<sky::RenderModule>();
     if (!renderer) return;
     // Before the name tags, which hang from markers kept over their cars.
-    renderer->SetPictureStep(&live, 100, [&engine] {
-        for (BlobFollow* follower : std::vector<BlobFollow*>(engine.Local<Live>().followers))
+    renderer->SetPictureStep(live_, 100, [live = live_] {
+        for (BlobFollow* follower : std::vector<BlobFollow*>(live->followers))
             follower->Follow();
     });
-    live.pictureStep = true;
+    live_->pictureStep = true;
 }
 
 void BlobFollow::Follow() {

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RenderModule.h"
 
 class BlobFollow : public sky::Component {
     SKY_TYPE(BlobFollow)
@@ -25,7 +26,11 @@ private:
     // The engine's markers that are on, and whether the renderer holds the step moving them for a picture.
     struct Live {
         std::vector<BlobFollow*> followers;
+        const sky::RenderModule* renderer = nullptr;  // the engine's, as found when a marker first came on
         bool pictureStep = false;
     };
     void Follow();
+    void KeepPictureStep();
+
+    Live* live_ = nullptr;  // the engine's, from the marker's first switch-on
 };

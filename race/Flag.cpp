@@ -39,14 +39,19 @@ void Flag::Awake() {
 }
 
 void Flag::OnEnable() {
-    gameObject()->engine().Local<Live>().tags.push_back(this);
+    sky::Engine& engine = gameObject()->engine();
+    live_ = &engine.Local<Live>();
+    if (!live_->renderer) live_->renderer = engine.GetModule<sky::RenderModule>();
+    live_->tags.push_back(this);
     // Shown again (a car revealed on the grid): nothing until its first placement decides, so the tag never
     // flashes at its old place or over a nearer car's tag.
     alpha_ = -1;
     if (auto* group = GetComponent<sky::CanvasGroup>()) group->alpha = 0;
 }
 
-void Flag::OnDisable() { std::erase(gameObject()->engine().Local<Live>().tags, this); }
+void Flag::OnDisable() {
+    if (live_) std::erase(live_->tags, this);
+}
 
 void Flag::Start() { RandomFlag(); }
 
@@ -64,10 +69,9 @@ void Flag::RandomFlag() {
 }
 
 void Flag::LateUpdate() {
-    sky::Engine& engine = gameObject()->engine();
-    if (!sky::RenderModule::DrawsFrames(engine)) {
+    if (live_->renderer && !live_->renderer->drawsFrames) {
         if (!target) gameObject()->SetActive(false);  // a car gone: put away for good, drawn or not
-        else KeepPictureStep(engine);
+        else if (!live_->pictureStep) KeepPictureStep(gameObject()->engine());
         return;
     }
     if (!Place()) return;
@@ -175,7 +179,7 @@ void Flag::PlaceAt(const sky::Vec3& screen) {
 
 // Another tag in view, of a car nearer the camera, drawn over any part of this one.
 bool Flag::CoveredByANearerTag() const {
-    for (const Flag* other : gameObject()->engine().Local<Live>().tags) {
+    for (const Flag* other : live_->tags) {
         if (other == this || !other->footprint_.inView || other->footprint_.depth >= footprint_.depth) continue;
         const Footprint& a = footprint_;
         const Footprint& b = other->footprint_;

@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderModule.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 
@@ -51,7 +52,8 @@ private:
     // The tags of the scene's cars that are on, per engine: each looks for a nearer one that covers it.
     struct Live {
         std::vector<Flag*> tags;
-        bool pictureStep = false;  // the renderer holds the step placing them for a picture
+        const sky::RenderModule* renderer = nullptr;  // the engine's, as found when a tag first came on
+        bool pictureStep = false;                     // the renderer holds the step placing them for a picture
     };
     // The tag's place on the screen this frame and what covers it, in window pixels.
     struct Footprint {
@@ -74,6 +76,7 @@ private:
     bool CoveredByANearerTag() const;
     void FadeTo(float target);
 
+    Live* live_ = nullptr;  // the engine's, from the tag's first switch-on
     Footprint footprint_;
     bool canvasOn_ = false;     // the badge's canvas is on, as of the last placement
     bool canvasWasOn_ = false;  // the badge's canvas was on at the placement before
