@@ -78,26 +78,7 @@ void MeshRayGrid::CellRange(const btVector3& lo, const btVector3& hi, int& x0, i
     z1 = cell(hi.z(), originZ_, cellsZ_);
 }
 
-void MeshRayGrid::Raycast(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {
-    if (leaves_.empty()) return;
-    // The walk's set-up: the ray's slabs and its quantized box.
-    btVector3 inverse = to - from;
-    inverse.safeNormalize();
-    const btScalar lambdaMax = inverse.dot(to - from);
-    for (int i = 0; i < 3; ++i)
-        inverse[i] = inverse[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[i];
-    const unsigned int sign[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
-    btVector3 lo = from, hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
-    unsigned short qlo[3], qhi[3];
-    tree_.quantizeWithClamp(qlo, lo, 0);
-    tree_.quantizeWithClamp(qhi, hi, 1);
-
-    int x0, x1, z0, z1;
-    CellRange(lo, hi, x0, x1, z0, z1);
-    const uint32_t* first;
-    const uint32_t* last;
+void MeshRayGrid::Gather(int x0, int x1, int z0, int z1, const uint32_t*& first, const uint32_t*& last) const {
     if (x0 == x1 && z0 == z1) {
         const size_t cell = size_t(z0) * size_t(cellsX_) + size_t(x0);
         first = cellLeaves_.data() + cellStart_[cell];
@@ -115,6 +96,29 @@ void MeshRayGrid::Raycast(btTriangleCallback& callback, const btVector3& from, c
         first = scratch_.data();
         last = first + scratch_.size();
     }
+}
+
+void MeshRayGrid::Raycast(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {
+    if (leaves_.empty()) return;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    int x0, x1, z0, z1;
+    CellRange(lo, hi, x0, x1, z0, z1);
+    const uint32_t* first;
+    const uint32_t* last;
+    Gather(x0, x1, z0, z1, first, last);
+    if (first == last) return;  // no triangle near (a wheel over the road, far from the walls' triangles)
+    // The walk's set-up: the ray's slabs and its quantized box.
+    btVector3 inverse = to - from;
+    inverse.safeNormalize();
+    const btScalar lambdaMax = inverse.dot(to - from);
+    for (int i = 0; i < 3; ++i)
+        inverse[i] = inverse[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[i];
+    const unsigned int sign[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
+    unsigned short qlo[3], qhi[3];
+    tree_.quantizeWithClamp(qlo, lo, 0);
+    tree_.quantizeWithClamp(qhi, hi, 1);
     for (const uint32_t* it = first; it != last; ++it) {
         const Leaf& leaf = leaves_[*it];
         if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, leaf.quantizedMin, leaf.quantizedMax)) continue;

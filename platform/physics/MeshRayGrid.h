@@ -35,6 +35,8 @@ private:
         int part = 0, index = 0;                              // the triangle's mesh part and number
     };
     void CellRange(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) const;
+    // The leaves listed in the cells x0..x1, z0..z1, each once, rising: [first, last).
+    void Gather(int x0, int x1, int z0, int z1, const uint32_t*& first, const uint32_t*& last) const;
 
     const btOptimizedBvh& tree_;
     std::vector<Leaf> leaves_;          // in the tree's node order

@@ -191,7 +191,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
         hit->distance = cb.m_closestHitFraction * dist;
         hit->collider = cb.collider;
         hit->rigidbody = cb.collider->movesWith();
-        hit->triangleIndex = dynamic_cast<MeshCollider*>(cb.collider) ? cb.triangle : -1;
+        hit->triangleIndex = &cb.collider->Type() == &MeshCollider::StaticType() ? cb.triangle : -1;  // a final class
     }
     return true;
 }
