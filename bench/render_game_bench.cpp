@@ -55,6 +55,43 @@ std::string MachineLine() {
            " cores=" + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " load=" + loadText;
 }
 
+// The driver's own count of a frame's work: vertices shaded and triangles past clipping (llvmpipe shades and
+// bins them on the game thread), pixels shaded (its rasterizer threads' work). The same race frames give the
+// same counts on a loaded machine, where times are not steady. Off where the driver lacks the queries.
+class PipelineCounts {
+public:
+    PipelineCounts() : ok_(epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+        if (ok_) glGenQueries(3, queries_);
+    }
+    ~PipelineCounts() {
+        if (ok_) glDeleteQueries(3, queries_);
+    }
+    PipelineCounts(const PipelineCounts&) = delete;
+    PipelineCounts& operator=(const PipelineCounts&) = delete;
+    void Begin() {
+        for (int i = 0; ok_ && i < 3; ++i)
+            glBeginQuery(kTargets[i], queries_[i]);
+    }
+    // Ends the frame's queries and adds their counts.
+    void End() {
+        for (int i = 0; ok_ && i < 3; ++i)
+            glEndQuery(kTargets[i]);
+        for (int i = 0; ok_ && i < 3; ++i) {
+            GLuint64 n = 0;
+            glGetQueryObjectui64v(queries_[i], GL_QUERY_RESULT, &n);
+            totals[i] += double(n);
+        }
+    }
+    bool ok() const { return ok_; }
+    double totals[3] = {0, 0, 0};  // vertices shaded, triangles past clipping, pixels shaded
+
+private:
+    static constexpr GLenum kTargets[3] = {GL_VERTEX_SHADER_INVOCATIONS, GL_CLIPPING_OUTPUT_PRIMITIVES,
+                                           GL_FRAGMENT_SHADER_INVOCATIONS};
+    bool ok_;
+    GLuint queries_[3] = {0, 0, 0};
+};
+
 int RenderQuality(const AppOptions& options, const char* name) {
     for (size_t i = 0; i + 1 < options.extra.size(); ++i)
         if (options.extra[i] == name) return std::atoi(options.extra[i + 1].c_str());
@@ -123,12 +160,15 @@ void BM_GameFrame(benchmark::State& state) {
         double mainCpu = 0;
         double draws = 0, triangles = 0, visible = 0, submitMs = 0;
         const RenderModule::Stats& s = RenderModule::Of(engine).stats();
+        PipelineCounts counts;
         const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         for (auto _ : state) {
+            counts.Begin();
             const double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             engine.Frame(1.0 / 60);
             mainCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
             glFinish();
+            counts.End();
             draws += s.drawCalls;
             triangles += s.triangles;
             visible += s.visibleItems;
@@ -149,6 +189,11 @@ void BM_GameFrame(benchmark::State& state) {
         state.counters["visible"] = visible / frames;
         state.counters["tris"] = triangles / frames;
         state.counters["submitMs"] = submitMs / frames;
+        if (counts.ok()) {
+            state.counters["vertsShadedK"] = counts.totals[0] * 1e-3 / frames;
+            state.counters["trisClippedK"] = counts.totals[1] * 1e-3 / frames;
+            state.counters["pixelsShadedM"] = counts.totals[2] * 1e-6 / frames;
+        }
         state.SetLabel("msaa=" + std::to_string(RenderQuality(options, "--msaa")) +
                        " aniso=" + std::to_string(RenderQuality(options, "--aniso")) +
                        " shadow_map=" + std::to_string(RenderSettings::Current().shadowResolution) + " shadows=" +
