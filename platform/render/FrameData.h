@@ -18,9 +18,12 @@ class UiDrawList;
 
 struct DrawItem {
     const Mesh* mesh = nullptr;
+    // The mesh's triangles drawn: indices firstIndex .. firstIndex + indexCount (a chunk of a large mesh);
+    // indexCount 0: all of them.
+    uint32_t firstIndex = 0, indexCount = 0;
     const Material* material = nullptr;
     Mat4 model{1.0f};      // local to world
-    Bounds bounds;         // world box
+    Bounds bounds;         // world box (of the chunk drawn)
     int32_t layerBit = 1;  // 1 << the object's layer
     bool castShadows = true;
     // Both faces go into the shadow map (a two-sided caster or material); otherwise those facing the sun alone,

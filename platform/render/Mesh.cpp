@@ -2,6 +2,7 @@
 
 #include "platform/core/DataChecks.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/render/MeshLoader.h"
@@ -24,6 +25,31 @@ const Mesh& Mesh::ForScreenSpan(float pixels) const {
     while (m->coarser && pixels < m->coarserBelowPixels)
         m = m->coarser.get();
     return *m;
+}
+
+const std::vector<Mesh::Chunk>& Mesh::Chunks() const {
+    if (chunksVersion_ == version_) return chunks_;
+    chunksVersion_ = version_;
+    chunks_.clear();
+    // Worth it only where the mesh reaches well out of a view (ground, roads) and has triangles to spare.
+    constexpr float kLargeExtent = 25;
+    const Vec3& e = bounds_.extents;
+    const size_t triangles = indices.size() / 3, run = 3 * size_t(kChunkTriangles);
+    if (triangles < 4 * size_t(kChunkTriangles) || std::max({e.x, e.y, e.z}) <= kLargeExtent) return chunks_;
+    for (size_t first = 0; first < triangles * 3; first += run) {
+        Chunk& c = chunks_.emplace_back();
+        c.firstIndex = uint32_t(first);
+        c.indexCount = uint32_t(std::min(run, triangles * 3 - first));
+        Vec3 lo(1e30f), hi(-1e30f);
+        for (size_t i = first; i < first + c.indexCount; ++i) {
+            // An index past the vertices leaves the mesh undrawn (the backend refuses it); it bounds nothing.
+            if (indices[i] >= positions.size()) continue;
+            lo = glm::min(lo, positions[indices[i]]);
+            hi = glm::max(hi, positions[indices[i]]);
+        }
+        c.bounds = lo.x <= hi.x ? Bounds::FromMinMax(lo, hi) : Bounds{};
+    }
+    return chunks_;
 }
 
 void Mesh::RecalculateBounds() {

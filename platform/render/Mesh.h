@@ -52,8 +52,22 @@ public:
     // This mesh or the coarsest stand-in that still suits a span of `pixels` on screen.
     const Mesh& ForScreenSpan(float pixels) const;
 
+    // A run of consecutive triangles (indices firstIndex .. firstIndex + indexCount) and the box holding them.
+    struct Chunk {
+        uint32_t firstIndex = 0, indexCount = 0;
+        Bounds bounds;
+    };
+    // A large mesh of many triangles (a road along its track) in runs of kChunkTriangles, each drawn, culled
+    // and lit by blob shadows on its own, so the parts out of view or away from a shadow cost nothing: meshes
+    // that are built in order along their length (extrusions, grids) make compact runs. Empty for the rest.
+    // Worked out when first asked for after a change.
+    const std::vector<Chunk>& Chunks() const;
+    static constexpr uint32_t kChunkTriangles = 128;
+
 private:
     Bounds bounds_;
+    mutable std::vector<Chunk> chunks_;
+    mutable uint32_t chunksVersion_ = 0;
     uint64_t id_;
     uint32_t version_ = 1;
 };

@@ -170,8 +170,10 @@ void RenderModule::BuildFrame() {
     stats_.visibleItems = 0;
     stats_.triangles = 0;
     auto triangles = [this](const std::vector<uint32_t>& list) {
-        for (uint32_t i : list)
-            stats_.triangles += frame_.items[i].mesh->triangleCount();
+        for (uint32_t i : list) {
+            const DrawItem& d = frame_.items[i];
+            stats_.triangles += d.indexCount ? int(d.indexCount / 3) : d.mesh->triangleCount();
+        }
     };
     for (size_t c = 0; c < frame_.cameraCount; ++c) {
         stats_.visibleItems += int(frame_.cameras[c].opaque.size() + frame_.cameras[c].transparent.size());
@@ -201,6 +203,17 @@ void RenderModule::CollectItems() {
         d.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
         d.twoSidedShadows = r->shadowCastingMode == ShadowCastingMode::TwoSided || mat->doubleSided;
         d.receiveShadows = r->receiveShadows;
+        // A large mesh goes as its chunks, each with its own box, for the views and shadows to pick from.
+        const std::vector<Mesh::Chunk>& chunks = d.mesh->Chunks();
+        if (chunks.empty()) continue;
+        const DrawItem whole = d;
+        frame_.items.pop_back();
+        for (const Mesh::Chunk& c : chunks) {
+            DrawItem& part = frame_.items.emplace_back(whole);
+            part.firstIndex = c.firstIndex;
+            part.indexCount = c.indexCount;
+            part.bounds = c.bounds.Transformed(whole.model);
+        }
     }
 }
 

@@ -91,7 +91,7 @@ void GlRenderBackend::BuildRuns(const FrameData& f, const std::vector<uint32_t>&
         bool joins = false;
         if (!out.empty()) {
             const DrawItem& r = f.items[out.back().item];
-            joins = r.mesh == d.mesh;
+            joins = r.mesh == d.mesh && r.firstIndex == d.firstIndex && r.indexCount == d.indexCount;
             if (key == RunKey::MeshAndShadowSides) joins = joins && r.twoSidedShadows == d.twoSidedShadows;
             else joins = joins && r.layerBit == d.layerBit;
             if (key == RunKey::MeshMaterialAndFlags)
@@ -107,11 +107,17 @@ void GlRenderBackend::BuildRuns(const FrameData& f, const std::vector<uint32_t>&
 }
 
 void GlRenderBackend::DrawRun(const FrameData& f, const Run& run) {
-    const GlMesh& m = resources_->Mesh(*f.items[run.item].mesh);
+    const DrawItem& d = f.items[run.item];
+    const GlMesh& m = resources_->Mesh(*d.mesh);
     if (m.indexCount == 0) return;
+    // A chunk's range, kept inside the mesh's indices.
+    const GLsizei first = d.indexCount ? std::min(GLsizei(d.firstIndex), m.indexCount) : 0;
+    const GLsizei count = d.indexCount ? std::min(GLsizei(d.indexCount), m.indexCount - first) : m.indexCount;
+    if (count <= 0) return;
     glBindVertexArray(m.vao);
     resources_->PointInstances(run.first);
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(run.count));
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)), GLsizei(run.count));
     ++drawCalls_;
 }
 

@@ -150,6 +150,28 @@ TEST_F(GlPictureTest, SunShadowOfAOneSidedSurfaceComesFromItsFrontFaces) {
     }
 }
 
+// A floor of 3200 triangles goes as chunks of its index list, each drawn from its own range: it shows what
+// the floor of 32 triangles shows, at points all over the picture.
+TEST_F(GlPictureTest, AChunkedFloorLooksLikeAWholeOne) {
+    sun->shadows = Light::Shadows::None;
+    const auto fine = Primitives::Plane({60, 60}, 40, 40);
+    ASSERT_GT(fine->Chunks().size(), 20u);
+    std::vector<float> whole;
+    Picture p = Draw();
+    for (int z = -8; z <= 24; z += 4)
+        for (int x = -12; x <= 12; x += 4)
+            whole.push_back(LumaAt(p, Vec3(float(x), 0, float(z))));
+    floor->mesh = fine;
+    p = Draw();
+    size_t k = 0;
+    for (int z = -8; z <= 24; z += 4)
+        for (int x = -12; x <= 12; x += 4) {
+            EXPECT_GT(whole[k], 0.1f);
+            EXPECT_NEAR(LumaAt(p, Vec3(float(x), 0, float(z))), whole[k], 0.02f) << x << ", " << z;
+            ++k;
+        }
+}
+
 TEST_F(GlPictureTest, BlobShadowDarkensTheSpotBelowItAndSwitchesOff) {
     sun->shadows = Light::Shadows::None;
     GameObject* o = engine.CreateObject("Blob");

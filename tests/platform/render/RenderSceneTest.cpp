@@ -12,6 +12,7 @@
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
@@ -206,6 +207,49 @@ TEST_F(RenderSceneTest, SpheresSmallOnScreenDrawTheirCoarserStandIns) {
         ASSERT_NE(it, f.items.end()) << k;
         EXPECT_EQ(it->mesh->triangleCount(), cases[k].triangles) << "case " << k;
     }
+}
+
+// A long strip of 800 triangles (a road) goes as chunks of 128 in a row, each culled on its own: the camera at
+// z = -10 sees z from there to its far plane at 190, and a blob shadow at z = 100 falls on one chunk.
+TEST_F(RenderSceneTest, LargeMeshesGoAsChunksCulledAndShadowedOnTheirOwn) {
+    GameObject* road = Add("Road", {0, 0, -10}, "materials/showcase/Ground.json");
+    road->GetComponent<MeshRenderer>()->mesh = Primitives::Plane({8, 600}, 2, 200);
+    GameObject* blob = engine.CreateObject("Blob");
+    blob->transform()->SetPosition({0, 1, 100});
+    blob->transform()->SetEulerAngles({90, 0, 0});
+    blob->AddComponent<BlobShadow>();
+    engine.RunFrames(1);
+    const FrameData& f = RenderModule::Of(engine).frame();
+    const Mat4 model = road->transform()->localToWorldMatrix();
+    std::vector<uint32_t> chunks;
+    for (uint32_t i = 0; i < f.items.size(); ++i)
+        if (f.items[i].model == model) chunks.push_back(i);
+    ASSERT_EQ(chunks.size(), 7u);
+    uint32_t next = 0;
+    for (uint32_t i : chunks) {
+        EXPECT_EQ(f.items[i].firstIndex, next);
+        next += f.items[i].indexCount;
+    }
+    EXPECT_EQ(next, 2400u);  // every triangle once
+    const auto& opaque = f.cameras[0].opaque;
+    int seen = 0, triangles = 0;
+    for (uint32_t i : chunks) {
+        const Bounds& b = f.items[i].bounds;
+        const bool inView = b.max().z > -10 && b.min().z < 190;
+        const bool listed = std::find(opaque.begin(), opaque.end(), i) != opaque.end();
+        EXPECT_EQ(listed, inView) << "chunk from z " << b.min().z;
+        seen += listed;
+        triangles += listed ? int(f.items[i].indexCount / 3) : 0;
+    }
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(triangles, 3 * 128);
+    ASSERT_EQ(f.blobCount, 1u);
+    ASSERT_EQ(f.blobs[0].receivers.size(), 1u);
+    const Bounds& under = f.items[f.blobs[0].receivers[0]].bounds;
+    EXPECT_TRUE(under.min().z < 100 && under.max().z > 100);
+    // Small meshes stay whole.
+    EXPECT_TRUE(Primitives::Plane({8, 600}, 2, 20)->Chunks().empty());
+    EXPECT_TRUE(Primitives::Plane({8, 8}, 2, 200)->Chunks().empty());
 }
 
 TEST_F(RenderSceneTest, BlobShadowsReachReceiversBelowThemExceptIgnoredLayers) {
