@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sky::gl {
@@ -18,6 +20,35 @@ struct PackedVertex {
     uint8_t color[4];
 };
 static_assert(sizeof(PackedVertex) == 36);
+
+// Vertices alike in every attribute become one, the indices following: flat-shaded models (the cars) repeat
+// each corner per triangle, and a software rasterizer shades a vertex again for each copy, where its cache
+// of the last vertices shaded finds one index once. The picture stays the same: each copy shaded alike.
+void Weld(std::vector<PackedVertex>& vertices, const std::vector<uint32_t>& in, std::vector<uint32_t>& out) {
+    struct Hash {
+        size_t operator()(const PackedVertex& v) const {
+            return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(&v), sizeof v));
+        }
+    };
+    struct Same {
+        bool operator()(const PackedVertex& a, const PackedVertex& b) const {
+            return std::memcmp(&a, &b, sizeof a) == 0;
+        }
+    };
+    std::unordered_map<PackedVertex, uint32_t, Hash, Same> first;
+    std::vector<uint32_t> remap(vertices.size());
+    std::vector<PackedVertex> kept;
+    kept.reserve(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const auto [it, added] = first.try_emplace(vertices[i], uint32_t(kept.size()));
+        if (added) kept.push_back(vertices[i]);
+        remap[i] = it->second;
+    }
+    out.resize(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        out[i] = remap[in[i]];
+    vertices = std::move(kept);
+}
 
 uint8_t ToByte(float v) { return uint8_t(v <= 0 ? 0 : v >= 1 ? 255 : std::lround(v * 255.0f)); }
 
@@ -57,11 +88,18 @@ const GlMesh& GlResources::Mesh(const sky::Mesh& mesh) {
         v.color[2] = ToByte(c.b);
         v.color[3] = ToByte(c.a);
     }
+    // An index past the vertices would make the GPU read outside the buffer: such a mesh is not drawn.
+    bool valid = true;
+    for (uint32_t i : mesh.indices)
+        valid = valid && i < mesh.positions.size();
+    if (!valid) Log::Error("mesh " + mesh.assetPath + " has indices past its vertices; it is not drawn");
+    std::vector<uint32_t> indices;
+    if (valid) Weld(vertices, mesh.indices, indices);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(PackedVertex)), vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     const GLsizei stride = sizeof(PackedVertex);
     glEnableVertexAttribArray(0);
@@ -79,11 +117,6 @@ const GlMesh& GlResources::Mesh(const sky::Mesh& mesh) {
     }
     PointInstances(0);
     glBindVertexArray(0);
-    // An index past the vertices would make the GPU read outside the buffer: such a mesh is not drawn.
-    bool valid = true;
-    for (uint32_t i : mesh.indices)
-        valid = valid && i < mesh.positions.size();
-    if (!valid) Log::Error("mesh " + mesh.assetPath + " has indices past its vertices; it is not drawn");
     m.indexCount = valid ? GLsizei(mesh.indices.size() / 3 * 3) : 0;
     m.version = mesh.version();
     return m;

@@ -23,6 +23,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/render/gl/GlRenderBackend.h"
+#include "platform/render/gl/GlResources.h"
 #include "platform/ui/Font.h"
 #include "tests/platform/render/OffscreenFixture.h"
 
@@ -318,6 +319,42 @@ TEST_F(GlPictureTest, AMeshWithIndicesPastItsVerticesIsLeftOutAndReported) {
     const auto [fx, fy] = PixelOf({3, 2, 0});
     EXPECT_LT(p.At(bx, by).r - p.At(bx, by).g, 0.2f);  // floor, not the red box
     EXPECT_GT(p.At(fx, fy).r, 0.9f);
+}
+
+// A mesh that repeats each corner per triangle (as flat-shaded models do) goes to the GPU with the copies that
+// are alike in every attribute made one, and draws as before.
+TEST_F(GlPictureTest, CornersRepeatedPerTriangleAreWeldedAndDrawAlike) {
+    const auto box = Primitives::Box({2, 2, 2});
+    auto repeated = std::make_shared<Mesh>();
+    for (uint32_t i : box->indices) {
+        repeated->indices.push_back(uint32_t(repeated->positions.size()));
+        repeated->positions.push_back(box->positions[i]);
+        repeated->normals.push_back(box->normals[i]);
+        repeated->uvs.push_back(box->uvs[i]);
+        repeated->colors.push_back(box->colors[i]);
+    }
+    repeated->RecalculateBounds();
+    repeated->MarkChanged();
+    {
+        gl::GlResources resources;
+        const gl::GlMesh& m = resources.Mesh(*repeated);
+        GLint bytes = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+        EXPECT_EQ(bytes, 24 * 36);  // four corners a face, 36 bytes each
+        EXPECT_EQ(m.indexCount, 36);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    auto paint = std::make_shared<Material>(ShaderKind::Lit, Color{0.9f, 0.3f, 0.2f, 1});
+    MeshRenderer* r = AddRenderer("Box", box, paint, {0, 1, 0});
+    r->transform()->SetEulerAngles({0, 30, 0});
+    const Picture before = Draw();
+    r->mesh = repeated;
+    const Picture after = Draw();
+    for (const Vec3& at : {Vec3(0, 2, 0), Vec3(-0.8f, 1, -0.8f), Vec3(0.8f, 1, -0.8f), Vec3(0, 1, -1)}) {
+        const auto [x, y] = PixelOf(at);
+        EXPECT_NEAR(Luma(after.Mean(x, y, 1)), Luma(before.Mean(x, y, 1)), 0.01f) << at.x << ", " << at.z;
+    }
 }
 
 TEST_F(GlPictureTest, StretchedParticlesStreakAlongTheirMotion) {
