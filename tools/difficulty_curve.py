@@ -10,6 +10,11 @@ behind the bot is cut short by the AI's catch-up teleports, and one where the wh
     python3 tools/difficulty_curve.py                       # build/release/sky-derby, seeds 1-5, 15 levels
     python3 tools/difficulty_curve.py --seeds 1-10 --levels 15 --game build/release/sky-derby
     python3 tools/difficulty_curve.py --json curve.json     # the figures as JSON too, to compare two builds
+    python3 tools/difficulty_curve.py --sweep 0.6,1.0,1.4   # every level's field at each pace: median lead per pace
+
+A sweep plays the levels once per pace, with a copy of the assets in which every level's AI field has that pace,
+and prints the median lead of each level at each pace: the table to pick each level's pace from (AI_PACE in
+tools/make_tracks.py).
 
 A level lost is played again: its later attempts count in its mean as well, so a seed that loses a level also
 plays fewer distinct levels in its N.
@@ -19,6 +24,7 @@ import concurrent.futures
 import json
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -54,6 +60,42 @@ def play(game, assets, seed, levels):
     return races
 
 
+def assets_at_pace(assets, pace, into):
+    """A copy of the assets in which every level's AI field drives at `pace`."""
+    shutil.copytree(assets, into)
+    scene = os.path.join(into, "scenes", "Game.json")
+    with open(scene) as f:
+        text = f.read()
+    text, count = re.subn(r'"aiPace": -?[\d.]+', f'"aiPace": {pace}', text)
+    if count == 0:
+        sys.exit(f"no aiPace in {scene}")
+    with open(scene, "w") as f:
+        f.write(text)
+    return into
+
+
+def sweep(args, seeds, paces):
+    """Each level's median lead at each pace, seeds in parallel, one pace after another."""
+    medians, all_leads = {}, {}
+    for pace in paces:
+        with tempfile.TemporaryDirectory(prefix="sky-derby-pace-") as scratch:
+            assets = assets_at_pace(args.assets or os.path.join(ROOT, "assets"), pace, os.path.join(scratch, "assets"))
+            with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+                runs = list(pool.map(lambda s: play(args.game, assets, s, args.levels), seeds))
+        leads = {}
+        for races in runs:
+            for r in races:
+                leads.setdefault(r["level"], []).append(r["lead"])
+        all_leads[pace] = leads
+        medians[pace] = {level: statistics.median(v) for level, v in leads.items()}
+        print(f"pace {pace}: " + " ".join(f"{medians[pace].get(level, float('nan')):.1f}"
+                                          for level in range(1, args.levels + 1)), flush=True)
+    print(f"{'level':>5} " + " ".join(f"{p:>6}" for p in paces) + "   (median lead, s)")
+    for level in range(1, args.levels + 1):
+        print(f"{level:>5} " + " ".join(f"{medians[p].get(level, float('nan')):>6.1f}" for p in paces))
+    return {"medians": medians, "leads": all_leads}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "release", "sky-derby"))
@@ -62,8 +104,15 @@ def main():
     parser.add_argument("--levels", type=int, default=15, help="levels each seed plays (default 15)")
     parser.add_argument("--jobs", type=int, default=5)
     parser.add_argument("--json", metavar="FILE", help="also write the races and the table as JSON")
+    parser.add_argument("--sweep", metavar="PACES", help="comma-separated paces: every level's field at each")
     args = parser.parse_args()
     seeds = seed_list(args.seeds)
+    if args.sweep:
+        figures = sweep(args, seeds, [float(p) for p in args.sweep.split(",")])
+        if args.json:
+            with open(args.json, "w") as f:
+                json.dump(figures, f, indent=1)
+        return
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         runs = dict(zip(seeds, pool.map(lambda s: play(args.game, args.assets, s, args.levels), seeds)))
 

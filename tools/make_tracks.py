@@ -538,10 +538,11 @@ CYCLE_LENGTH = 5
 # The AI field's pace on each authored level (its top, corner and brake-zone speeds, times the drivers' own),
 # measured rather than worked out from a level's place: the course sets most of how far the field trails the
 # player (its corners, brake zones and run to the line), so each level has the pace that puts its cycle's first
-# level clearly easiest and its last the hardest. tools/difficulty_curve.py measures the curve; calibrate with it.
-AI_PACE = {1: 0.6, 2: 0.6, 3: 0.6, 4: 1.05, 5: 1.4,
-           6: 0.6, 7: 0.6, 8: 0.9, 9: 0.9, 10: 1.4,
-           11: 0.6, 12: 0.6, 13: 0.8, 14: 0.75, 15: 1.3}
+# level clearly easiest and its last the hardest. tools/difficulty_curve.py measures the curve (--sweep: every level's
+# lead at a list of paces); calibrate with it over many seeds (40: a level's median over 5 seeds moves by seconds).
+AI_PACE = {1: 0.6, 2: 0.5, 3: 0.55, 4: 1.0, 5: 1.5,
+           6: 1.1, 7: 0.8, 8: 1.2, 9: 1.1, 10: 1.6,
+           11: 0.5, 12: 0.6, 13: 0.8, 14: 0.9, 15: 1.8}
 CYCLES = [("First Flight", [1, 2, 3, 4, 5]), ("Cloud Hopper", [6, 7, 8, 9, 10]), ("Night Wind", [11, 12, 13, 14, 15])]
 
 COURSES = [first_flight, cloud_steps, sky_hook, narrow_ridge, big_loop, tailwind, switchbacks, needle,

@@ -39,6 +39,7 @@ SKY_REGISTER(Vexa_AIController) {
     t.Field("stopAtLastWaypoint", &Vexa_AIController::stopAtLastWaypoint);
     t.Field("thinkSteps", &Vexa_AIController::thinkSteps);
     t.Field("followTrackPace", &Vexa_AIController::followTrackPace);
+    t.Field("holdTargetSpeed", &Vexa_AIController::holdTargetSpeed);
     t.Field("currentWaypointIndex", &Vexa_AIController::currentWaypointIndex);
     t.Field("finished", &Vexa_AIController::finished);
 }
@@ -203,7 +204,7 @@ Vec3 Vexa_AIController::AimPoint(float distance) {
 float Vexa_AIController::Pace() {
     // The track's pace makes a level's field quicker or slower than the drivers' own tuning.
     WaypointContainer* track = Track();
-    return track && followTrackPace ? std::clamp(track->aiPace, 0.3f, 1.5f) : 1.0f;
+    return track && followTrackPace ? std::clamp(track->aiPace, 0.3f, 2.0f) : 1.0f;
 }
 
 float Vexa_AIController::CornerSpeedAhead(float speedKmh) {
@@ -232,8 +233,9 @@ float Vexa_AIController::CornerSpeedAhead(float speedKmh) {
     return std::clamp(s, corner * 0.6f, top);
 }
 
-float Vexa_AIController::AvoidCars(float& throttleScale) {
+float Vexa_AIController::AvoidCars(float& throttleScale, float& followSpeed) {
     throttleScale = 1;
+    followSpeed = 0;
     othersAge_ += 1;
     if (othersAge_ > 50) {  // the field changes rarely: refreshed about once a second of steps
         othersAge_ = 0;
@@ -263,9 +265,34 @@ float Vexa_AIController::AvoidCars(float& throttleScale) {
         const float closeness = 1 - ahead / avoidDistance;
         // Pass on the side with more room from the car ahead (away from it).
         steer += (side > 0 ? -1.0f : 1.0f) * closeness * 0.7f;
-        if (ahead < 7 && car && other->speed < car->speed) throttleScale = std::min(throttleScale, 0.4f);
+        if (ahead >= 7 || !car || other->speed >= car->speed) continue;
+        if (!holdTargetSpeed) {
+            throttleScale = std::min(throttleScale, 0.4f);
+            continue;
+        }
+        // Close behind a slower car: its speed, a little more while there is room to close on it, so the
+        // throttle follows it round a hairpin instead of dropping to a crawl behind it. Never below a crawl:
+        // behind a car that has stopped (stuck, or backing up) it keeps edging round it.
+        const float follow = std::max(kFollowCrawl, other->speed + (ahead - kFollowGap));
+        followSpeed = followSpeed > 0 ? std::min(followSpeed, follow) : follow;
     }
     return std::clamp(steer, -0.8f, 0.8f);
+}
+
+float Vexa_AIController::KeepOnRoad(float avoidSteer) {
+    // Steering round a car is given up toward a road edge the car is already near: in a pack into a tight
+    // corner, the car alongside is not worth going off the inside for.
+    WaypointContainer* track = Track();
+    const int n = track->count();
+    if (n < 2 || avoidSteer == 0) return avoidSteer;
+    const int i = std::clamp(currentWaypointIndex, 1, n - 1);
+    const Vec3 a = track->PositionAt(i - 1), b = track->PositionAt(i);
+    const float offset = glm::dot(Flat(transform()->position() - a), RightOf(FlatDir(b - a)));
+    const Vexa_TrackPoint* wp = track->waypoints[size_t(i)].get();
+    const float width = wp && wp->width > 0 ? wp->width : track->roadWidth;
+    const float room = width * 0.5f - kEdgeRoom;
+    if ((avoidSteer > 0 && offset > room) || (avoidSteer < 0 && offset < -room)) return 0;
+    return avoidSteer;
 }
 
 float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
@@ -367,9 +394,14 @@ void Vexa_AIController::Decide(float stepDt) {
     // Heading error to the aim point; a point behind reads as a full turn toward its side.
     const float heading = glm::degrees(std::atan2(local.x, std::max(0.1f, local.z)));
     const float lockNow = std::max(1.0f, c->settings.SteerLockAt(c->forwardSpeed));
-    float throttleScale = 1;
+    float throttleScale = 1, followSpeed = 0;
     float steer = std::clamp(heading * steeringSensitivity / lockNow, -1.0f, 1.0f);
-    steer = std::clamp(steer + AvoidCars(throttleScale) + AvoidObstacles(speedKmh, throttleScale), -1.0f, 1.0f);
+    float avoidCars = AvoidCars(throttleScale, followSpeed);
+    if (holdTargetSpeed) avoidCars = KeepOnRoad(avoidCars);
+    // In a tight turn the path matters more than a car alongside: steering round it at full strength there
+    // swings the car across the hairpin and back.
+    if (holdTargetSpeed) avoidCars *= std::clamp(1 - std::abs(heading) / 60, 0.25f, 1.0f);
+    steer = std::clamp(steer + avoidCars + AvoidObstacles(speedKmh, throttleScale), -1.0f, 1.0f);
 
     float want = CornerSpeedAhead(speedKmh);
     // A brake zone's cap is the speed its corner allows a driver of the drivers' own tuning: a quicker field
@@ -377,10 +409,17 @@ void Vexa_AIController::Decide(float stepDt) {
     if (brakeZoneSpeed > 0) want = std::min(want, brakeZoneSpeed * Pace());
     // A target behind the car: slow right down while turning toward it.
     if (local.z < 0) want = std::min(want, 25.0f);
+    if (followSpeed > 0) want = std::min(want, followSpeed);
     float throttle = 0, brake = 0;
     const float err = want - speedKmh;
-    if (err > 0) throttle = std::clamp(err / 12, 0.25f, 1.0f) * throttleScale;
-    else if (err < -4) brake = std::clamp(-err / 25, 0.0f, 1.0f);
+    if (holdTargetSpeed) {
+        // Some throttle at the target holds it; a few km/h under it the car is already near full throttle.
+        if (err > -3) throttle = std::clamp(kHoldThrottle + err * kHoldGain, 0.0f, 1.0f) * throttleScale;
+        else brake = std::clamp(-err / 25, 0.0f, 1.0f);
+    } else {
+        if (err > 0) throttle = std::clamp(err / 12, 0.25f, 1.0f) * throttleScale;
+        else if (err < -4) brake = std::clamp(-err / 25, 0.0f, 1.0f);
+    }
 
     // On its roof or side, at a standstill: backing up cannot help, so the car is set back on its wheels.
     if (RightIfOverturned(speedKmh, dt)) return;

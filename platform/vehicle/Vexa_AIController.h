@@ -60,6 +60,12 @@ public:
     bool stopAtLastWaypoint = true;    // brake to a stop after the last waypoint (else loop to the first)
     int32_t thinkSteps = 2;            // physics steps per driving decision (inputs are held in between)
     bool followTrackPace = true;       // drive at the track's aiPace (a field's); false: at this tuning as it is
+    // Race craft of the field: the throttle holds the target speed (in proportion to the speed missing, some
+    // throttle kept at the target), a slower car close ahead in the line is followed at its speed, and the
+    // steering round cars eases off in tight turns and stops near a road edge. false: the throttle opens only
+    // below the target, a slower car close ahead cuts it, and cars are steered round at full strength (the
+    // player's autopilot).
+    bool holdTargetSpeed = true;
 
     // ---- live state ----
     int32_t currentWaypointIndex = 0;     // list index of the waypoint being driven to
@@ -81,7 +87,8 @@ private:
     Vec3 AimPoint(float distance);
     float Pace();  // the track's aiPace, within what the driver can make of it
     float CornerSpeedAhead(float speedKmh);
-    float AvoidCars(float& throttleScale);
+    float AvoidCars(float& throttleScale, float& followSpeed);
+    float KeepOnRoad(float avoidSteer);  // the steering round cars, less what would take it off the road
     float AvoidObstacles(float speedKmh, float& throttleScale);
     // Sets an overturned car that has come to rest back on its wheels; true on the step it does.
     bool RightIfOverturned(float speedKmh, float dt);
@@ -96,6 +103,11 @@ private:
     float reverseSteer_ = 0;
     float overturnedTimer_ = 0;  // seconds overturned at a standstill
 
+    static constexpr float kHoldThrottle = 0.3f;   // throttle at the target speed, holding it against drag
+    static constexpr float kHoldGain = 1.0f / 5;   // more throttle per km/h under the target
+    static constexpr float kFollowCrawl = 10;      // km/h: the slowest a car close behind another keeps to
+    static constexpr float kEdgeRoom = 4.0f;       // metres from a road edge where steering round cars stops
+    static constexpr float kFollowGap = 5;         // metres behind a slower car at which its speed is matched
     static constexpr float kOverturnedUp = 0.3f;   // the car's up axis this low (or lower): on its roof or side
     static constexpr float kOverturnedSpeed = 8;   // km/h: below this it has come to rest
     static constexpr size_t kMaxOtherBodies = 64;  // other cars' bodies the obstacle test passes over

@@ -12,6 +12,7 @@ Vexa_Inputs Vexa_Autopilot::ReadInputs(Vexa_CarController& car, float dt) {
     auto* driver = car.gameObject()->AddComponent<Vexa_AIController>();
     // The player's stand-in, not one of the field: a level's pace for its AI field does not slow it down.
     driver->followTrackPace = false;
+    driver->holdTargetSpeed = false;
     added_.emplace_back(driver);
     return driver->ReadInputs(car, dt);
 }

@@ -37,7 +37,7 @@ const std::string kRaceScript =
 //   ALSOFT_DRIVERS=null build/release/sky-derby --headless --seed 1 --data-dir "$(mktemp -d)"
 //       --automation tests/game/data/golden_race.jsonl 2>&1 | grep -o 'state_hash=.*'   (one line)
 // The sanitize build gives the same value (no fused multiply-adds on x86-64, IEEE arithmetic alike).
-constexpr const char* kGoldenStateHash = "14652f20533970f7";
+constexpr const char* kGoldenStateHash = "327cdf640fbffb03";
 
 // The hash a run logged at its race's end (empty without one).
 // Plain string search: <regex> trips g++ 12's maybe-uninitialized warning in the sanitizer build.

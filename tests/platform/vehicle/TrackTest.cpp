@@ -134,11 +134,15 @@ TEST_F(TrackTest, PlayerCarRegistersAndTheChaseCameraFollowsWithSpeedDependentFo
 }
 
 // A brake zone's cap (40 km/h) on the track's pace: a driver of the field drives the zone at the cap times the
-// pace, one told to keep its own tuning (the player's autopilot) at the cap as authored.
+// pace, one told to keep its own tuning (the player's autopilot) at the cap as authored. A field driver holds
+// the cap closely (its throttle holds the speed it wants); the autopilot's on-off throttle settles a few km/h
+// under it.
 struct BrakeZoneCase {
     float pace;
     bool followTrackPace;
-    float cap;  // km/h the car keeps to inside the zone
+    bool holdTargetSpeed;
+    float cap;        // km/h the car keeps to inside the zone
+    float tolerance;  // km/h it may be off the cap as it leaves the zone
 };
 
 class BrakeZonePace : public TrackTest, public ::testing::WithParamInterface<BrakeZoneCase> {};
@@ -156,6 +160,7 @@ TEST_P(BrakeZonePace, CapsAnAiCarsSpeedWhileInside) {
     auto* c = car->GetComponent<Vexa_CarController>();
     auto* ai = car->GetComponent<Vexa_AIController>();
     ai->followTrackPace = k.followTrackPace;
+    ai->holdTargetSpeed = k.holdTargetSpeed;
     float capSeen = 0, leaving = -1, after = 0;
     for (int i = 0; i < 1200; ++i) {
         const bool wasInside = ai->brakeZoneSpeed > 0;
@@ -165,18 +170,18 @@ TEST_P(BrakeZonePace, CapsAnAiCarsSpeedWhileInside) {
         if (ai->currentWaypointIndex == 8) after = std::max(after, c->speed);
     }
     EXPECT_FLOAT_EQ(capSeen, 40);
-    EXPECT_GT(leaving, k.cap - 5) << "it drives the zone at its cap, not slower";
-    EXPECT_LT(leaving, k.cap + 5) << "the cap held inside the zone";
+    EXPECT_GT(leaving, k.cap - k.tolerance) << "it drives the zone at its cap, not slower";
+    EXPECT_LT(leaving, k.cap + k.tolerance) << "the cap held inside the zone";
     EXPECT_GT(after, 50) << "the cap is lifted once out";
 }
 
-INSTANTIATE_TEST_SUITE_P(Paces, BrakeZonePace,
-                         ::testing::Values(BrakeZoneCase{1.0f, true, 40}, BrakeZoneCase{1.4f, true, 56},
-                                           BrakeZoneCase{0.7f, true, 28}, BrakeZoneCase{0.7f, false, 40}),
-                         [](const ::testing::TestParamInfo<BrakeZoneCase>& info) {
-                             return "Pace" + std::to_string(int(info.param.pace * 10)) +
-                                    (info.param.followTrackPace ? "" : "OwnTuning");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Paces, BrakeZonePace,
+    ::testing::Values(BrakeZoneCase{1.0f, true, true, 40, 2}, BrakeZoneCase{1.4f, true, true, 56, 2},
+                      BrakeZoneCase{0.7f, true, true, 28, 2}, BrakeZoneCase{0.7f, false, false, 40, 5}),
+    [](const ::testing::TestParamInfo<BrakeZoneCase>& info) {
+        return "Pace" + std::to_string(int(info.param.pace * 10)) + (info.param.followTrackPace ? "" : "OwnTuning");
+    });
 
 // The scenario car with its controller replaced by a class of the game's kind (same tuning fields).
 TemplateRef CarOfType(const char* type) {
