@@ -541,7 +541,7 @@ CYCLE_LENGTH = 5
 # level clearly easiest and its last the hardest. tools/difficulty_curve.py measures the curve (--sweep: every level's
 # lead at a list of paces); calibrate with it over many seeds (40: a level's median over 5 seeds moves by seconds).
 AI_PACE = {1: 0.6, 2: 0.5, 3: 0.55, 4: 1.0, 5: 1.5,
-           6: 1.1, 7: 0.8, 8: 1.2, 9: 1.1, 10: 1.6,
+           6: 1.15, 7: 0.8, 8: 1.3, 9: 1.05, 10: 1.6,
            11: 0.5, 12: 0.6, 13: 0.8, 14: 0.9, 15: 1.8}
 CYCLES = [("First Flight", [1, 2, 3, 4, 5]), ("Cloud Hopper", [6, 7, 8, 9, 10]), ("Night Wind", [11, 12, 13, 14, 15])]
 
