@@ -192,12 +192,20 @@ std::shared_ptr<Mesh> Primitives::SphereWithCoarser() {
     // Geodesic spheres spread their triangles evenly, where a latitude-longitude sphere crowds them at the
     // poles: for the same roundness they need about a third fewer. Each coarser one takes over below the
     // span on screen at which its surface, seen from any side, stays within a pixel of the true sphere's.
+    // With its corners on the sphere a stand-in's faces fall inside by the whole error; pushed out until its
+    // corners stand as far outside as its faces' middles fall inside, it strays half as far, so each one
+    // takes over at about twice the span (its outline also keeps the sphere's area on screen).
     constexpr int kFrequencies[] = {5, 4, 3, 2, 1};  // 500, 320, 180, 80 and 20 triangles
     auto full = Geosphere(0.5f, kFrequencies[0]);
     Mesh* m = full.get();
     for (size_t i = 1; i < std::size(kFrequencies); ++i) {
         m->coarser = Geosphere(0.5f, kFrequencies[i]);
-        m->coarserBelowPixels = 2 / RoundnessError(*m->coarser);
+        // Corners at radius s, faces at s * (1 - inside): s - 1 = 1 - s * (1 - inside).
+        const float inside = RoundnessError(*m->coarser), outward = 2 / (2 - inside);
+        for (Vec3& p : m->coarser->positions)
+            p *= outward;
+        Finish(*m->coarser);
+        m->coarserBelowPixels = 2 / (outward - 1);
         m = m->coarser.get();
     }
     return full;

@@ -23,7 +23,8 @@ public:
     // sphere (one at the top pole); uvs as Sphere's, the corners on the seam doubled.
     static std::shared_ptr<Mesh> Geosphere(float radius = 0.5f, int frequency = 5);
     // The default sphere (a geodesic one) with coarser stand-ins for small spans on screen (Mesh::coarser),
-    // each within a pixel of the round surface where it is drawn.
+    // each within a pixel of the round surface where it is drawn: a stand-in's corners stand outside the
+    // surface as far as its faces fall inside it.
     static std::shared_ptr<Mesh> SphereWithCoarser();
     // How far a sphere mesh centred on the origin falls inside its round surface at worst: the least distance
     // of its triangles' planes from the centre, short of the radius, as a fraction of the radius.

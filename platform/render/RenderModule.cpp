@@ -198,6 +198,8 @@ void RenderModule::CollectItems() {
         d.model = r->transform()->localToWorldMatrix();
         d.bounds = mesh->bounds().Transformed(d.model);
         d.mesh = mesh->coarser ? &mesh->ForScreenSpan(span.Pixels(d.bounds)) : mesh;
+        // A stand-in may reach a little beyond the full mesh (a sphere's straddles the round surface).
+        if (d.mesh != mesh) d.bounds = d.mesh->bounds().Transformed(d.model);
         d.layerBit = LayerBit(r->gameObject());
         d.castShadows = r->shadowCastingMode != ShadowCastingMode::Off;
         d.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;

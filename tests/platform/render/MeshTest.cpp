@@ -81,9 +81,23 @@ TEST(MeshTest, GeodesicSpheresAreClosedRoundAndTextureAcrossTheSeam) {
     // The icosahedron's faces lie 0.795 of the way out; 500 triangles come within 1.2% of the surface.
     EXPECT_NEAR(Primitives::RoundnessError(*Primitives::Geosphere(1, 1)), 1 - 0.7947f, 1e-3f);
     EXPECT_LT(Primitives::RoundnessError(*Primitives::Geosphere(1, 5)), 0.012f);
+    // Each stand-in strays from the round surface of radius 0.5 as far outside (its corners) as inside (its
+    // faces' planes), a pixel at most where it takes over.
     const auto sphere = Primitives::SphereWithCoarser();
-    for (const Mesh* m = sphere.get(); m->coarser; m = m->coarser.get())
-        EXPECT_NEAR(Primitives::RoundnessError(*m->coarser) * m->coarserBelowPixels / 2, 1, 1e-4f);
+    for (const Mesh* m = sphere.get(); m->coarser; m = m->coarser.get()) {
+        const Mesh& standIn = *m->coarser;
+        float outside = 0, inside = 0;
+        for (const Vec3& p : standIn.positions)
+            outside = std::max(outside, glm::length(p) - 0.5f);
+        for (size_t k = 0; k < standIn.indices.size(); k += 3) {
+            const Vec3 &a = standIn.positions[standIn.indices[k]], &b = standIn.positions[standIn.indices[k + 1]],
+                       &c = standIn.positions[standIn.indices[k + 2]];
+            inside = std::max(inside, 0.5f - glm::dot(glm::normalize(glm::cross(b - a, c - a)), a));
+        }
+        const std::string what = std::to_string(standIn.triangleCount()) + " triangles";
+        EXPECT_NEAR(outside, inside, 1e-5f) << what;
+        EXPECT_NEAR(outside / 0.5f * m->coarserBelowPixels / 2, 1, 1e-3f) << what;
+    }
     EXPECT_THROW(Primitives::Geosphere(1, 0), std::invalid_argument);
 }
 

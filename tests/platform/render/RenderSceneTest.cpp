@@ -183,12 +183,12 @@ TEST_F(RenderSceneTest, SpheresSmallOnScreenDrawTheirCoarserStandIns) {
         float z, scale;
         int triangles;
     } cases[] = {
-        {5, 2, 500},     // near: the full sphere
-        {150, 40, 500},  // far and large (about 240 px): likewise
-        {150, 18, 320},  // far and smaller (about 100 px): one step coarser,
-        {150, 10, 180},  // about 54 px,
-        {150, 4, 80},    // about 21 px,
-        {150, 1, 20},    // then 5 px: the bare icosahedron
+        {5, 4, 500},     // near: the full sphere
+        {150, 50, 500},  // far and large (about 350 px): likewise
+        {150, 30, 320},  // far and smaller (about 200 px): one step coarser,
+        {150, 18, 180},  // about 115 px,
+        {150, 6, 80},    // about 37 px,
+        {150, 1, 20},    // then 6 px: the bare icosahedron
         {-9.5f, 1, 500}  // around the eye: large whatever its size
     };
     std::vector<GameObject*> spheres;
@@ -206,6 +206,8 @@ TEST_F(RenderSceneTest, SpheresSmallOnScreenDrawTheirCoarserStandIns) {
             std::find_if(f.items.begin(), f.items.end(), [&](const DrawItem& d) { return d.model == model; });
         ASSERT_NE(it, f.items.end()) << k;
         EXPECT_EQ(it->mesh->triangleCount(), cases[k].triangles) << "case " << k;
+        // Culled by the box of what is drawn: a stand-in's corners reach beyond the full sphere's.
+        EXPECT_EQ(it->bounds.extents, it->mesh->bounds().Transformed(model).extents) << "case " << k;
     }
 }
 
