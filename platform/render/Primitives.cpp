@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <stdexcept>
@@ -169,22 +168,11 @@ float Primitives::RoundnessError(const Mesh& m) {
 
 namespace {
 
-// A round outline of n segments falls short of the circle by (1 - cos(pi / n)) of its radius: 0.7 px on a
-// span of 160 px with 24 segments, of 73 px with 16, of 41 px with 12 and of 18 px with 8. Each coarser
-// stand-in takes over below the span where the finer one before it errs by that much.
+// A round outline of n segments with its corners on the circle falls short of it by (1 - cos(pi / n)) of its
+// radius. A coarser stand-in's corners stand outside the circle as far as its sides' middles fall inside, so it
+// strays half as far, and it takes over below the span at which that is 0.7 px.
 constexpr int kRoundSegments[] = {24, 16, 12, 8};
-constexpr float kRoundBelowPixels[] = {73, 41, 18};
-
-std::shared_ptr<Mesh> WithCoarser(const std::function<std::shared_ptr<Mesh>(int)>& make) {
-    auto full = make(kRoundSegments[0]);
-    Mesh* m = full.get();
-    for (size_t i = 1; i < std::size(kRoundSegments); ++i) {
-        m->coarser = make(kRoundSegments[i]);
-        m->coarserBelowPixels = kRoundBelowPixels[i - 1];
-        m = m->coarser.get();
-    }
-    return full;
-}
+constexpr float kRoundPixels = 0.7f;
 
 }  // namespace
 
@@ -212,7 +200,16 @@ std::shared_ptr<Mesh> Primitives::SphereWithCoarser() {
 }
 
 std::shared_ptr<Mesh> Primitives::CylinderWithCoarser() {
-    return WithCoarser([](int segments) { return Cylinder(0.5f, 1, segments); });
+    auto full = Cylinder(0.5f, 1, kRoundSegments[0]);
+    Mesh* m = full.get();
+    for (size_t i = 1; i < std::size(kRoundSegments); ++i) {
+        // Corners at radius s, sides' middles at s * (1 - inside): s - 1 = 1 - s * (1 - inside).
+        const float inside = 1 - std::cos(kPi / float(kRoundSegments[i])), outward = 2 / (2 - inside);
+        m->coarser = Cylinder(0.5f * outward, 1, kRoundSegments[i]);
+        m->coarserBelowPixels = 2 * kRoundPixels / (outward - 1);
+        m = m->coarser.get();
+    }
+    return full;
 }
 
 std::shared_ptr<Mesh> Primitives::Cylinder(float radius, float height, int segments) {

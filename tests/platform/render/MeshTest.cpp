@@ -101,6 +101,35 @@ TEST(MeshTest, GeodesicSpheresAreClosedRoundAndTextureAcrossTheSeam) {
     EXPECT_THROW(Primitives::Geosphere(1, 0), std::invalid_argument);
 }
 
+// The default cylinder's stand-ins: fewer sides each, their rims straying from the round one of radius 0.5 as
+// far outside (the corners) as inside (the sides' middles), 0.7 px at most where each takes over; as tall.
+TEST(MeshTest, CylinderStandInsStraddleTheRoundSideWithinPartOfAPixel) {
+    const auto cylinder = Primitives::CylinderWithCoarser();
+    int sides = 0;
+    for (const Mesh* m = cylinder.get(); m->coarser; m = m->coarser.get()) {
+        const Mesh& standIn = *m->coarser;
+        float outside = 0, inside = 0;
+        for (const Vec3& p : standIn.positions)
+            outside = std::max(outside, glm::length(Vec2(p.x, p.z)) - 0.5f);
+        int sideTriangles = 0;
+        for (size_t k = 0; k < standIn.indices.size(); k += 3) {
+            const Vec3 &a = standIn.positions[standIn.indices[k]], &b = standIn.positions[standIn.indices[k + 1]],
+                       &c = standIn.positions[standIn.indices[k + 2]];
+            const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+            if (std::abs(n.y) > 1e-4f) continue;  // a cap
+            ++sideTriangles;
+            inside = std::max(inside, 0.5f - glm::dot(n, a));
+        }
+        const std::string what = std::to_string(sideTriangles / 2) + " sides";
+        EXPECT_TRUE(sides == 0 || sideTriangles / 2 < sides) << what;
+        sides = sideTriangles / 2;
+        EXPECT_NEAR(outside, inside, 1e-5f) << what;
+        EXPECT_NEAR(outside / 0.5f * m->coarserBelowPixels / 2, 0.7f, 1e-3f) << what;
+        EXPECT_NEAR(standIn.bounds().extents.y, 0.5f, 1e-6f) << what;
+    }
+    EXPECT_EQ(sides, 8);
+}
+
 TEST(MeshTest, ExtrudedRoadFacesUpAndFollowsItsPath) {
     const std::vector<Vec3> path{{0, 0, 0}, {0, 0, 10}, {5, 1, 20}};
     const auto road = Primitives::Extrude(path, {{-3, 0}, {3, 0}}, {});
