@@ -37,7 +37,7 @@ private:
 
 BoxMeshAlgorithm::BoxMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
                                    const btCollisionObjectWrapper* b, bool swapped)
-    : btActivatingCollisionAlgorithm(ci, a, b), triangles_(ci.m_dispatcher1, a, b, swapped), swapped_(swapped) {}
+    : DiscreteCollisionAlgorithm(ci, a, b), triangles_(ci.m_dispatcher1, a, b, swapped), swapped_(swapped) {}
 
 BoxMeshAlgorithm::~BoxMeshAlgorithm() = default;
 

@@ -7,13 +7,14 @@
 // manifold, made and released at the same moments, the same triangles in the same order) but drops the
 // triangles the box clearly clears first, with the box's own projection on the triangle's normal: only
 // those Bullet's check would drop too (a slack keeps rounding on Bullet's side), so the contacts are the same.
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
 
+#include "platform/physics/DiscreteCollisionAlgorithm.h"
+
 namespace sky {
 
-class BoxMeshAlgorithm final : public btActivatingCollisionAlgorithm {
+class BoxMeshAlgorithm final : public DiscreteCollisionAlgorithm {
 public:
     BoxMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
                      const btCollisionObjectWrapper* b, bool swapped);
@@ -21,11 +22,6 @@ public:
 
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
-    // The discrete world never asks (swept bodies are handled by its own sweeps).
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
     // Whether a box (half extents with margin, centre and axes in the triangle's space) lies wholly on one side

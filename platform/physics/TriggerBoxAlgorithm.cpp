@@ -18,7 +18,7 @@ const btBoxShape* BoxOf(const btCollisionObjectWrapper* w) {
 
 TriggerBoxAlgorithm::TriggerBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                          const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
-    : btActivatingCollisionAlgorithm(ci, a, b) {
+    : DiscreteCollisionAlgorithm(ci, a, b) {
     if (m_dispatcher->needsCollision(a->getCollisionObject(), b->getCollisionObject()))
         manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
 }

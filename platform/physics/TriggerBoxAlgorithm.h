@@ -8,13 +8,14 @@
 // boxes go to Bullet's algorithm.
 #include <memory>
 
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btTransform.h>
 
+#include "platform/physics/DiscreteCollisionAlgorithm.h"
+
 namespace sky {
 
-class TriggerBoxAlgorithm final : public btActivatingCollisionAlgorithm {
+class TriggerBoxAlgorithm final : public DiscreteCollisionAlgorithm {
 public:
     TriggerBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
                         const btCollisionObjectWrapper* b);
@@ -22,10 +23,6 @@ public:
 
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
     // Whether two boxes (half extents, poses) overlap: touching counts.

@@ -28,7 +28,7 @@ bool TriggerCompoundAlgorithm::Takes(const btCollisionObjectWrapper* compound, c
 TriggerCompoundAlgorithm::TriggerCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                                    const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                                    bool swapped, btCollisionAlgorithmCreateFunc& bullet)
-    : btActivatingCollisionAlgorithm(ci, a, b), bulletMaker_(bullet), swapped_(swapped) {
+    : DiscreteCollisionAlgorithm(ci, a, b), bulletMaker_(bullet), swapped_(swapped) {
     const btCollisionObjectWrapper* compound = swapped ? b : a;
     revision_ = CompoundOf(compound)->getUpdateRevision();
     MakeChildren(compound, swapped ? a : b);

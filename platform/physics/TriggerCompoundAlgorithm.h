@@ -10,15 +10,16 @@
 // with a child other than a box, or with its own tree of children, goes to Bullet's algorithm.
 #include <memory>
 
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btAlignedObjectArray.h>
+
+#include "platform/physics/DiscreteCollisionAlgorithm.h"
 
 class btCompoundShape;
 
 namespace sky {
 
-class TriggerCompoundAlgorithm final : public btActivatingCollisionAlgorithm {
+class TriggerCompoundAlgorithm final : public DiscreteCollisionAlgorithm {
 public:
     TriggerCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
                              const btCollisionObjectWrapper* b, bool swapped, btCollisionAlgorithmCreateFunc& bullet);
@@ -26,10 +27,6 @@ public:
 
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                           const btDispatcherInfo& info, btManifoldResult* result) override;
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
     // Whether this algorithm takes the pair: a trigger in it, the other a compound of boxes without a tree.
