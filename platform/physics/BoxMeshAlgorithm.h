@@ -7,6 +7,9 @@
 // manifold, made and released at the same moments, the same triangles in the same order) but drops the
 // triangles the box clearly clears first, with the box's own projection on the triangle's normal: only
 // those Bullet's check would drop too (a slack keeps rounding on Bullet's side), so the contacts are the same.
+// Of the triangles that pass that check, nearly all still lie wide of the box (a wall's plane runs through a
+// car that is nowhere near that stretch of wall), and Bullet's GJK finds no point on them at a few thousand
+// instructions each: the box's other separating axes drop those first, again only where Bullet keeps nothing.
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
 
@@ -28,6 +31,10 @@ public:
     // of the triangle's plane by more than `threshold` plus a rounding slack: such a triangle cannot touch it.
     static bool ClearlyApart(const btVector3* triangle, const btVector3& halfExtents, const btTransform& box,
                              btScalar threshold);
+    // Whether a box (as above) and a triangle lie apart by more than `reach` plus a rounding slack along one of
+    // the box's face normals or the crossings of its edges with the triangle's: no point of theirs is that close.
+    static bool SeparatedBeyond(const btVector3* triangle, const btVector3& halfExtents, const btTransform& box,
+                                btScalar reach);
 
     // The dispatcher's maker for box-mesh pairs (`swapped`: the mesh comes first).
     struct CreateFunc final : btCollisionAlgorithmCreateFunc {

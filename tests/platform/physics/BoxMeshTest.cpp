@@ -130,5 +130,33 @@ TEST(BoxMesh, LeavesBulletsContactsBitForBit) {
     EXPECT_GT(clear, 1000);
 }
 
+// The box's other axes: a car-sized box beside a long wall triangle whose plane runs through it, past the wall's
+// end, over its top edge, and touching or within reach of it.
+TEST(BoxMesh, SeparatedBeyondTellsBoxesWideOfATriangle) {
+    const btVector3 wall[3] = {btVector3(0, 0, 0), btVector3(0, 0, 40), btVector3(0, 3, 0)};  // in the plane x = 0
+    const btVector3 half(0.8f, 0.3f, 1.6f);
+    const btScalar reach = 0.04f;
+    struct Case {
+        const char* what;
+        btVector3 centre;
+        float turn;  // about the up axis, radians
+        bool separated;
+    };
+    const Case cases[] = {
+        {"past the wall's end", btVector3(0, 1, -3), 0, true},
+        {"beyond its sloping top edge", btVector3(0, 2.9f, 30), 0, true},
+        {"above its top, turned", btVector3(0, 3.5f, 1), 0.7f, true},
+        {"across it", btVector3(0, 1, 10), 0, false},
+        {"just past its end, within reach", btVector3(0, 1, -1.62f), 0, false},
+        {"under its top edge", btVector3(0, 1, 20), 0.3f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const btTransform box(btQuaternion(btVector3(0, 1, 0), c.turn), c.centre);
+        EXPECT_FALSE(BoxMeshAlgorithm::ClearlyApart(wall, half, box, reach));  // the wall's plane crosses the box
+        EXPECT_EQ(BoxMeshAlgorithm::SeparatedBeyond(wall, half, box, reach), c.separated);
+    }
+}
+
 }  // namespace
 }  // namespace sky
