@@ -44,16 +44,17 @@ std::string ReadPictureFile(const std::string& path, const std::string& nameForE
 
 Texture::Texture() : id_(NextTextureId()) {}
 
-Texture::Texture(int width, int height, std::vector<uint8_t> rgba) : id_(NextTextureId()) {
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba, Format format)
+    : format_(format), id_(NextTextureId()) {
     SetPixels(width, height, std::move(rgba));
 }
 
-void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
-    if (width < 0 || height < 0 || rgba.size() != size_t(width) * size_t(height) * 4)
+void Texture::SetPixels(int width, int height, std::vector<uint8_t> texels) {
+    if (width < 0 || height < 0 || texels.size() != size_t(width) * size_t(height) * size_t(bytesPerTexel()))
         throw std::invalid_argument("texture pixels do not match its size");
     width_ = width;
     height_ = height;
-    pixels_ = std::move(rgba);
+    pixels_ = std::move(texels);
     released_ = false;
     source_.clear();
     ++version_;
@@ -83,7 +84,9 @@ Color Texture::GetPixel(int x, int y) const {
     if (width_ == 0 || height_ == 0) return {0, 0, 0, 0};
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const uint8_t* p = &pixels()[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    const size_t texel = size_t(y) * size_t(width_) + size_t(x);
+    if (format_ == Format::Coverage8) return {1, 1, 1, pixels()[texel] / 255.0f};
+    const uint8_t* p = &pixels()[texel * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A picture: RGBA8 pixels on the CPU (from a PNG under assets/, or made in code, such as a font atlas). The GL
-// backend uploads it when it is first drawn and again whenever its version changes; headless it is only pixels.
+// A picture: RGBA8 pixels on the CPU (from a PNG under assets/, or made in code), or one byte a texel of
+// coverage (a font atlas: white at that opacity, a quarter of the memory on both sides). The GL backend
+// uploads it when it is first drawn and again whenever its version changes; headless it is only pixels.
 // A picture loaded from a file may let its CPU copy go once the GPU holds its own (or where nothing draws):
 // pixels() decodes the file again when asked, so that copy is a cache, not the picture.
 #include <cstdint>
@@ -17,10 +18,12 @@ class Texture final : public Asset {
 public:
     enum class Filter : int32_t { Point, Bilinear, Trilinear };
     enum class Wrap : int32_t { Repeat, Clamp };
+    // Rgba8: 4 bytes a texel (r, g, b, a). Coverage8: 1 byte a texel, drawn and read as white at that alpha.
+    enum class Format : int32_t { Rgba8, Coverage8 };
 
     Texture();
-    // Pixels are rows from the top of the picture down, 4 bytes (r, g, b, a) each.
-    Texture(int width, int height, std::vector<uint8_t> rgba);
+    // Pixels are rows from the top of the picture down, bytesPerTexel() bytes each.
+    Texture(int width, int height, std::vector<uint8_t> rgba, Format format = Format::Rgba8);
 
     // Decodes a PNG (or any format stb_image reads) under assets/; throws std::runtime_error on a bad file.
     static std::shared_ptr<Texture> LoadAsset(const std::string& relativePath);
@@ -31,13 +34,15 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    Format format() const { return format_; }
+    int bytesPerTexel() const { return format_ == Format::Coverage8 ? 1 : 4; }
     // Decodes the file again if the CPU copy was let go; throws std::runtime_error if it no longer reads.
     const std::vector<uint8_t>& pixels() const;
     // The pixel at (x, y) counted from the top-left corner; clamped to the picture.
     Color GetPixel(int x, int y) const;
 
-    // Replaces the picture; the backend uploads it again before the next draw.
-    void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    // Replaces the picture (in its format); the backend uploads it again before the next draw.
+    void SetPixels(int width, int height, std::vector<uint8_t> texels);
     // Tells the backend that pixels() were edited in place (the picture no longer is its file's).
     void MarkChanged() {
         source_.clear();
@@ -60,6 +65,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
+    Format format_ = Format::Rgba8;
     mutable std::vector<uint8_t> pixels_;  // rows from the top; empty while released_
     mutable bool released_ = false;        // the CPU copy was let go; source_ has the picture
     std::string source_;                   // the file the pixels are decoded from (full path); empty: none

@@ -18,7 +18,7 @@ struct Font::Info {
 
 namespace {
 constexpr int kFirstAtlasSize = 512;
-constexpr int kLargestAtlas = 1024;  // 4 MB of RGBA: room for a screenful of text at several sizes
+constexpr int kLargestAtlas = 1024;  // 1 MB of coverage: room for a screenful of text at several sizes
 constexpr int kPadding = 1;          // empty texels around each glyph so bilinear sampling never bleeds
 }  // namespace
 
@@ -39,7 +39,8 @@ std::shared_ptr<Font> Font::FromBytes(std::string bytes, const std::string& name
     if (f->bytes_.size() < 12 || offset < 0 || !stbtt_InitFont(&f->info_->font, data, offset))
         throw std::runtime_error(nameForErrors + ": not a TrueType font");
     f->atlas_ = std::make_shared<Texture>(kFirstAtlasSize, kFirstAtlasSize,
-                                          std::vector<uint8_t>(size_t(kFirstAtlasSize) * kFirstAtlasSize * 4, 0));
+                                          std::vector<uint8_t>(size_t(kFirstAtlasSize) * kFirstAtlasSize, 0),
+                                          Texture::Format::Coverage8);
     f->atlas_->filter = Texture::Filter::Bilinear;
     f->atlas_->wrap = Texture::Wrap::Clamp;
     f->ReserveWhite();
@@ -127,11 +128,8 @@ bool Font::Place(int w, int h, const std::vector<uint8_t>& coverage, Vec4& uv) {
     auto& pixels = const_cast<std::vector<uint8_t>&>(atlas_->pixels());
     const int aw = atlas_->width();
     for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            uint8_t* p = &pixels[(size_t(ay + kPadding + row) * size_t(aw) + size_t(ax + kPadding + col)) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = coverage[size_t(row) * size_t(w) + size_t(col)];
-        }
+        std::copy_n(&coverage[size_t(row) * size_t(w)], size_t(w),
+                    &pixels[size_t(ay + kPadding + row) * size_t(aw) + size_t(ax + kPadding)]);
     atlas_->MarkChanged();
     const float size = float(aw);
     uv = Vec4(float(ax + kPadding) / size, float(ay + kPadding) / size, float(ax + kPadding + w) / size,
@@ -209,10 +207,9 @@ void Font::Grow() {
     // Twice the size: the old texels keep their place, so only the uvs of packed glyphs halve.
     const int old = atlas_->width();
     const int size = old * 2;
-    std::vector<uint8_t> pixels(size_t(size) * size_t(size) * 4, 0);
+    std::vector<uint8_t> pixels(size_t(size) * size_t(size), 0);
     for (int row = 0; row < old; ++row)
-        std::copy_n(&atlas_->pixels()[size_t(row) * size_t(old) * 4], size_t(old) * 4,
-                    &pixels[size_t(row) * size_t(size) * 4]);
+        std::copy_n(&atlas_->pixels()[size_t(row) * size_t(old)], size_t(old), &pixels[size_t(row) * size_t(size)]);
     atlas_->SetPixels(size, size, std::move(pixels));
     for (auto& [key, g] : glyphs_)
         g.uv *= 0.5f;
@@ -226,7 +223,7 @@ void Font::Grow() {
 
 void Font::StartOver() {
     const int size = atlas_->width();
-    atlas_->SetPixels(size, size, std::vector<uint8_t>(size_t(size) * size_t(size) * 4, 0));
+    atlas_->SetPixels(size, size, std::vector<uint8_t>(size_t(size) * size_t(size), 0));
     glyphs_.clear();
     outlines_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
@@ -241,10 +238,7 @@ void Font::ReserveWhite() {
     Pack(8, 8, x, y);
     auto& pixels = const_cast<std::vector<uint8_t>&>(atlas_->pixels());
     for (int row = 0; row < 8; ++row)
-        for (int col = 0; col < 8; ++col) {
-            uint8_t* p = &pixels[(size_t(y + row) * size_t(atlas_->width()) + size_t(x + col)) * 4];
-            p[0] = p[1] = p[2] = p[3] = 255;
-        }
+        std::fill_n(&pixels[size_t(y + row) * size_t(atlas_->width()) + size_t(x)], 8, uint8_t(255));
     atlas_->MarkChanged();
 }
 

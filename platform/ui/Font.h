@@ -1,7 +1,8 @@
 #pragma once
 // A TrueType font (through stb_truetype) and its glyph atlas. Glyphs are rasterised on demand at the pixel
-// size they are drawn at, so text is sharp at every canvas scale; all sizes share one atlas texture (white,
-// coverage in alpha) that grows, and at its largest starts over, when it fills up.
+// size they are drawn at, so text is sharp at every canvas scale; all sizes share one atlas texture (coverage
+// alone, one byte a texel, drawn as white at that alpha) that grows, and at its largest starts over, when it
+// fills up.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -129,8 +129,17 @@ GLuint GlResources::Texture(const sky::Texture& texture) {
     if (!t.id) glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.pixels().data());
+    const bool coverage = texture.format() == sky::Texture::Format::Coverage8;
+    glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, texture.width(), texture.height(), 0,
+                 coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture.pixels().data());
+    // Coverage samples as white at that alpha, as the RGBA picture it stands for would (a texture keeps its
+    // format for its lifetime).
+    if (coverage) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
     // The GPU holds the picture now; a file's picture lets its CPU copy go (a re-upload decodes the file again).
     texture.ReleasePixels();
     t.mipmapped = texture.filter == sky::Texture::Filter::Trilinear;

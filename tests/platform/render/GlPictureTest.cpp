@@ -231,6 +231,48 @@ TEST_F(GlPictureTest, UiDrawListGoesOverTheSceneInsideItsClip) {
     EXPECT_LT(Distance(at(260, 70), at(312, 70)), 0.04f);
 }
 
+// A coverage picture (one byte a texel, as the font atlas keeps) draws as its white RGBA twin at that alpha:
+// tinted orange over the floor, a ramp from clear to opaque gives the same pixels either way, and reads back
+// white at its coverage. Neither side is all one colour (the ramp shows through).
+TEST_F(GlPictureTest, ACoveragePictureDrawsAsWhiteAtItsAlpha) {
+    const int size = 16;
+    std::vector<uint8_t> coverage(size * size), rgba(size * size * 4);
+    for (int i = 0; i < size * size; ++i) {
+        coverage[size_t(i)] = uint8_t((i % size) * 17);  // 0 at the left to 255 at the right
+        rgba[size_t(i) * 4 + 0] = rgba[size_t(i) * 4 + 1] = rgba[size_t(i) * 4 + 2] = 255;
+        rgba[size_t(i) * 4 + 3] = coverage[size_t(i)];
+    }
+    const Texture ramp(size, size, coverage, Texture::Format::Coverage8);
+    const Texture twin(size, size, rgba);
+    EXPECT_EQ(ramp.GetPixel(3, 5), twin.GetPixel(3, 5));
+    EXPECT_THROW(Texture(size, size, rgba, Texture::Format::Coverage8), std::invalid_argument);
+    const Color orange{1, 0.5f, 0, 1};
+    auto draw = [&](const Texture& t) {
+        UiDrawList list;
+        list.screenWidth = 320;
+        list.screenHeight = 480;
+        const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        const Vec2 corners[4] = {{32, 32}, {288, 32}, {288, 160}, {32, 160}};
+        list.AddQuad(&t, {}, corners, uv, orange);
+        engine.RunFrames(1);
+        RenderModule::Of(engine).SetUiDrawList(&list);
+        RenderModule::Of(engine).DrawNow();
+        RenderModule::Of(engine).SetUiDrawList(nullptr);
+        return Read();
+    };
+    const Picture a = draw(ramp), b = draw(twin);
+    float worst = 0;
+    for (int y = 480 - 160; y < 480 - 32; ++y)
+        for (int x = 32; x < 288; ++x)
+            worst = std::max(worst, Distance(a.At(x, y), b.At(x, y)));
+    EXPECT_LT(worst, 0.01f);
+    const Color left = a.At(40, 480 - 96), right = a.At(280, 480 - 96);
+    EXPECT_GT(right.r, 0.95f);
+    EXPECT_NEAR(right.g, 0.5f, 0.03f);
+    EXPECT_LT(right.b, 0.05f);
+    EXPECT_GT(Distance(left, right), 0.3f);
+}
+
 TEST_F(GlPictureTest, AnOutlineGlyphDrawsWhatItsRingOfCopiesDrew) {
     // A letter's outline drawn as the glyph at the eight points of a ring, one blended quad each, and as the
     // one opaque quad of its outline glyph, in black over white, opaque and see-through: the same pixels
