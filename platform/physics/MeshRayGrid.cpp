@@ -1,10 +1,11 @@
 #include "platform/physics/MeshRayGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
-#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
 namespace sky {
@@ -13,7 +14,50 @@ namespace {
 constexpr float kCellSize = 4;       // metres: a road's triangles span its width, a few cells
 constexpr float kLeafSlack = 0.01f;  // metres a leaf's box is widened by when listed, against rounding
 constexpr int kMaxCells = 1 << 20;   // a mesh larger than this many cells gets larger cells
+// Metres a ray's reach across a column of cells is widened by, against rounding, and how that grows with
+// the distance from the mesh's origin: well above the float error of the ray's coordinates.
+constexpr float kReachMargin = 0.05f;
+constexpr float kReachMarginPerMetre = 4e-6f;
 }  // namespace
+
+// The walk's set-up for a ray: its slabs and quantized box, as Bullet's ray walk of the tree makes them.
+struct MeshRayGrid::RayBox {
+    RayBox(const btOptimizedBvh& tree, const btVector3& from, const btVector3& to) : tree(tree), from(from), to(to) {}
+
+    // The walk reaches the leaf: its quantized box meets the ray's, and the ray meets its box.
+    bool Reaches(const Leaf& leaf) {
+        if (!ready) Prepare();
+        if (!testQuantizedAabbAgainstQuantizedAabb(quantizedLo, quantizedHi, leaf.quantizedMin, leaf.quantizedMax))
+            return false;
+        btScalar param = 1;
+        return btRayAabb2(from, inverse, sign, leaf.bounds, param, 0, lambdaMax);
+    }
+
+private:
+    void Prepare() {
+        ready = true;
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        inverse = to - from;
+        inverse.safeNormalize();
+        lambdaMax = inverse.dot(to - from);
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = inverse[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[i];
+            sign[i] = inverse[i] < 0;
+        }
+        tree.quantizeWithClamp(quantizedLo, lo, 0);
+        tree.quantizeWithClamp(quantizedHi, hi, 1);
+    }
+
+    const btOptimizedBvh& tree;
+    const btVector3 from, to;
+    bool ready = false;
+    btVector3 inverse;
+    unsigned int sign[3] = {};
+    btScalar lambdaMax = 0;
+    unsigned short quantizedLo[3] = {}, quantizedHi[3] = {};
+};
 
 MeshRayGrid::MeshRayGrid(const btOptimizedBvh& tree, const std::vector<btVector3>& vertices,
                          const std::vector<int>& indices)
@@ -34,14 +78,21 @@ MeshRayGrid::MeshRayGrid(const btOptimizedBvh& tree, const std::vector<btVector3
         leaf.index = n.getTriangleIndex();
         for (int k = 0; k < 3; ++k)
             leaf.triangle[k] = vertices[size_t(indices[size_t(leaf.index) * 3 + size_t(k)])];
+        // The plane as Bullet's triangle test computes it, operation for operation.
+        Plane plane;
+        plane.normal = (leaf.triangle[1] - leaf.triangle[0]).cross(leaf.triangle[2] - leaf.triangle[0]);
+        plane.offset = leaf.triangle[0].dot(plane.normal);
         lo.setMin(leaf.bounds[0]);
         hi.setMax(leaf.bounds[1]);
         leaves_.push_back(leaf);
+        planes_.push_back(plane);
     }
     if (leaves_.empty()) return;
+    marked_.assign((leaves_.size() + 63) / 64, 0);
     cellSize_ = kCellSize;
     while ((hi.x() - lo.x()) / cellSize_ * (hi.z() - lo.z()) / cellSize_ > kMaxCells)
         cellSize_ *= 2;
+    cellsPerMetre_ = 1 / cellSize_;  // a power of two: the same cells as a division
     originX_ = lo.x() - kLeafSlack;
     originZ_ = lo.z() - kLeafSlack;
     cellsX_ = int((hi.x() - lo.x() + 2 * kLeafSlack) / cellSize_) + 1;
@@ -68,64 +119,106 @@ MeshRayGrid::MeshRayGrid(const btOptimizedBvh& tree, const std::vector<btVector3
     }
 }
 
-void MeshRayGrid::CellRange(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) const {
-    auto cell = [this](float v, float origin, int count) {
-        return std::clamp(int(std::floor((v - origin) / cellSize_)), 0, count - 1);
-    };
-    x0 = cell(lo.x(), originX_, cellsX_);
-    x1 = cell(hi.x(), originX_, cellsX_);
-    z0 = cell(lo.z(), originZ_, cellsZ_);
-    z1 = cell(hi.z(), originZ_, cellsZ_);
+// The cell of a coordinate, clamped to the grid (rising with the coordinate, which is all the lists need).
+int MeshRayGrid::CellOf(float v, float origin, int count) const {
+    const float f = (v - origin) * cellsPerMetre_;
+    if (!(f > 0)) return 0;
+    return f < float(count - 1) ? int(f) : count - 1;
 }
 
-void MeshRayGrid::Gather(int x0, int x1, int z0, int z1, const uint32_t*& first, const uint32_t*& last) const {
-    if (x0 == x1 && z0 == z1) {
-        const size_t cell = size_t(z0) * size_t(cellsX_) + size_t(x0);
-        first = cellLeaves_.data() + cellStart_[cell];
-        last = cellLeaves_.data() + cellStart_[cell + 1];
-    } else {
-        scratch_.clear();
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                const size_t cell = size_t(z) * size_t(cellsX_) + size_t(x);
-                scratch_.insert(scratch_.end(), cellLeaves_.begin() + cellStart_[cell],
-                                cellLeaves_.begin() + cellStart_[cell + 1]);
-            }
-        std::sort(scratch_.begin(), scratch_.end());
-        scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
-        first = scratch_.data();
-        last = first + scratch_.size();
+void MeshRayGrid::CellRange(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) const {
+    x0 = CellOf(lo.x(), originX_, cellsX_);
+    x1 = CellOf(hi.x(), originX_, cellsX_);
+    z0 = CellOf(lo.z(), originZ_, cellsZ_);
+    z1 = CellOf(hi.z(), originZ_, cellsZ_);
+}
+
+void MeshRayGrid::MarkCells(int x, int z0, int z1) const {
+    for (int z = z0; z <= z1; ++z) {
+        const size_t cell = size_t(z) * size_t(cellsX_) + size_t(x);
+        for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+            const uint32_t leaf = cellLeaves_[k];
+            marked_[leaf >> 6] |= uint64_t(1) << (leaf & 63);
+        }
     }
 }
 
-void MeshRayGrid::Raycast(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {
+void MeshRayGrid::MarkCrossed(const btVector3& from, const btVector3& to, int x0, int x1) const {
+    const float reach = std::max({std::abs(from.x()), std::abs(from.z()), std::abs(to.x()), std::abs(to.z())});
+    const float margin = kReachMargin + kReachMarginPerMetre * reach;
+    const float dx = to.x() - from.x(), dz = to.z() - from.z();
+    const float loX = std::min(from.x(), to.x()), hiX = std::max(from.x(), to.x());
+    for (int x = x0; x <= x1; ++x) {
+        // The column's stretch of the ray, widened by the margin, as a part of the ray (0 at from, 1 at to).
+        const float a = std::max(loX, originX_ + float(x) * cellSize_ - margin);
+        const float b = std::min(hiX, originX_ + float(x + 1) * cellSize_ + margin);
+        float ta = 0, tb = 1;
+        if (dx != 0) {
+            ta = std::clamp((a - from.x()) / dx, 0.0f, 1.0f);
+            tb = std::clamp((b - from.x()) / dx, 0.0f, 1.0f);
+        }
+        const float za = from.z() + dz * ta, zb = from.z() + dz * tb;
+        MarkCells(x, CellOf(std::min(za, zb) - margin, originZ_, cellsZ_),
+                  CellOf(std::max(za, zb) + margin, originZ_, cellsZ_));
+    }
+}
+
+inline void MeshRayGrid::Test(btTriangleRaycastCallback& callback, uint32_t i, RayBox& box) const {
+    // Bullet's ray-triangle test, in its order of operations, so its fractions and normals to the bit. The
+    // walk's box tests come after the plane's: a triangle is hit when it passes all of them, in any order.
+    const Plane& plane = planes_[i];
+    const btVector3& normal = plane.normal;
+    btScalar distA = normal.dot(callback.m_from);
+    distA -= plane.offset;
+    btScalar distB = normal.dot(callback.m_to);
+    distB -= plane.offset;
+    if (distA * distB >= btScalar(0)) return;  // both ends on one side
+    if ((callback.m_flags & btTriangleRaycastCallback::kF_FilterBackfaces) && distA <= btScalar(0)) return;
+    const btScalar fraction = distA / (distA - distB);
+    if (!(fraction < callback.m_hitFraction)) return;
+    const Leaf& leaf = leaves_[i];
+    if (!box.Reaches(leaf)) return;
+    // Inside the triangle, with Bullet's tolerance at its edges (scaled by the triangle's size).
+    btScalar tolerance = normal.length2();
+    tolerance *= btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(callback.m_from, callback.m_to, fraction);
+    const btVector3 v0p = leaf.triangle[0] - point, v1p = leaf.triangle[1] - point;
+    if (btScalar(v0p.cross(v1p).dot(normal)) < tolerance) return;
+    const btVector3 v2p = leaf.triangle[2] - point;
+    if (btScalar(v1p.cross(v2p).dot(normal)) < tolerance) return;
+    if (btScalar(v2p.cross(v0p).dot(normal)) < tolerance) return;
+    btVector3 unit = normal;
+    unit.normalize();
+    const bool flip = !(callback.m_flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) && distA <= btScalar(0);
+    callback.m_hitFraction = callback.reportHit(flip ? -unit : unit, fraction, leaf.part, leaf.index);
+}
+
+void MeshRayGrid::Raycast(btTriangleRaycastCallback& callback) const {
     if (leaves_.empty()) return;
+    const btVector3 from = callback.m_from, to = callback.m_to;
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
     int x0, x1, z0, z1;
     CellRange(lo, hi, x0, x1, z0, z1);
-    const uint32_t* first;
-    const uint32_t* last;
-    Gather(x0, x1, z0, z1, first, last);
-    if (first == last) return;  // no triangle near (a wheel over the road, far from the walls' triangles)
-    // The walk's set-up: the ray's slabs and its quantized box.
-    btVector3 inverse = to - from;
-    inverse.safeNormalize();
-    const btScalar lambdaMax = inverse.dot(to - from);
-    for (int i = 0; i < 3; ++i)
-        inverse[i] = inverse[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / inverse[i];
-    const unsigned int sign[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
-    unsigned short qlo[3], qhi[3];
-    tree_.quantizeWithClamp(qlo, lo, 0);
-    tree_.quantizeWithClamp(qhi, hi, 1);
-    for (const uint32_t* it = first; it != last; ++it) {
-        const Leaf& leaf = leaves_[*it];
-        if (!testQuantizedAabbAgainstQuantizedAabb(qlo, qhi, leaf.quantizedMin, leaf.quantizedMax)) continue;
-        btScalar param = 1;
-        if (!btRayAabb2(from, inverse, sign, leaf.bounds, param, 0, lambdaMax)) continue;
-        btVector3 triangle[3] = {leaf.triangle[0], leaf.triangle[1], leaf.triangle[2]};
-        callback.processTriangle(triangle, leaf.part, leaf.index);
+    RayBox box(tree_, from, to);
+    if (x0 == x1 && z0 == z1) {
+        // One cell (a wheel's ray): its list already rises.
+        const size_t cell = size_t(z0) * size_t(cellsX_) + size_t(x0);
+        for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k)
+            Test(callback, cellLeaves_[k], box);
+        return;
+    }
+    // Several cells: their leaves marked, then taken rising, each once.
+    if (x0 == x1) MarkCells(x0, z0, z1);
+    else MarkCrossed(from, to, x0, x1);
+    for (size_t w = 0; w < marked_.size(); ++w) {
+        uint64_t bits = marked_[w];
+        if (!bits) continue;
+        marked_[w] = 0;
+        for (; bits; bits &= bits - 1)
+            Test(callback, uint32_t(w * 64 + size_t(std::countr_zero(bits))), box);
     }
 }
 

@@ -4,15 +4,19 @@
 // overlapping, so a wheel's short ray visits about a hundred nodes to reach the few triangles under it. The
 // grid lists, per cell of the ground plan, the tree's leaves whose boxes reach into the cell, in the tree's
 // own order. A ray takes the leaves of the cells it crosses, keeps those the tree walk would reach (the same
-// box tests on the same quantized boxes) and hands their triangles to the ray's callback in the walk's order:
-// the same triangles in the same order, so the same hit, ties included.
+// box tests on the same quantized boxes) and runs Bullet's own ray-triangle test on their triangles in the
+// walk's order: the same triangles in the same order, so the same hit, ties included.
+//
+// The triangle test is Bullet's, step for step, with each triangle's plane worked out once when the grid is
+// built. A triangle whose plane the ray does not cross is turned away by two dot products, before the walk's
+// box tests.
 #include <cstdint>
 #include <vector>
 
 #include <LinearMath/btVector3.h>
 
 class btOptimizedBvh;
-class btTriangleCallback;
+class btTriangleRaycastCallback;
 
 namespace sky {
 
@@ -22,30 +26,48 @@ public:
     // arrays the tree was built from.
     MeshRayGrid(const btOptimizedBvh& tree, const std::vector<btVector3>& vertices, const std::vector<int>& indices);
 
-    // Every triangle whose leaf the tree's ray walk from `from` to `to` (mesh space) would reach, in its order.
-    void Raycast(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const;
+    // The ray from the callback's m_from to its m_to (mesh space) against every triangle whose leaf the tree's
+    // ray walk would reach, in its order, as the callback's own triangle test does it: each hit goes to its
+    // reportHit, and m_hitFraction is the closest so far.
+    void Raycast(btTriangleRaycastCallback& callback) const;
 
     int cellCount() const { return cellsX_ * cellsZ_; }
 
 private:
+    // What a ray looks at first: the leaf's triangle's plane as Bullet's ray test works it out, the normal
+    // (edge 1 x edge 2, not unit length) and its dot product with the first corner.
+    struct Plane {
+        btVector3 normal;
+        btScalar offset = 0;
+    };
     struct Leaf {
         unsigned short quantizedMin[3]{}, quantizedMax[3]{};  // the tree's box of the leaf
         btVector3 bounds[2];                                  // the same box, unquantized as the walk does
         btVector3 triangle[3];                                // mesh space, metres
         int part = 0, index = 0;                              // the triangle's mesh part and number
     };
+    // The walk's set-up for one ray: its slabs and its quantized box, made when a triangle first needs them.
+    struct RayBox;
+
     void CellRange(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) const;
-    // The leaves listed in the cells x0..x1, z0..z1, each once, rising: [first, last).
-    void Gather(int x0, int x1, int z0, int z1, const uint32_t*& first, const uint32_t*& last) const;
+    int CellOf(float v, float origin, int count) const;
+    // Marks the leaves of the cells the ray from `from` to `to` crosses (a column at a time, each column's
+    // cells within the ray's reach across it, and a margin), each once.
+    void MarkCrossed(const btVector3& from, const btVector3& to, int x0, int x1) const;
+    void MarkCells(int x, int z0, int z1) const;
+    // Bullet's triangle test of the leaf at `i`, with the walk's box tests of its leaf.
+    void Test(btTriangleRaycastCallback& callback, uint32_t i, RayBox& box) const;
 
     const btOptimizedBvh& tree_;
+    std::vector<Plane> planes_;         // per leaf, in the tree's node order
     std::vector<Leaf> leaves_;          // in the tree's node order
     std::vector<uint32_t> cellStart_;   // per cell (x fastest), where its leaves start in cellLeaves_; one more
     std::vector<uint32_t> cellLeaves_;  // leaf positions, rising within a cell
     float originX_ = 0, originZ_ = 0;   // the grid's corner, mesh space, metres
     float cellSize_ = 4;                // metres
+    float cellsPerMetre_ = 0.25f;
     int cellsX_ = 0, cellsZ_ = 0;
-    mutable std::vector<uint32_t> scratch_;  // leaves of a ray crossing several cells
+    mutable std::vector<uint64_t> marked_;  // a bit per leaf, for a ray crossing several cells; left clear
 };
 
 }  // namespace sky

@@ -146,7 +146,7 @@ void RayTestMesh(const btVector3& from, const btVector3& to, const btCollisionOb
     const btVector3 a = toMesh * from, b = toMesh * to;
     Bridge bridge(a, b, cb, o, pose);
     bridge.m_hitFraction = cb.m_closestHitFraction;
-    grid.Raycast(bridge, a, b);
+    grid.Raycast(bridge);
 }
 
 // Bullet's world ray against the solid objects alone: each is handed over when the ray meets its broadphase
