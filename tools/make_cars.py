@@ -12,6 +12,11 @@ Each model is one node tree, in metres, standing on the ground at y = 0 with its
 The models are made in the game's frame (x right) and written in glTF's (x toward the car's left); the game's
 loader mirrors them back. Colours are written linear, as glTF wants them.
 
+Meshes that no node places stand in for the parts, named in each part's mesh "extras": the wheel's coarser
+stand-ins for cars down the road (fewer triangles, within a pixel of the full wheel where they are drawn), and
+for Body, Cabin and the wheels the meshes drawn into the sun's shadow map (the same outline, each corner shared
+by its triangles; the wheel's is its tyre alone).
+
 The template also carries the car's sounds: its own engine loop (assets/sounds/engines/, made by make_sounds.py)
 and the tyre squeal, played by Vexa_CarAudio with the pitch following the car's speed, and its impacts and boost.
 
@@ -134,8 +139,9 @@ class MeshBuilder:
                 a, b, c = (pts[k] for k in tri)
                 self.triangle(a, b, c, colour_fn((side, 0.0, 0.0), (a[1] + b[1] + c[1]) / 3), (side, 0.0, 0.0))
 
-    def cylinder_x(self, centre, radius, width, segments, side_colour, cap_colour_fn, phase=0.0):
-        """A cylinder along x (a wheel or a lamp); cap_colour_fn(segment, ring) colours the caps' two rings."""
+    def cylinder_x(self, centre, radius, width, segments, side_colour, cap_colour_fn, phase=0.0, walls=True):
+        """A cylinder along x (a wheel or a lamp); cap_colour_fn(segment, ring) colours the caps' two rings.
+        Without walls only its two end caps."""
         cx, cy, cz = centre
         hw = width / 2
         ring = [(cy + radius * math.cos(phase + 2 * math.pi * k / segments),
@@ -145,11 +151,27 @@ class MeshBuilder:
             (y0, z0), (y1, z1) = ring[k], ring[m]
             mid = ((y0 + y1) / 2 - cy, (z0 + z1) / 2 - cz)
             colour = side_colour(k) if callable(side_colour) else side_colour
-            self.quad((cx + hw, y0, z0), (cx + hw, y1, z1), (cx - hw, y1, z1), (cx - hw, y0, z0), colour,
-                      (0.0, mid[0], mid[1]))
+            if walls:
+                self.quad((cx + hw, y0, z0), (cx + hw, y1, z1), (cx - hw, y1, z1), (cx - hw, y0, z0), colour,
+                          (0.0, mid[0], mid[1]))
             for side in (1.0, -1.0):
                 x = cx + side * hw
                 self.triangle((x, cy, cz), (x, y0, z0), (x, y1, z1), cap_colour_fn(k), (side, 0.0, 0.0))
+
+    def welded(self):
+        """The triangles with each corner position written once, for the shadow map, which needs positions
+        alone: (positions, triangles as index triples, each facing as this mesh's does)."""
+        positions, index, triangles = [], {}, []
+        for t in range(0, len(self.positions), 3):
+            corners = []
+            for p in self.positions[t:t + 3]:
+                key = tuple(round(v, 6) for v in p)
+                if key not in index:
+                    index[key] = len(positions)
+                    positions.append(p)
+                corners.append(index[key])
+            triangles.append(tuple(corners))
+        return positions, triangles
 
     def bounds(self):
         lo = [min(p[i] for p in self.positions) for i in range(3)]
@@ -318,19 +340,65 @@ def build_cabin(c):
     return m
 
 
-def build_wheel(c):
+def straddling(segments):
+    """How much wider than the round wheel a ring of `segments` corners is made so that its corners stand as far
+    outside the circle as its sides' middles fall inside: it strays half as far as one with its corners on it."""
+    return 2 / (1 + math.cos(math.pi / segments))
+
+
+# The wheel's coarser stand-ins, drawn where a wheel spans few pixels on screen (cars down the road). Each takes
+# over below the span at which its tyre, a ring straddling the round one, strays 0.7 px from it (a 10-, 8- and
+# 6-sided tyre below 55, 35 and 19 px). The rim keeps its 14 spokes, which show the spin, until they would be
+# under 3 px each; then it is one disc of their average grey. A wheel that small shows no wall a centimetre deep,
+# nor the hub, which is that grey too.
+WHEEL_STAND_INS = [dict(segments=10, rim_segments=14, rim_walls=True, hub=True),
+                   dict(segments=8, rim_segments=14, rim_walls=False, hub=True),
+                   dict(segments=6, rim_segments=6, rim_walls=False, hub=False)]
+ROUND_PIXELS = 0.7
+
+
+def build_wheel(c, segments=14, rim_segments=14, rim_walls=True, hub=True):
+    """The full wheel with its defaults; a coarser stand-in with fewer segments, its tyre straddling the circle."""
     m = MeshBuilder()
-    segments = 14
     r, w = c.wheel_radius, c.tyre_width
+    tyre_r = r * straddling(segments) if segments != 14 else r
     tread = [c.tyre, c.tyre_dark]
+    plain = tuple((a + b) / 2 for a, b in zip(c.rim, c.rim_dark))
 
     def cap(k):
+        if rim_segments != 14:
+            return plain
         return c.rim if k % 2 == 0 else c.rim_dark
 
     # The tyre with alternating tread blocks, and on each face an inset rim whose spokes show the spin.
-    m.cylinder_x((0, 0, 0), r, w, segments, lambda k: tread[k % 2], lambda k: c.tyre)
-    m.cylinder_x((0, 0, 0), r * 0.62, w + 0.02, segments, c.rim_dark, cap, phase=math.pi / segments)
-    m.cylinder_x((0, 0, 0), r * 0.18, w + 0.04, 6, c.rim_dark, lambda k: c.hub)
+    m.cylinder_x((0, 0, 0), tyre_r, w, segments, lambda k: tread[k % 2], lambda k: c.tyre)
+    m.cylinder_x((0, 0, 0), r * 0.62, w + 0.02, rim_segments, c.rim_dark, cap, phase=math.pi / rim_segments,
+                 walls=rim_walls)
+    if hub:
+        m.cylinder_x((0, 0, 0), r * 0.18, w + 0.04, 6, c.rim_dark, lambda k: c.hub, walls=segments == 14)
+    return m
+
+
+def wheel_stand_in_below(segments):
+    return round(2 * ROUND_PIXELS / (straddling(segments) - 1), 1)
+
+
+def build_wheel_shadow(c):
+    """What a wheel casts into the shadow map: the tyre alone (the rim and hub stand a centimetre or two proud of
+    it, far below a shadow-map texel), a straddling hexagon, which strays a centimetre from the round tyre."""
+    m = MeshBuilder()
+    segments, r, hw = 6, c.wheel_radius * straddling(6), c.tyre_width / 2
+    ring = [(r * math.cos(2 * math.pi * k / segments), r * math.sin(2 * math.pi * k / segments))
+            for k in range(segments)]
+    for k in range(segments):
+        (y0, z0), (y1, z1) = ring[k], ring[(k + 1) % segments]
+        m.quad((hw, y0, z0), (hw, y1, z1), (-hw, y1, z1), (-hw, y0, z0), c.tyre, (0.0, y0 + y1, z0 + z1))
+    # Each face a fan from one corner: no centre vertex.
+    for side in (1.0, -1.0):
+        for k in range(1, segments - 1):
+            (y1, z1), (y2, z2) = ring[k], ring[k + 1]
+            m.triangle((side * hw, ring[0][0], ring[0][1]), (side * hw, y1, z1), (side * hw, y2, z2), c.tyre,
+                       (side, 0.0, 0.0))
     return m
 
 
@@ -358,6 +426,33 @@ class GltfWriter:
             a["min"], a["max"] = lo, hi
         self.accessors.append(a)
         return len(self.accessors) - 1
+
+    def add_shadow_caster(self, name, mesh):
+        """A mesh for the shadow map: each corner position once, shared by the triangles that meet there."""
+        positions, triangles = mesh.welded()
+        pos = [(-p[0], p[1], p[2]) for p in positions]
+        indices = []
+        for a, b, c in triangles:
+            indices.extend((a, c, b))  # the mirroring into glTF's frame turns the winding around
+        lo = [round(min(p[i] for p in pos), 5) for i in range(3)]
+        hi = [round(max(p[i] for p in pos), 5) for i in range(3)]
+        floats = lambda rows: b"".join(struct.pack("<%df" % len(r), *r) for r in rows)  # noqa: E731
+        p_acc = self._accessor(self._view(floats(pos), 34962), 5126, len(pos), "VEC3", lo, hi)
+        # Normals only so the corners stay shared (a primitive without them is flat shaded); nothing reads them.
+        n_acc = self._accessor(self._view(floats([(0.0, 1.0, 0.0)] * len(pos)), 34962), 5126, len(pos), "VEC3")
+        i_acc = self._accessor(self._view(struct.pack("<%dH" % len(indices), *indices), 34963), 5123, len(indices),
+                               "SCALAR")
+        self.meshes.append({"name": name, "primitives": [{"attributes": {"POSITION": p_acc, "NORMAL": n_acc},
+                                                          "indices": i_acc}]})
+        return len(self.meshes) - 1
+
+    def stand_ins(self, mesh, coarser=None, below=None, shadow=None):
+        """Names a mesh's stand-ins in its extras: a coarser mesh below a span on screen, a shadow caster."""
+        extras = self.meshes[mesh].setdefault("extras", {})
+        if coarser is not None:
+            extras["coarser"] = {"mesh": coarser, "belowPixels": below}
+        if shadow is not None:
+            extras["shadowCaster"] = shadow
 
     def add_mesh(self, name, mesh, material):
         # Into glTF's frame: mirror x, which turns each triangle's winding around.
@@ -423,6 +518,15 @@ def write_model(c):
     cabin = w.add_mesh("Cabin", build_cabin(c), 1)
     wheel = w.add_mesh("Wheel", build_wheel(c), 2)
     wheels = wheel_positions(c)
+    # Meshes no node places: the stand-ins.
+    w.stand_ins(body, shadow=w.add_shadow_caster("BodyShadow", build_body(c)))
+    w.stand_ins(cabin, shadow=w.add_shadow_caster("CabinShadow", build_cabin(c)))
+    w.stand_ins(wheel, shadow=w.add_shadow_caster("WheelShadow", build_wheel_shadow(c)))
+    finer = wheel
+    for k, detail in enumerate(WHEEL_STAND_INS):
+        coarser = w.add_mesh("Wheel%d" % (k + 1), build_wheel(c, **detail), 2)
+        w.stand_ins(finer, coarser=coarser, below=wheel_stand_in_below(detail["segments"]))
+        finer = coarser
     nodes = [{"name": c.name, "children": [1] + list(range(3, 3 + len(wheels)))},
              {"name": "Body", "mesh": body, "children": [2]},
              {"name": "Cabin", "mesh": cabin}]

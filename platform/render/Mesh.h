@@ -51,6 +51,10 @@ public:
     float coarserBelowPixels = 0;
     // This mesh or the coarsest stand-in that still suits a span of `pixels` on screen.
     const Mesh& ForScreenSpan(float pixels) const;
+    // Drawn into the sun's shadow map in place of this mesh (null: this mesh itself): the same outline to
+    // within a fraction of a shadow-map texel from fewer triangles, its corners shared between triangles
+    // where this mesh repeats them for flat shading (the shadow map needs positions alone).
+    std::shared_ptr<Mesh> shadowCaster;
 
     // A run of consecutive triangles (indices firstIndex .. firstIndex + indexCount) and the box holding them.
     struct Chunk {

@@ -205,17 +205,35 @@ void RenderModule::CollectItems() {
         d.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
         d.twoSidedShadows = r->shadowCastingMode == ShadowCastingMode::TwoSided || mat->doubleSided;
         d.receiveShadows = r->receiveShadows;
-        // A large mesh goes as its chunks, each with its own box, for the views and shadows to pick from.
-        const std::vector<Mesh::Chunk>& chunks = d.mesh->Chunks();
-        if (chunks.empty()) continue;
-        const DrawItem whole = d;
-        frame_.items.pop_back();
-        for (const Mesh::Chunk& c : chunks) {
-            DrawItem& part = frame_.items.emplace_back(whole);
-            part.firstIndex = c.firstIndex;
-            part.indexCount = c.indexCount;
-            part.bounds = c.bounds.Transformed(whole.model);
+        // A mesh with a stand-in for the shadow map casts through it, as an item of its own.
+        const Mesh* caster = d.mesh->shadowCaster ? d.mesh->shadowCaster.get() : mesh->shadowCaster.get();
+        if (caster && d.castShadows && !caster->indices.empty()) {
+            DrawItem shadow = d;
+            shadow.mesh = caster;
+            shadow.bounds = caster->bounds().Transformed(d.model);
+            shadow.shadowsOnly = true;
+            if (d.shadowsOnly) {
+                d = shadow;
+            } else {
+                d.castShadows = false;
+                SplitIntoChunks(frame_.items.size() - 1);
+                frame_.items.push_back(shadow);
+            }
         }
+        SplitIntoChunks(frame_.items.size() - 1);
+    }
+}
+
+// A large mesh goes as its chunks, each with its own box, for the views and shadows to pick from.
+void RenderModule::SplitIntoChunks(size_t item) {
+    const DrawItem whole = frame_.items[item];
+    const std::vector<Mesh::Chunk>& chunks = whole.mesh->Chunks();
+    if (chunks.empty()) return;
+    for (size_t k = 0; k < chunks.size(); ++k) {
+        DrawItem& part = k == 0 ? frame_.items[item] : frame_.items.emplace_back(whole);
+        part.firstIndex = chunks[k].firstIndex;
+        part.indexCount = chunks[k].indexCount;
+        part.bounds = chunks[k].bounds.Transformed(whole.model);
     }
 }
 

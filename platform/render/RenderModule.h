@@ -80,6 +80,7 @@ private:
     SpanScale MainCameraSpanScale() const;
     RenderWorld& world() const;  // the engine's cameras, lights, renderers...
     void CollectItems();
+    void SplitIntoChunks(size_t item);
     void CollectCameras();
     void CollectShadow();
     void CollectBlobs();

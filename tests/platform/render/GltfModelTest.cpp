@@ -144,6 +144,38 @@ TEST(GltfModelTest, MeshesMaterialsAndNodesArriveInTheEngineFrame) {
     }
 }
 
+// The fixture with two more meshes that reuse the triangle's accessors, to name as stand-ins in extras.
+Json WithStandIns(Json d) {
+    for (int k = 0; k < 2; ++k)
+        d["meshes"].push_back(
+            {{"primitives", Json::array({{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 3}}})}});
+    return d;
+}
+
+// A mesh's extras name its stand-ins among the file's meshes: a chain of coarser ones with the spans below
+// which each takes over, and the one the shadow map draws.
+TEST(GltfModelTest, ExtrasNameCoarserMeshesAndTheShadowCaster) {
+    Json d = WithStandIns(Fixture().doc);
+    d["meshes"][0]["extras"] = {{"coarser", {{"mesh", 1}, {"belowPixels", 40}}}, {"shadowCaster", 2}};
+    d["meshes"][1]["extras"] = {{"coarser", {{"mesh", 2}, {"belowPixels", 12.5}}}};
+    const auto model = GltfModel::Parse(d.dump(), kFile);
+    const Mesh &full = *model->meshes[0][0], &coarser = *model->meshes[1][0], &coarsest = *model->meshes[2][0];
+    EXPECT_EQ(full.coarser.get(), &coarser);
+    EXPECT_EQ(full.coarserBelowPixels, 40);
+    EXPECT_EQ(full.shadowCaster.get(), &coarsest);
+    EXPECT_EQ(coarser.coarser.get(), &coarsest);
+    EXPECT_EQ(coarser.coarserBelowPixels, 12.5f);
+    EXPECT_EQ(coarser.shadowCaster, nullptr);
+    EXPECT_EQ(&full.ForScreenSpan(41), &full);
+    EXPECT_EQ(&full.ForScreenSpan(20), &coarser);
+    EXPECT_EQ(&full.ForScreenSpan(5), &coarsest);
+    // A stand-in keeps its corners shared: indexed, with normals, it is not made flat.
+    EXPECT_EQ(coarsest.vertexCount(), 3);
+    // Extras that name nothing the game reads are left alone.
+    d["meshes"][1]["extras"] = {{"author", "someone"}};
+    EXPECT_EQ(GltfModel::Parse(d.dump(), kFile)->meshes[1][0]->coarser, nullptr);
+}
+
 // A material's base-colour picture, here embedded in the file: decoded into the material's texture, with the
 // sampler's filtering and wrapping.
 TEST(GltfModelTest, MaterialPicturesBecomeTextures) {
@@ -270,6 +302,47 @@ TEST(GltfModelTest, BrokenFilesAreRefusedNamingTheFault) {
         {"a count past any model", [](Json& d) { d["accessors"][1]["count"] = 4611686018427387904ull; },
          "more than a model may have"},
         {"a scene naming a child as root", [](Json& d) { d["scenes"][0]["nodes"] = {1}; }, "not a root"},
+        {"a coarser mesh that does not exist",
+         [](Json& d) {
+             d["meshes"][0]["extras"] = {{"coarser", {{"mesh", 5}, {"belowPixels", 10}}}};
+         },
+         "mesh 5 does not exist"},
+        {"a coarser mesh without its span",
+         [](Json& d) {
+             d = WithStandIns(d);
+             d["meshes"][0]["extras"] = {{"coarser", {{"mesh", 1}}}};
+         },
+         "extras.coarser"},
+        {"a span below nothing",
+         [](Json& d) {
+             d = WithStandIns(d);
+             d["meshes"][0]["extras"] = {{"coarser", {{"mesh", 1}, {"belowPixels", -3}}}};
+         },
+         "must be above 0"},
+        {"a mesh standing in for itself",
+         [](Json& d) {
+             d["meshes"][0]["extras"] = {{"shadowCaster", 0}};
+         },
+         "is the mesh itself"},
+        {"a shadow caster named by name",
+         [](Json& d) {
+             d["meshes"][0]["extras"] = {{"shadowCaster", "Wheel"}};
+         },
+         "expected the index of a mesh"},
+        {"a stand-in with other primitives",
+         [](Json& d) {
+             d = WithStandIns(d);
+             d["meshes"][1]["primitives"].push_back(d["meshes"][1]["primitives"][0]);
+             d["meshes"][0]["extras"] = {{"shadowCaster", 1}};
+         },
+         "has 2 primitives for 1"},
+        {"coarser meshes in a loop",
+         [](Json& d) {
+             d = WithStandIns(d);
+             d["meshes"][1]["extras"] = {{"coarser", {{"mesh", 2}, {"belowPixels", 10}}}};
+             d["meshes"][2]["extras"] = {{"coarser", {{"mesh", 1}, {"belowPixels", 20}}}};
+         },
+         "loop back"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,6 +411,53 @@ TEST(GltfModelTest, DamagedFilesAreReadOrRefusedNeverWorse) {
 
 // Every model the game ships loads; the cars stand on the ground with a body, a cabin and four wheels centred
 // on their hubs (so they spin in place) and touching the ground.
+// The volume a closed mesh encloses, positive when its triangles face outward.
+float Volume(const Mesh& m) {
+    float v = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        v += glm::dot(m.positions[m.indices[i]],
+                      glm::cross(m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]])) /
+             6;
+    return v;
+}
+
+// Whether a stand-in has its part's place and size: its box within `share` of the part's on each side, and no
+// wider across (x) than the part.
+void ExpectSameBox(const Mesh& standIn, const Mesh& part, float share) {
+    const Vec3 a = standIn.bounds().extents, b = part.bounds().extents;
+    EXPECT_LT(glm::length(standIn.bounds().center - part.bounds().center), 1e-3f);
+    EXPECT_LE(a.x, b.x + 1e-4f);
+    EXPECT_NEAR(a.y / b.y, 1, share);
+    EXPECT_NEAR(a.z / b.z, 1, share);
+}
+
+// A car's stand-ins keep its parts' shapes, facing outward: the body's and cabin's shadow casters are the same
+// triangles from fewer corners, the wheel's is its tyre, within a few per cent of the round one (straddling it);
+// the wheel's coarser ones have ever fewer triangles and take over at ever smaller spans.
+void ExpectStandInsLikeTheirMeshes(const GltfModel& model) {
+    for (const char* part : {"Body", "Cabin", "WheelFL"}) {
+        SCOPED_TRACE(part);
+        const bool wheel = part[0] == 'W';
+        const Mesh& mesh = *model.meshes[size_t(model.nodes[size_t(model.FindNode(part))].mesh)][0];
+        ASSERT_NE(mesh.shadowCaster, nullptr);
+        const Mesh& caster = *mesh.shadowCaster;
+        EXPECT_LT(caster.vertexCount(), mesh.vertexCount() / 2);
+        EXPECT_LE(caster.triangleCount(), mesh.triangleCount());
+        EXPECT_GT(Volume(caster), 0);
+        if (!wheel) { EXPECT_NEAR(Volume(caster) / Volume(mesh), 1, 1e-4f); }
+        ExpectSameBox(caster, mesh, wheel ? 0.08f : 1e-4f);
+        if (!wheel) continue;
+        int steps = 0;
+        for (const Mesh* m = &mesh; m->coarser; m = m->coarser.get(), ++steps) {
+            EXPECT_LT(m->coarser->triangleCount(), m->triangleCount());
+            if (m->coarser->coarser) { EXPECT_LT(m->coarser->coarserBelowPixels, m->coarserBelowPixels); }
+            EXPECT_GT(Volume(*m->coarser), 0);
+            ExpectSameBox(*m->coarser, mesh, 0.08f);
+        }
+        EXPECT_GE(steps, 2);
+    }
+}
+
 TEST(GltfModelTest, ShippedModelsLoadAndCarsStandOnFourWheels) {
     int cars = 0, models = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(Paths::Asset("models"))) {
@@ -370,6 +490,7 @@ TEST(GltfModelTest, ShippedModelsLoadAndCarsStandOnFourWheels) {
             EXPECT_EQ(node.position.x < 0, left);
             EXPECT_EQ(node.position.z > 0, front);
         }
+        ExpectStandInsLikeTheirMeshes(*model);
     }
     EXPECT_GE(cars, 8);
     EXPECT_GE(models, cars);

@@ -211,6 +211,50 @@ TEST_F(RenderSceneTest, SpheresSmallOnScreenDrawTheirCoarserStandIns) {
     }
 }
 
+// A mesh with a shadow caster is drawn as itself and casts through the caster, and so does each of its coarser
+// stand-ins that has none of its own; one that only casts shadows draws nothing else; one that casts no shadow
+// leaves its caster out.
+TEST_F(RenderSceneTest, ShadowCastersStandInForTheirMeshInTheShadowMapAlone) {
+    auto full = Primitives::Box();
+    full->shadowCaster = Primitives::Box({0.9f, 0.9f, 0.9f});
+    full->coarser = Primitives::Box({1.1f, 1.1f, 1.1f});
+    full->coarserBelowPixels = 40;
+    const struct {
+        const char* name;
+        float z;
+        ShadowCastingMode mode;
+        const Mesh *drawn, *cast;
+    } cases[] = {
+        {"Near", 5, ShadowCastingMode::On, full.get(), full->shadowCaster.get()},
+        {"Far", 40, ShadowCastingMode::On, full->coarser.get(), full->shadowCaster.get()},
+        {"Only", 6.5f, ShadowCastingMode::ShadowsOnly, nullptr, full->shadowCaster.get()},
+        {"Unlit", 8, ShadowCastingMode::Off, full.get(), nullptr},
+    };
+    for (const auto& c : cases) {
+        GameObject* o = Add(c.name, {-2, 0, c.z}, "materials/showcase/CrateRed.json");
+        o->GetComponent<MeshRenderer>()->mesh = full;
+        o->GetComponent<MeshRenderer>()->shadowCastingMode = c.mode;
+    }
+    engine.RunFrames(1);
+    const FrameData& f = RenderModule::Of(engine).frame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Mat4 model = GameObject::Find(c.name)->transform()->localToWorldMatrix();
+        std::vector<const Mesh*> drawn, cast;
+        for (uint32_t i : f.cameras[0].opaque)
+            if (f.items[i].model == model) drawn.push_back(f.items[i].mesh);
+        for (uint32_t i : f.shadow.casters)
+            if (f.items[i].model == model) cast.push_back(f.items[i].mesh);
+        EXPECT_EQ(drawn, c.drawn ? std::vector<const Mesh*>{c.drawn} : std::vector<const Mesh*>{});
+        EXPECT_EQ(cast, c.cast ? std::vector<const Mesh*>{c.cast} : std::vector<const Mesh*>{});
+        for (const DrawItem& d : f.items) {
+            if (d.model == model && d.mesh == c.cast) {
+                EXPECT_EQ(d.bounds.extents, d.mesh->bounds().Transformed(model).extents);  // culled by its own box
+            }
+        }
+    }
+}
+
 // A long strip of 800 triangles (a road) goes as chunks of 128 in a row, each culled on its own: the camera at
 // z = -10 sees z from there to its far plane at 190, and a blob shadow at z = 100 falls on one chunk.
 TEST_F(RenderSceneTest, LargeMeshesGoAsChunksCulledAndShadowedOnTheirOwn) {
