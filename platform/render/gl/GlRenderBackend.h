@@ -66,7 +66,8 @@ private:
     enum class RunKey { MeshAndShadowSides, MeshAndLayer, MeshMaterialAndFlags };
     void PrepareInstances(const FrameData& f);
     void BuildRuns(const FrameData& f, const std::vector<uint32_t>& list, RunKey key, std::vector<Run>& out);
-    void DrawRun(const FrameData& f, const Run& run);
+    // shadow: with the shadow pass's positions-only indices.
+    void DrawRun(const FrameData& f, const Run& run, bool shadow = false);
     SurfaceProgram& Surface(uint32_t features);  // compiled when first asked for
     SkyProgram& Sky(uint32_t features);          // likewise
     static uint32_t SurfaceFeatures(const Material& m, bool shadows, bool soft, bool fog);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -50,6 +51,27 @@ void Weld(std::vector<PackedVertex>& vertices, const std::vector<uint32_t>& in, 
     vertices = std::move(kept);
 }
 
+// The same triangles for the shadow pass, which reads positions alone: each index goes to the first vertex
+// at its corner's position, so the corners that flat shading splits (by normal, colour or uv) are shaded once
+// there rather than once per face around them.
+std::vector<uint32_t> ShadowIndices(const std::vector<PackedVertex>& vertices, const std::vector<uint32_t>& indices) {
+    struct Hash {
+        size_t operator()(const std::array<float, 3>& p) const {
+            return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(p.data()), sizeof p));
+        }
+    };
+    std::unordered_map<std::array<float, 3>, uint32_t, Hash> first;
+    std::vector<uint32_t> remap(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const std::array<float, 3> p{vertices[i].position[0], vertices[i].position[1], vertices[i].position[2]};
+        remap[i] = first.try_emplace(p, uint32_t(i)).first->second;
+    }
+    std::vector<uint32_t> out(indices.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        out[i] = remap[indices[i]];
+    return out;
+}
+
 uint8_t ToByte(float v) { return uint8_t(v <= 0 ? 0 : v >= 1 ? 255 : std::lround(v * 255.0f)); }
 
 constexpr int64_t kUnusedFramesBeforeRelease = 600;
@@ -95,6 +117,11 @@ const GlMesh& GlResources::Mesh(const sky::Mesh& mesh) {
     if (!valid) Log::Error("mesh " + mesh.assetPath + " has indices past its vertices; it is not drawn");
     std::vector<uint32_t> indices;
     if (valid) Weld(vertices, mesh.indices, indices);
+    // The shadow pass's copy follows the surfaces' indices in the same buffer, triangle for triangle, so a
+    // chunk's range is found in both at the same offset.
+    const std::vector<uint32_t> shadow = ShadowIndices(vertices, indices);
+    m.shadowFirstIndex = GLsizei(indices.size());
+    indices.insert(indices.end(), shadow.begin(), shadow.end());
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(PackedVertex)), vertices.data(), GL_STATIC_DRAW);

@@ -14,6 +14,7 @@ namespace sky::gl {
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLsizei shadowFirstIndex = 0;  // where the shadow pass's copy of the indices starts (see GlResources.cpp)
     uint32_t version = 0;
     int64_t lastUsed = 0;
 };

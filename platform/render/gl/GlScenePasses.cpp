@@ -106,7 +106,7 @@ void GlRenderBackend::BuildRuns(const FrameData& f, const std::vector<uint32_t>&
     }
 }
 
-void GlRenderBackend::DrawRun(const FrameData& f, const Run& run) {
+void GlRenderBackend::DrawRun(const FrameData& f, const Run& run, bool shadow) {
     const DrawItem& d = f.items[run.item];
     const GlMesh& m = resources_->Mesh(*d.mesh);
     if (m.indexCount == 0) return;
@@ -116,8 +116,9 @@ void GlRenderBackend::DrawRun(const FrameData& f, const Run& run) {
     if (count <= 0) return;
     glBindVertexArray(m.vao);
     resources_->PointInstances(run.first);
+    const size_t start = size_t(first) + (shadow ? size_t(m.shadowFirstIndex) : 0);
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)), GLsizei(run.count));
+                            reinterpret_cast<const void*>(start * sizeof(uint32_t)), GLsizei(run.count));
     ++drawCalls_;
 }
 
@@ -150,7 +151,7 @@ void GlRenderBackend::ShadowPass(const FrameData& f) {
     MatUniform(u_->shadow.lightViewProjection, f.shadow.lightViewProjection);
     for (const Run& run : shadowRuns_) {
         SetCull(!f.items[run.item].twoSidedShadows);
-        DrawRun(f, run);
+        DrawRun(f, run, true);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
@@ -164,7 +165,12 @@ void GlRenderBackend::CameraPass(const FrameData& f, size_t cameraIndex) {
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     GLbitfield clear = 0;
-    if (cam.clearFlags == Camera::ClearFlags::Skybox || cam.clearFlags == Camera::ClearFlags::SolidColor) {
+    if (cam.clearFlags == Camera::ClearFlags::Skybox && f.sky) {
+        // The sky is drawn over every pixel that no opaque surface covers (at the far plane, against the
+        // cleared depth), so every pixel of the view is written before anything blends over it: clearing the
+        // colour as well would fill the view once more for nothing.
+        clear |= GL_DEPTH_BUFFER_BIT;
+    } else if (cam.clearFlags == Camera::ClearFlags::Skybox || cam.clearFlags == Camera::ClearFlags::SolidColor) {
         const Color bg = cam.clearFlags == Camera::ClearFlags::Skybox && f.fog ? f.fogColor : cam.background;
         glClearColor(bg.r, bg.g, bg.b, 1);
         clear |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;

@@ -1,8 +1,10 @@
 // What the GL renderer puts on the screen, read back from its frame: sun shadows, blob shadows, shared
 // material colours, the UI's draw list with clipping, screen-space particles, the GLES shader path, and the
 // automation driver's screenshot.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -397,6 +399,43 @@ TEST_F(GlPictureTest, CornersRepeatedPerTriangleAreWeldedAndDrawAlike) {
         const auto [x, y] = PixelOf(at);
         EXPECT_NEAR(Luma(after.Mean(x, y, 1)), Luma(before.Mean(x, y, 1)), 0.01f) << at.x << ", " << at.z;
     }
+}
+
+// The shadow pass reads positions alone: its copy of a box's indices names each of the eight corners once,
+// whatever normals split them for the surfaces, and every triangle keeps its corners.
+TEST_F(GlPictureTest, ShadowIndicesShareCornersByPositionAlone) {
+    const auto box = Primitives::Box({2, 2, 2});
+    gl::GlResources resources;
+    const gl::GlMesh& m = resources.Mesh(*box);
+    ASSERT_EQ(m.indexCount, 36);
+    ASSERT_EQ(m.shadowFirstIndex, 36);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    const auto* mapped = static_cast<const uint32_t*>(
+        glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, 0, 72 * sizeof(uint32_t), GL_MAP_READ_BIT));
+    ASSERT_NE(mapped, nullptr);
+    const std::vector<uint32_t> indices(mapped, mapped + 72);
+    glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    GLint bytes = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bytes);
+    std::vector<float> vertices(size_t(bytes) / sizeof(float));
+    const auto* v = static_cast<const float*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_READ_BIT));
+    ASSERT_NE(v, nullptr);
+    std::copy_n(v, vertices.size(), vertices.begin());
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    auto position = [&](uint32_t i) {
+        const float* p = &vertices[size_t(i) * 9];  // 36-byte vertices, the position first
+        return Vec3(p[0], p[1], p[2]);
+    };
+    std::set<uint32_t> corners;
+    for (size_t k = 0; k < 36; ++k) {
+        EXPECT_EQ(position(indices[36 + k]), position(indices[k])) << k;
+        corners.insert(indices[36 + k]);
+    }
+    EXPECT_EQ(corners.size(), 8u);
 }
 
 TEST_F(GlPictureTest, StretchedParticlesStreakAlongTheirMotion) {
