@@ -163,11 +163,13 @@ def island(theme, rnd, i, x, y, z, r):
         px, pz = math.cos(a) * d, math.sin(a) * d
         h = rnd.uniform(0.7, 1.4)
         style = theme["props"]
+        # Trunks and mesas are open tubes: their feet stand on the cap and their tops are buried in the crown
+        # or the mesa's rim, so their ends never show.
         if style == "trees":
-            parts.append(node("Trunk%d" % j, "cylinder", mat("Trunk"), (px, 1 + 2 * h, pz), (0.8 * h, 4 * h, 0.8 * h)))
+            parts.append(node("Trunk%d" % j, "tube", mat("Trunk"), (px, 1 + 2 * h, pz), (0.8 * h, 4 * h, 0.8 * h)))
             parts.append(node("Crown%d" % j, "sphere", mat("Accent"), (px, 1 + 5 * h, pz), (4.5 * h, 4 * h, 4.5 * h)))
         elif style == "mesas":
-            parts.append(node("Mesa%d" % j, "cylinder", mat("Rock"), (px, 1 + 4 * h, pz), (3 * h, 8 * h, 3 * h)))
+            parts.append(node("Mesa%d" % j, "tube", mat("Rock"), (px, 1 + 4 * h, pz), (3 * h, 8 * h, 3 * h)))
             parts.append(node("Cap%d" % j, "cylinder", mat("Accent"), (px, 1 + 8.2 * h, pz), (3.4 * h, 0.6, 3.4 * h)))
             parts.append(node("Cactus%d" % j, "cylinder", mat("Trunk"), (px + 3, 1 + 1.5 * h, pz), (0.6, 3 * h, 0.6)))
         elif style == "ice":

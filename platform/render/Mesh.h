@@ -1,8 +1,8 @@
 #pragma once
 // Triangle geometry: positions, normals, uvs, vertex colours and indices, with the local bounds. Meshes are
 // shared assets: built-in primitives ("primitives/box", "primitives/sphere", "primitives/cylinder",
-// "primitives/plane", "primitives/quad") and low-poly models composed of primitives in a JSON file under
-// assets/models/ or glTF 2.0 model files (see MeshLoader.h, GltfModel.h). Code builds others (roads) with
+// "primitives/tube", "primitives/plane", "primitives/quad") and low-poly models composed of primitives in a JSON file
+// under assets/models/ or glTF 2.0 model files (see MeshLoader.h, GltfModel.h). Code builds others (roads) with
 // Primitives.h and may edit them in place.
 #include <cstdint>
 #include <memory>

@@ -72,6 +72,7 @@ std::shared_ptr<Mesh> MeshLoader::Load(const std::string& relativePath) {
     if (relativePath == "primitives/box") return Primitives::Box();
     if (relativePath == "primitives/sphere") return Primitives::SphereWithCoarser();
     if (relativePath == "primitives/cylinder") return Primitives::CylinderWithCoarser();
+    if (relativePath == "primitives/tube") return Primitives::TubeWithCoarser();
     if (relativePath == "primitives/plane") return Primitives::Plane();
     if (relativePath == "primitives/quad") return Primitives::Quad();
     if (relativePath.rfind("primitives/", 0) == 0) throw std::runtime_error("no such primitive: " + relativePath);

@@ -171,8 +171,23 @@ namespace {
 // A round outline of n segments with its corners on the circle falls short of it by (1 - cos(pi / n)) of its
 // radius. A coarser stand-in's corners stand outside the circle as far as its sides' middles fall inside, so it
 // strays half as far, and it takes over below the span at which that is 0.7 px.
-constexpr int kRoundSegments[] = {24, 16, 12, 8};
+constexpr int kRoundSegments[] = {24, 16, 12, 8, 6, 4};
 constexpr float kRoundPixels = 0.7f;
+
+// A round mesh of `full` segments with its coarser stand-ins, each made by `make(radius, segments)`.
+template <class Make>
+std::shared_ptr<Mesh> WithCoarserRings(Make make) {
+    auto full = make(0.5f, kRoundSegments[0]);
+    Mesh* m = full.get();
+    for (size_t i = 1; i < std::size(kRoundSegments); ++i) {
+        // Corners at radius s, sides' middles at s * (1 - inside): s - 1 = 1 - s * (1 - inside).
+        const float inside = 1 - std::cos(kPi / float(kRoundSegments[i])), outward = 2 / (2 - inside);
+        m->coarser = make(0.5f * outward, kRoundSegments[i]);
+        m->coarserBelowPixels = 2 * kRoundPixels / (outward - 1);
+        m = m->coarser.get();
+    }
+    return full;
+}
 
 }  // namespace
 
@@ -200,19 +215,14 @@ std::shared_ptr<Mesh> Primitives::SphereWithCoarser() {
 }
 
 std::shared_ptr<Mesh> Primitives::CylinderWithCoarser() {
-    auto full = Cylinder(0.5f, 1, kRoundSegments[0]);
-    Mesh* m = full.get();
-    for (size_t i = 1; i < std::size(kRoundSegments); ++i) {
-        // Corners at radius s, sides' middles at s * (1 - inside): s - 1 = 1 - s * (1 - inside).
-        const float inside = 1 - std::cos(kPi / float(kRoundSegments[i])), outward = 2 / (2 - inside);
-        m->coarser = Cylinder(0.5f * outward, 1, kRoundSegments[i]);
-        m->coarserBelowPixels = 2 * kRoundPixels / (outward - 1);
-        m = m->coarser.get();
-    }
-    return full;
+    return WithCoarserRings([](float radius, int segments) { return Cylinder(radius, 1, segments); });
 }
 
-std::shared_ptr<Mesh> Primitives::Cylinder(float radius, float height, int segments) {
+std::shared_ptr<Mesh> Primitives::TubeWithCoarser() {
+    return WithCoarserRings([](float radius, int segments) { return Cylinder(radius, 1, segments, false); });
+}
+
+std::shared_ptr<Mesh> Primitives::Cylinder(float radius, float height, int segments, bool caps) {
     if (segments < 3) throw std::invalid_argument("a cylinder needs at least 3 segments");
     auto m = std::make_shared<Mesh>();
     const float h = height * 0.5f;
@@ -230,22 +240,22 @@ std::shared_ptr<Mesh> Primitives::Cylinder(float radius, float height, int segme
         const uint32_t a = s * 2, b = a + 1, c = a + 2, d = a + 3;  // a bottom, b top; c, d the next column
         m->indices.insert(m->indices.end(), {a, d, b, a, c, d});
     }
+    // Each cap a fan from its first corner: two triangles fewer than from a centre, the same flat face (its
+    // uvs follow the position, so they interpolate alike).
     for (float side : {-1.0f, 1.0f}) {
-        const uint32_t centre = uint32_t(m->positions.size());
+        if (!caps) break;
+        const uint32_t first = uint32_t(m->positions.size());
         const Vec3 n{0, side, 0};
-        m->positions.push_back(n * h);
-        m->normals.push_back(n);
-        m->uvs.push_back({0.5f, 0.5f});
-        for (int s = 0; s <= segments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             const float az = float(s) / float(segments) * 2 * kPi;
             m->positions.push_back({std::sin(az) * radius, side * h, std::cos(az) * radius});
             m->normals.push_back(n);
             m->uvs.push_back({0.5f + 0.5f * std::sin(az), 0.5f + 0.5f * std::cos(az)});
         }
-        for (uint32_t s = 0; s < uint32_t(segments); ++s) {
-            const uint32_t a = centre + 1 + s, b = a + 1;
-            if (side > 0) m->indices.insert(m->indices.end(), {centre, a, b});
-            else m->indices.insert(m->indices.end(), {centre, b, a});
+        for (uint32_t s = 1; s + 1 < uint32_t(segments); ++s) {
+            const uint32_t a = first + s, b = a + 1;
+            if (side > 0) m->indices.insert(m->indices.end(), {first, a, b});
+            else m->indices.insert(m->indices.end(), {first, b, a});
         }
     }
     Finish(*m);

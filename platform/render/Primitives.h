@@ -29,9 +29,13 @@ public:
     // How far a sphere mesh centred on the origin falls inside its round surface at worst: the least distance
     // of its triangles' planes from the centre, short of the radius, as a fraction of the radius.
     static float RoundnessError(const Mesh& sphere);
-    // Upright, centred on the origin, capped at both ends.
-    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 24);
-    static std::shared_ptr<Mesh> CylinderWithCoarser();  // as SphereWithCoarser
+    // Upright, centred on the origin, capped at both ends (without caps: an open tube, for a post whose ends
+    // are always hidden, in the ground and in what it holds up).
+    static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1, int segments = 24, bool caps = true);
+    // The default cylinder and tube with coarser stand-ins, as SphereWithCoarser: 24 sides, and 16, 12, 8, 6
+    // and 4 below spans of 144, 81, 35, 20 and 8 px, each within 0.7 px of the round side.
+    static std::shared_ptr<Mesh> CylinderWithCoarser();
+    static std::shared_ptr<Mesh> TubeWithCoarser();
     // Facing +y, centred on the origin, split into cells (the fog and lighting look smoother on large planes).
     static std::shared_ptr<Mesh> Plane(const Vec2& size = {10, 10}, int cellsX = 10, int cellsZ = 10);
     // Facing -z: toward a camera that looks along +z.

@@ -101,33 +101,63 @@ TEST(MeshTest, GeodesicSpheresAreClosedRoundAndTextureAcrossTheSeam) {
     EXPECT_THROW(Primitives::Geosphere(1, 0), std::invalid_argument);
 }
 
-// The default cylinder's stand-ins: fewer sides each, their rims straying from the round one of radius 0.5 as
-// far outside (the corners) as inside (the sides' middles), 0.7 px at most where each takes over; as tall.
-TEST(MeshTest, CylinderStandInsStraddleTheRoundSideWithinPartOfAPixel) {
-    const auto cylinder = Primitives::CylinderWithCoarser();
-    int sides = 0;
-    for (const Mesh* m = cylinder.get(); m->coarser; m = m->coarser.get()) {
-        const Mesh& standIn = *m->coarser;
-        float outside = 0, inside = 0;
-        for (const Vec3& p : standIn.positions)
-            outside = std::max(outside, glm::length(Vec2(p.x, p.z)) - 0.5f);
-        int sideTriangles = 0;
-        for (size_t k = 0; k < standIn.indices.size(); k += 3) {
-            const Vec3 &a = standIn.positions[standIn.indices[k]], &b = standIn.positions[standIn.indices[k + 1]],
-                       &c = standIn.positions[standIn.indices[k + 2]];
-            const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
-            if (std::abs(n.y) > 1e-4f) continue;  // a cap
-            ++sideTriangles;
-            inside = std::max(inside, 0.5f - glm::dot(n, a));
-        }
-        const std::string what = std::to_string(sideTriangles / 2) + " sides";
-        EXPECT_TRUE(sides == 0 || sideTriangles / 2 < sides) << what;
-        sides = sideTriangles / 2;
-        EXPECT_NEAR(outside, inside, 1e-5f) << what;
-        EXPECT_NEAR(outside / 0.5f * m->coarserBelowPixels / 2, 0.7f, 1e-3f) << what;
-        EXPECT_NEAR(standIn.bounds().extents.y, 0.5f, 1e-6f) << what;
+// The volume a closed mesh encloses (positive when it faces outward).
+float Volume(const Mesh& m) {
+    float v = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        v += glm::dot(m.positions[m.indices[i]],
+                      glm::cross(m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]])) /
+             6;
+    return v;
+}
+
+// A cylinder is closed by its two caps, each a flat fan of sides - 2 triangles: it holds the volume of its
+// prism. The tube is the same side without them.
+TEST(MeshTest, CylindersAreClosedByFlatCapsAndTubesAreOpen) {
+    for (int sides : {24, 8, 3}) {
+        SCOPED_TRACE(sides);
+        const auto cylinder = Primitives::Cylinder(0.5f, 2, sides), tube = Primitives::Cylinder(0.5f, 2, sides, false);
+        const float prism = float(sides) / 2 * 0.25f * std::sin(2 * 3.14159265f / float(sides)) * 2;
+        EXPECT_NEAR(Volume(*cylinder), prism, 1e-4f);
+        EXPECT_EQ(cylinder->triangleCount(), 2 * sides + 2 * (sides - 2));
+        EXPECT_EQ(tube->triangleCount(), 2 * sides);
+        ExpectOutward(*tube, {0, 0, 0}, "tube");
+        EXPECT_EQ(tube->bounds().extents, cylinder->bounds().extents);
     }
-    EXPECT_EQ(sides, 8);
+    EXPECT_EQ(Mesh::LoadAsset("primitives/tube")->triangleCount(), 48);
+}
+
+// The default cylinder's and tube's stand-ins: fewer sides each, their rims straying from the round one of
+// radius 0.5 as far outside (the corners) as inside (the sides' middles), 0.7 px at most where each takes over;
+// as tall.
+TEST(MeshTest, CylinderStandInsStraddleTheRoundSideWithinPartOfAPixel) {
+    for (const auto& cylinder : {Primitives::CylinderWithCoarser(), Primitives::TubeWithCoarser()}) {
+        int sides = 0;
+        for (const Mesh* m = cylinder.get(); m->coarser; m = m->coarser.get()) {
+            const Mesh& standIn = *m->coarser;
+            float outside = 0, inside = 0;
+            for (const Vec3& p : standIn.positions)
+                outside = std::max(outside, glm::length(Vec2(p.x, p.z)) - 0.5f);
+            int sideTriangles = 0;
+            for (size_t k = 0; k < standIn.indices.size(); k += 3) {
+                const Vec3 &a = standIn.positions[standIn.indices[k]], &b = standIn.positions[standIn.indices[k + 1]],
+                           &c = standIn.positions[standIn.indices[k + 2]];
+                const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+                if (std::abs(n.y) > 1e-4f) continue;  // a cap
+                ++sideTriangles;
+                inside = std::max(inside, 0.5f - glm::dot(n, a));
+            }
+            const std::string what = std::to_string(sideTriangles / 2) + " sides";
+            EXPECT_TRUE(sides == 0 || sideTriangles / 2 < sides) << what;
+            sides = sideTriangles / 2;
+            EXPECT_NEAR(outside, inside, 1e-5f) << what;
+            EXPECT_NEAR(outside / 0.5f * m->coarserBelowPixels / 2, 0.7f, 1e-3f) << what;
+            EXPECT_NEAR(standIn.bounds().extents.y, 0.5f, 1e-6f) << what;
+            const bool tube = cylinder->triangleCount() == 48;  // a tube's stand-ins are open too
+            EXPECT_EQ(standIn.triangleCount(), sideTriangles + (tube ? 0 : 2 * (sideTriangles / 2 - 2))) << what;
+        }
+        EXPECT_EQ(sides, 4);
+    }
 }
 
 TEST(MeshTest, ExtrudedRoadFacesUpAndFollowsItsPath) {
