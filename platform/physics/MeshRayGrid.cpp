@@ -222,4 +222,32 @@ void MeshRayGrid::Raycast(btTriangleRaycastCallback& callback) const {
     }
 }
 
+void MeshRayGrid::ProcessBox(btTriangleCallback& callback, const btVector3& lo, const btVector3& hi) const {
+    if (leaves_.empty()) return;
+    int x0, x1, z0, z1;
+    CellRange(lo, hi, x0, x1, z0, z1);
+    auto process = [&](uint32_t i) {
+        const Leaf& leaf = leaves_[i];
+        if (!TestAabbAgainstAabb2(leaf.bounds[0], leaf.bounds[1], lo, hi)) return;
+        btVector3 triangle[3] = {leaf.triangle[0], leaf.triangle[1], leaf.triangle[2]};
+        callback.processTriangle(triangle, leaf.part, leaf.index);
+    };
+    if (x0 == x1 && z0 == z1) {
+        const size_t cell = size_t(z0) * size_t(cellsX_) + size_t(x0);
+        for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k)
+            process(cellLeaves_[k]);
+        return;
+    }
+    // A car's box reaches into a few cells: their leaves marked, then taken rising, each once.
+    for (int x = x0; x <= x1; ++x)
+        MarkCells(x, z0, z1);
+    for (size_t w = 0; w < marked_.size(); ++w) {
+        uint64_t bits = marked_[w];
+        if (!bits) continue;
+        marked_[w] = 0;
+        for (; bits; bits &= bits - 1)
+            process(uint32_t(w * 64 + size_t(std::countr_zero(bits))));
+    }
+}
+
 }  // namespace sky

@@ -16,6 +16,7 @@
 #include <LinearMath/btVector3.h>
 
 class btOptimizedBvh;
+class btTriangleCallback;
 class btTriangleRaycastCallback;
 
 namespace sky {
@@ -30,6 +31,11 @@ public:
     // ray walk would reach, in its order, as the callback's own triangle test does it: each hit goes to its
     // reportHit, and m_hitFraction is the closest so far.
     void Raycast(btTriangleRaycastCallback& callback) const;
+
+    // Every triangle whose own bounds meet the box lo..hi (mesh space), in the tree's order, and perhaps a few more
+    // near it: a superset, in the same order, of the triangles Bullet's walk of the tree for that box reaches whose
+    // bounds meet it (a box against the mesh tests each triangle's bounds again first).
+    void ProcessBox(btTriangleCallback& callback, const btVector3& lo, const btVector3& hi) const;
 
     int cellCount() const { return cellsX_ * cellsZ_; }
 
@@ -67,7 +73,7 @@ private:
     float cellSize_ = 4;                // metres
     float cellsPerMetre_ = 0.25f;
     int cellsX_ = 0, cellsZ_ = 0;
-    mutable std::vector<uint64_t> marked_;  // a bit per leaf, for a ray crossing several cells; left clear
+    mutable std::vector<uint64_t> marked_;  // a bit per leaf, for a ray or box in several cells; left clear
 };
 
 }  // namespace sky

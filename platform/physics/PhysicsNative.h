@@ -21,7 +21,8 @@ public:
     std::unique_ptr<btCollisionAlgorithmCreateFunc>
         boxPairs;  // box pairs: triggers' overlap test; outlives the dispatcher
     std::unique_ptr<btCollisionAlgorithmCreateFunc> boxMesh, meshBox;  // a box against a triangle mesh, either way
-    std::unique_ptr<btCollisionAlgorithmCreateFunc> compoundBox, boxCompound;  // a body's boxes in a trigger box
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> compoundBox, boxCompound;    // a body's boxes in a trigger box
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> compoundMesh, meshCompound;  // a body's boxes against a mesh
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

@@ -14,6 +14,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/CompoundMeshAlgorithm.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsNative.h"
 #include "platform/physics/PhysicsPairs.h"
@@ -100,6 +101,12 @@ PhysicsNative::PhysicsNative(PhysicsWorld& owner) {
     boxCompound = std::make_unique<TriggerCompoundAlgorithm::CreateFunc>(true);
     dispatcher->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, compoundBox.get());
     dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, boxCompound.get());
+    compoundMesh = std::make_unique<CompoundMeshAlgorithm::CreateFunc>(false);
+    meshCompound = std::make_unique<CompoundMeshAlgorithm::CreateFunc>(true);
+    dispatcher->registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, TRIANGLE_MESH_SHAPE_PROXYTYPE,
+                                            compoundMesh.get());
+    dispatcher->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
+                                            meshCompound.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
