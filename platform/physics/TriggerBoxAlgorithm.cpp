@@ -1,5 +1,6 @@
 #include "platform/physics/TriggerBoxAlgorithm.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
@@ -13,6 +14,19 @@ bool IsTrigger(const btCollisionObjectWrapper* w) {
 }
 const btBoxShape* BoxOf(const btCollisionObjectWrapper* w) {
     return static_cast<const btBoxShape*>(w->getCollisionShape());
+}
+
+// Whether a point lies inside a box (half extents, pose) by more than the rounding of the separating axis test:
+// then the box and any box centred on the point overlap, and the test would find no separating axis. The inset
+// is a centimetre, and a little more for large boxes far from the origin.
+bool CentreWellInside(const btVector3& point, const btVector3& half, const btTransform& pose) {
+    const btVector3 local = (point - pose.getOrigin()) * pose.getBasis();
+    const btVector3& origin = pose.getOrigin();
+    const btScalar scale =
+        std::max({std::fabs(origin.x()), std::fabs(origin.y()), std::fabs(origin.z()), half.x(), half.y(), half.z()});
+    const btScalar inset = btScalar(0.01) + scale * btScalar(1e-5);
+    return std::fabs(local.x()) < half.x() - inset && std::fabs(local.y()) < half.y() - inset &&
+           std::fabs(local.z()) < half.z() - inset;
 }
 }  // namespace
 
@@ -48,6 +62,8 @@ void TriggerBoxAlgorithm::processCollision(const btCollisionObjectWrapper* a, co
 // length) from separating boxes that meet.
 bool TriggerBoxAlgorithm::Overlap(const btVector3& ea, const btTransform& poseA, const btVector3& eb,
                                   const btTransform& poseB) {
+    // A car in the road's volume most often has its centre well inside it: no axis can separate them then.
+    if (CentreWellInside(poseA.getOrigin(), eb, poseB) || CentreWellInside(poseB.getOrigin(), ea, poseA)) return true;
     constexpr btScalar kSlack = 1e-6f;
     const btMatrix3x3 r = poseA.getBasis().transposeTimes(poseB.getBasis());         // r[i][j]: A's axis i . B's axis j
     const btVector3 t = (poseB.getOrigin() - poseA.getOrigin()) * poseA.getBasis();  // B's centre in A's frame

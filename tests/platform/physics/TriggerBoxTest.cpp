@@ -86,6 +86,21 @@ TEST(TriggerBox, EdgeAgainstEdgeAndTouchingFaces) {
         TriggerBoxAlgorithm::Overlap(half, at, half, btTransform(btQuaternion::getIdentity(), {2.001f, 0, 0})));
 }
 
+// A thin plate whose centre lies just inside or just outside a large turned box, far from the origin (a road's
+// volume): a centre near the face decides nothing by itself.
+TEST(TriggerBox, CentreNearAFaceOfALargeBox) {
+    const btVector3 large(6, 2, 40), plate(0.3f, 0.3f, 0.001f);
+    const btQuaternion turn(btVector3(0, 1, 0), 0.6f);
+    const btTransform volume(turn, btVector3(800, -3, -650));
+    for (const float off : {-0.02f, -0.005f, 0.005f, 0.02f}) {
+        SCOPED_TRACE(off);
+        // The plate lies in the box's end face plane's parallel at `off` beyond the face (inside when negative).
+        const btTransform at(turn, volume * btVector3(1, 0.5f, 40 + 0.001f + off));
+        EXPECT_EQ(TriggerBoxAlgorithm::Overlap(large, volume, plate, at), off <= 0);
+        EXPECT_EQ(TriggerBoxAlgorithm::Overlap(plate, at, large, volume), off <= 0);
+    }
+}
+
 TEST(TriggerBox, TurnedTriggerEntersWhenTheBoxesMeetNotTheirBounds) {
     Engine engine;
     PhysicsWorld::Ensure(engine);
