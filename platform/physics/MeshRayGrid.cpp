@@ -97,17 +97,21 @@ MeshRayGrid::MeshRayGrid(const btOptimizedBvh& tree, const std::vector<btVector3
     originZ_ = lo.z() - kLeafSlack;
     cellsX_ = int((hi.x() - lo.x() + 2 * kLeafSlack) / cellSize_) + 1;
     cellsZ_ = int((hi.z() - lo.z() + 2 * kLeafSlack) / cellSize_) + 1;
-    // Two passes: count per cell, then fill; leaves go in order, so each cell's list rises.
+    // Two passes: count per cell, then fill; leaves go in order, so each cell's list rises. A leaf is listed
+    // in the cells its triangle's ground plan reaches, widened past where Bullet's test can still find it.
     cellStart_.assign(size_t(cellCount()) + 1, 0);
-    const btVector3 slack(kLeafSlack, kLeafSlack, kLeafSlack);
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
         if (pass == 1) cellLeaves_.resize(cellStart_.back());
         for (size_t i = 0; i < leaves_.size(); ++i) {
+            const Leaf& leaf = leaves_[i];
+            const float reach = HitReach(leaf.triangle);
+            const btVector3 widen(reach, reach, reach);
             int x0, x1, z0, z1;
-            CellRange(leaves_[i].bounds[0] - slack, leaves_[i].bounds[1] + slack, x0, x1, z0, z1);
+            CellRange(leaf.bounds[0] - widen, leaf.bounds[1] + widen, x0, x1, z0, z1);
             for (int z = z0; z <= z1; ++z)
                 for (int x = x0; x <= x1; ++x) {
+                    if (!PlanMeetsCell(leaf.triangle, reach, x, z)) continue;
                     const size_t cell = size_t(z) * size_t(cellsX_) + size_t(x);
                     if (pass == 0) ++cellStart_[cell + 1];
                     else cellLeaves_[fill[cell]++] = uint32_t(i);
@@ -117,6 +121,35 @@ MeshRayGrid::MeshRayGrid(const btOptimizedBvh& tree, const std::vector<btVector3
             for (size_t c = 1; c < cellStart_.size(); ++c)
                 cellStart_[c] += cellStart_[c - 1];
     }
+}
+
+float MeshRayGrid::HitReach(const btVector3 (&triangle)[3]) {
+    // Bullet's test takes a point up to 1e-4 of the triangle's height onto an edge outside that edge; twice
+    // the longest edge's share, and the slack for rounding, is well clear of it.
+    const float longest = std::sqrt(std::max(
+        {triangle[0].distance2(triangle[1]), triangle[1].distance2(triangle[2]), triangle[2].distance2(triangle[0])}));
+    return kLeafSlack + 2e-4f * longest;
+}
+
+bool MeshRayGrid::PlanMeetsCell(const btVector3 (&triangle)[3], float reach, int x, int z) const {
+    // Separating axes of the plan: the cell's own (its range) and each edge's normal in the plan. An edge seen
+    // end-on (a wall's upright edge) gives no axis, which only keeps the leaf.
+    const float half = cellSize_ / 2 + reach;
+    const float centreX = originX_ + (float(x) + 0.5f) * cellSize_, centreZ = originZ_ + (float(z) + 0.5f) * cellSize_;
+    for (int e = 0; e < 3; ++e) {
+        const btVector3 &a = triangle[e], &b = triangle[(e + 1) % 3], &c = triangle[(e + 2) % 3];
+        float axisX = b.z() - a.z(), axisZ = a.x() - b.x();
+        const float length = std::sqrt(axisX * axisX + axisZ * axisZ);
+        if (!(length > 1e-6f)) continue;
+        axisX /= length;
+        axisZ /= length;
+        const float pa = axisX * a.x() + axisZ * a.z(), pb = axisX * b.x() + axisZ * b.z();
+        const float pc = axisX * c.x() + axisZ * c.z();
+        const float lo = std::min({pa, pb, pc}) - reach, hi = std::max({pa, pb, pc}) + reach;
+        const float centre = axisX * centreX + axisZ * centreZ, extent = half * (std::abs(axisX) + std::abs(axisZ));
+        if (hi < centre - extent || lo > centre + extent) return false;
+    }
+    return true;
 }
 
 // The cell of a coordinate, clamped to the grid (rising with the coordinate, which is all the lists need).

@@ -2,10 +2,11 @@
 // A flat grid over a triangle mesh's bounding tree, for rays (physics internals). Bullet's ray against a mesh
 // walks the whole quantized tree from its root; a long winding road makes its upper boxes large and
 // overlapping, so a wheel's short ray visits about a hundred nodes to reach the few triangles under it. The
-// grid lists, per cell of the ground plan, the tree's leaves whose boxes reach into the cell, in the tree's
-// own order. A ray takes the leaves of the cells it crosses, keeps those the tree walk would reach (the same
-// box tests on the same quantized boxes) and runs Bullet's own ray-triangle test on their triangles in the
-// walk's order: the same triangles in the same order, so the same hit, ties included.
+// grid lists, per cell of the ground plan, the tree's leaves whose triangles reach into the cell (their plan,
+// widened past the reach of Bullet's test at their edges), in the tree's own order. A ray takes the leaves of the cells
+// it crosses, keeps those the tree walk would reach (the same box tests on the same quantized boxes) and runs Bullet's
+// own ray-triangle test on their triangles in the walk's order: the same triangles in the same order, so the same hit,
+// ties included.
 //
 // The triangle test is Bullet's, step for step, with each triangle's plane worked out once when the grid is
 // built. A triangle whose plane the ray does not cross is turned away by two dot products, before the walk's
@@ -38,6 +39,8 @@ public:
     void ProcessBox(btTriangleCallback& callback, const btVector3& lo, const btVector3& hi) const;
 
     int cellCount() const { return cellsX_ * cellsZ_; }
+    float cellSize() const { return cellSize_; }  // metres
+    float originX() const { return originX_; }    // the grid's corner, mesh space: cell borders lie a cell apart
 
 private:
     // What a ray looks at first: the leaf's triangle's plane as Bullet's ray test works it out, the normal
@@ -55,6 +58,10 @@ private:
     // The walk's set-up for one ray: its slabs and its quantized box, made when a triangle first needs them.
     struct RayBox;
 
+    // Metres around a triangle where Bullet's test may still find it, rounding included.
+    static float HitReach(const btVector3 (&triangle)[3]);
+    // The triangle's ground plan, widened by `reach`, meets the cell's square.
+    bool PlanMeetsCell(const btVector3 (&triangle)[3], float reach, int x, int z) const;
     void CellRange(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) const;
     int CellOf(float v, float origin, int count) const;
     // Marks the leaves of the cells the ray from `from` to `to` crosses (a column at a time, each column's

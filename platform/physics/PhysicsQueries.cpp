@@ -88,9 +88,11 @@ bool HitTriggers(QueryTriggerInteraction q, bool global) {
 // Long rays are clipped: Bullet's broadphase works in finite boxes.
 constexpr float kMaxQueryDistance = 1e5f;
 
-// A ray's slab test against broadphase boxes, set up as Bullet's own world ray does it.
+// A ray's slab test against broadphase boxes, set up as Bullet's own world ray does it, after a cheaper look
+// at the ray's own box: widened well past the slab test's rounding, a box it misses the slabs miss too (a
+// wheel's short ray is far from most of the field's cars).
 struct RaySlabs {
-    RaySlabs(const btVector3& from, const btVector3& to) {
+    RaySlabs(const btVector3& from, const btVector3& to) : from(from) {
         btVector3 dir = to - from;
         dir.normalize();
         for (int i = 0; i < 3; ++i) {
@@ -98,18 +100,39 @@ struct RaySlabs {
             signs[i] = inverse[i] < 0;
         }
         lambdaMax = dir.dot(to - from);
+        lo = from;
+        hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        const btVector3 far = from.absolute() + to.absolute();  // no less than either end's coordinates
+        const btScalar margin = kSlabMargin + kSlabMarginPerMetre * std::max({far.x(), far.y(), far.z()});
+        lo -= btVector3(margin, margin, margin);
+        hi += btVector3(margin, margin, margin);
     }
     // The ray meets the box the broadphase keeps for `o` (the same box its tree walk tests last).
-    bool Meets(const btVector3& from, const btCollisionObject* o) const {
+    bool Meets(const btCollisionObject* o) const {
         const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
         if (!proxy || !proxy->leaf) return false;
-        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        const btDbvtVolume& box = proxy->leaf->volume;
+        const btVector3 &boxLo = box.Mins(), &boxHi = box.Maxs();
+        if (boxLo.x() > hi.x() || boxHi.x() < lo.x() || boxLo.y() > hi.y() || boxHi.y() < lo.y() ||
+            boxLo.z() > hi.z() || boxHi.z() < lo.z())
+            return false;
+        const btVector3 bounds[2] = {boxLo, boxHi};
         btScalar tmin = 1;
         return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax);
     }
+
+private:
+    // Metres the ray's box is widened by, and how that grows with the distance from the world's origin:
+    // well above the float error of the slab test's crossing points.
+    static constexpr btScalar kSlabMargin = 0.05f;
+    static constexpr btScalar kSlabMarginPerMetre = 4e-6f;
+    btVector3 from;
     btVector3 inverse;
     unsigned int signs[3] = {};
     btScalar lambdaMax = 0;
+    btVector3 lo, hi;  // the ray's box, widened
 };
 
 // The solid objects of the world: everything but triggers (built with no contact response).
@@ -162,7 +185,7 @@ void RayTestSolids(PhysicsNative& n, const btVector3& from, const btVector3& to,
     toPose.setOrigin(to);
     for (btCollisionObject* o : n.solids) {
         if (cb.m_closestHitFraction == btScalar(0)) break;
-        if (!slabs.Meets(from, o) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
+        if (!slabs.Meets(o) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && shape->getUserPointer())
             RayTestMesh(from, to, o, *static_cast<const MeshRayGrid*>(shape->getUserPointer()), cb);

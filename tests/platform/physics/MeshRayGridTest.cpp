@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/MeshRayGrid.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace sky {
@@ -77,6 +82,65 @@ TEST(MeshRayGrid, RaysGiveTheTreeWalksHitsBitForBit) {
         compare({across(rng), height(rng) + 5, across(rng)}, {unit(rng), unit(rng) - 0.5f, unit(rng)}, 90);
     }
     EXPECT_GT(hits, 4000);
+}
+
+// The closest hit of a ray through Bullet's triangle test, as the world's ray keeps it.
+struct ClosestTriangle final : btTriangleRaycastCallback {
+    ClosestTriangle(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to) {}
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int, int index) override {
+        hitNormal = normal;
+        triangle = index;
+        return fraction;
+    }
+    btVector3 hitNormal{0, 0, 0};
+    int triangle = -1;
+};
+
+// A hit just outside a triangle's edge, within the tolerance Bullet's test allows there (a tenth of a
+// millimetre per metre of the triangle's height onto the edge), when the edge ends right before a border of
+// the grid's cells: the ray is in the next cell, where the triangle's plan does not reach, and must still
+// find it.
+TEST(MeshRayGrid, FindsHitsWithinTheEdgeToleranceAcrossACellBorder) {
+    // A flat triangle 40 m tall onto its edge at x = edgeX, and two small ones far off that fix the mesh's
+    // bounds (so the grid's cells stay where they are while the edge moves).
+    auto build = [](float edgeX, std::vector<btVector3>& vertices, std::vector<int>& indices) {
+        vertices = {{edgeX, 0, -30}, {edgeX, 0, 30}, {edgeX - 40, 0, 0}, {-100, -5, -100}, {-99, -5, -100},
+                    {-100, -5, -99}, {100, -5, 100}, {99, -5, 100},      {100, -5, 99}};
+        indices = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    };
+    struct Mesh {
+        std::vector<btVector3> vertices;
+        std::vector<int> indices;
+        std::unique_ptr<btTriangleIndexVertexArray> array;
+        std::unique_ptr<btBvhTriangleMeshShape> shape;
+        std::unique_ptr<MeshRayGrid> grid;
+    };
+    auto make = [&](float edgeX) {
+        auto m = std::make_unique<Mesh>();
+        build(edgeX, m->vertices, m->indices);
+        m->array = std::make_unique<btTriangleIndexVertexArray>(3, m->indices.data(), 3 * int(sizeof(int)), 9,
+                                                                &m->vertices[0][0], int(sizeof(btVector3)));
+        m->shape = std::make_unique<btBvhTriangleMeshShape>(m->array.get(), true, true);
+        m->grid = std::make_unique<MeshRayGrid>(*m->shape->getOptimizedBvh(), m->vertices, m->indices);
+        return m;
+    };
+    const float cell = make(0)->grid->cellSize();
+    const float border = make(0)->grid->originX() + std::ceil((0 - make(0)->grid->originX()) / cell) * cell;
+    const auto mesh = make(border - 0.0002f);  // the edge ends 0.2 mm before the border
+    ASSERT_EQ(mesh->grid->originX(), make(0)->grid->originX());
+    int across = 0;
+    for (float d = 0.0004f; d < 0.0038f; d += 0.0002f)
+        for (float z : {-20.0f, -5.0f, 0.0f, 5.0f, 20.0f}) {
+            SCOPED_TRACE(testing::Message() << "outside by " << d << " m at z " << z);
+            const btVector3 from(border - 0.0002f + d, 1, z), to(from.x(), -1, z);
+            ClosestTriangle walk(from, to), grid(from, to);
+            mesh->shape->performRaycast(&walk, from, to);
+            mesh->grid->Raycast(grid);
+            EXPECT_EQ(grid.triangle, walk.triangle);
+            EXPECT_EQ(grid.m_hitFraction, walk.m_hitFraction);
+            if (walk.triangle == 0 && from.x() > border) ++across;
+        }
+    EXPECT_GT(across, 0) << "no ray past the border found the triangle: the case is not made";
 }
 
 }  // namespace
