@@ -222,6 +222,7 @@ void PhysicsWorld::Remove(Collider* c) {
     c->world_ = nullptr;
     std::erase(colliders_, c);
     std::erase(pendingColliders_, c);
+    std::erase(moved_, c);
 }
 
 void PhysicsWorld::Add(Rigidbody* b) {
@@ -299,9 +300,11 @@ void PhysicsWorld::QueueBuild(Collider* c) {
 void PhysicsWorld::PushTransforms(float dt) {
     // Shapes edited through their fields are rebuilt. A collider with its own object whose transform has not
     // changed since it was placed keeps the scale it was checked with (the road's many still volumes spare
-    // the walk up their parents).
+    // the walk up their parents); those whose transform has changed are noted, to be placed below.
+    moved_.clear();
     for (Collider* c : colliders_) {
         const bool still = c->object_ && c->transform()->version() == c->syncedVersion_;
+        if (c->object_ && !still) moved_.push_back(c);
         if (c->MakeShapeKey() != c->builtKey_ || c->isTrigger != c->builtTrigger_ ||
             (!still && c->transform()->lossyScale() != c->builtScale_)) {
             if (c->childIndex_ >= 0 && c->body_ && !c->isTrigger) {
@@ -332,7 +335,9 @@ void PhysicsWorld::PushTransforms(float dt) {
             b->preStepVelocity_ = Vec3(0);
         }
     }
-    for (Collider* c : colliders_) {
+    // Only a collider noted above can need placing: one built since was placed as it was built, and nothing
+    // here moves a transform.
+    for (Collider* c : moved_) {
         if (!c->object_) continue;
         Transform* t = c->transform();
         if (t->version() == c->syncedVersion_) continue;

@@ -99,6 +99,7 @@ private:
     std::vector<Collider*> colliders_;         // registered, in registration order
     std::vector<Rigidbody*> bodies_;           // registered, in registration order
     std::vector<Collider*> pendingColliders_;  // registered, not yet built
+    std::vector<Collider*> moved_;             // scratch: colliders with own objects whose transform moved
     bool bodiesDirty_ = true;
     Vec3 gravity_{0, -9.81f, 0};
     uint32_t layerMatrix_[32] = {};  // bit j of row i: layers i and j collide
