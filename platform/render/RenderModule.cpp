@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <unordered_set>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -99,14 +100,24 @@ void RenderModule::AfterUpdate(float) {
 
 // The pictures of a scene read ahead go to the GPU in the frames that follow (with their mipmaps, slow on a
 // software rasterizer), and its materials' programs are compiled, rather than in the scene's first frame.
+// Pictures the UI alone draws (uploadWhenDrawn, no material's) wait for their first draw, which costs them a
+// decode and no mipmaps: most are never on screen at once (a shop's cars and wheels, the racers' flags).
 void RenderModule::ScenePrepared() {
     if (!hasGpu_) return;
-    Assets::ForEach<Texture>([this](const std::shared_ptr<Texture>& t) { pendingPictures_.push_back(t); });
-    Assets::ForEach<Material>([this](const std::shared_ptr<Material>& m) { pendingMaterials_.push_back(m); });
-    Assets::ForEach<GltfModel>([this](const std::shared_ptr<GltfModel>& model) {
+    std::unordered_set<const Texture*> sampled;  // pictures the scene's materials draw
+    auto material = [&](const std::shared_ptr<Material>& m) {
+        pendingMaterials_.push_back(m);
+        if (m->mainTexture) sampled.insert(m->mainTexture.get());
+    };
+    Assets::ForEach<Material>(material);
+    Assets::ForEach<GltfModel>([&](const std::shared_ptr<GltfModel>& model) {
         for (const auto& m : model->materials)
-            if (m) pendingMaterials_.push_back(m);
-        if (model->defaultMaterial) pendingMaterials_.push_back(model->defaultMaterial);
+            if (m) material(m);
+        if (model->defaultMaterial) material(model->defaultMaterial);
+    });
+    Assets::ForEach<Texture>([&](const std::shared_ptr<Texture>& t) {
+        if (t->uploadWhenDrawn && !sampled.count(t.get())) t->ReleasePixels();
+        else pendingPictures_.push_back(t);
     });
     preparing_ = true;
 }

@@ -59,6 +59,9 @@ public:
     uint64_t id() const { return id_; }            // unique for the process' lifetime, for backend caches
     uint32_t version() const { return version_; }  // grows with every change of the pixels
 
+    // Drawn by the UI alone, and only while shown (a sprite's picture): a scene's preparation leaves it to its
+    // first draw and lets its CPU copy go meanwhile (RenderModule::ScenePrepared).
+    bool uploadWhenDrawn = false;
     Filter filter = Filter::Trilinear;  // sampling when drawn in the 3D scene
     Wrap wrap = Wrap::Repeat;           // how uvs outside 0..1 sample in the 3D scene (UI always clamps)
 

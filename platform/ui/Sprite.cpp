@@ -46,6 +46,8 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& relativePath) {
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vec4 rect, Vec4 border) {
     auto s = std::make_shared<Sprite>();
     if (rect.z <= 0 || rect.w <= 0) rect = {0, 0, float(texture->width()), float(texture->height())};
+    // The UI draws it when shown: it need not go to the GPU with the scene's pictures.
+    texture->uploadWhenDrawn = true;
     s->texture = std::move(texture);
     s->rect = rect;
     s->border = border;

@@ -43,7 +43,7 @@ void GlRenderBackend::DrawParticles(const FrameData& f, const CameraView* cam, b
         SetBlend(blend);
         ColorUniform4(p.color, m ? m->color : Color{});
         glUniform1f(p.additive, blend == BlendMode::Additive ? 1.0f : 0.0f);
-        BindTexture(0, m && m->mainTexture ? m->mainTexture.get() : softDot_.get());
+        BindTexture(0, m && m->mainTexture ? m->mainTexture.get() : softDot_.get(), false);
         // Instances start at the batch: point the per-instance attributes at its first particle.
         const GLsizei stride = sizeof(ParticleInstance);
         const size_t base = size_t(b.first) * sizeof(ParticleInstance);
@@ -105,7 +105,7 @@ void GlRenderBackend::DrawUi(const FrameData& f) {
             scissor = false;
         }
         if (c.texture != bound) {
-            BindTexture(0, c.texture);
+            BindTexture(0, c.texture, false);
             bound = c.texture;
         }
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,

@@ -350,10 +350,10 @@ void GlRenderBackend::SetBlend(BlendMode mode) {
     }
 }
 
-void GlRenderBackend::BindTexture(int unit, const Texture* t) {
+void GlRenderBackend::BindTexture(int unit, const Texture* t, bool mipmaps) {
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     const Texture& tex = (t && t->width() > 0 && t->height() > 0) ? *t : *Texture::White();
-    glBindTexture(GL_TEXTURE_2D, resources_->Texture(tex));
+    glBindTexture(GL_TEXTURE_2D, resources_->Texture(tex, mipmaps));
 }
 
 void GlRenderBackend::SetFogUniforms(GLint fog, GLint fogColor, const FrameData& f) {

@@ -82,7 +82,8 @@ private:
     void DrawSky(const FrameData& f, const CameraView& cam);
     void DrawParticles(const FrameData& f, const CameraView* cam, bool ui);
     void DrawUi(const FrameData& f);
-    void BindTexture(int unit, const Texture* t);
+    // mipmaps: false where a sampler without them is bound over the texture (UI, particles).
+    void BindTexture(int unit, const Texture* t, bool mipmaps = true);
     void SetCull(bool on);
     void SetBlend(BlendMode mode);
     void SetFogUniforms(GLint fog, GLint fogColor, const FrameData& f);

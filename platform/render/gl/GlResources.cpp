@@ -149,10 +149,14 @@ const GlMesh& GlResources::Mesh(const sky::Mesh& mesh) {
     return m;
 }
 
-GLuint GlResources::Texture(const sky::Texture& texture) {
+GLuint GlResources::Texture(const sky::Texture& texture, bool mipmaps) {
     GlTexture& t = textures_[texture.id()];
     t.lastUsed = frame_;
-    if (t.id && t.version == texture.version()) return t.id;
+    const bool wantMipmaps = mipmaps && texture.filter == sky::Texture::Filter::Trilinear;
+    if (t.id && t.version == texture.version()) {
+        if (wantMipmaps && !t.mipmapped) Mipmap(t);
+        return t.id;
+    }
     if (!t.id) glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -169,23 +173,28 @@ GLuint GlResources::Texture(const sky::Texture& texture) {
     }
     // The GPU holds the picture now; a file's picture lets its CPU copy go (a re-upload decodes the file again).
     texture.ReleasePixels();
-    t.mipmapped = texture.filter == sky::Texture::Filter::Trilinear;
-    if (t.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
-    // The texture's own sampling for the 3D scene; UI and particle passes bind sampler objects over it.
-    const GLint mag = texture.filter == sky::Texture::Filter::Point ? GL_NEAREST : GL_LINEAR;
-    const GLint min = texture.filter == sky::Texture::Filter::Point      ? GL_NEAREST
-                      : texture.filter == sky::Texture::Filter::Bilinear ? GL_LINEAR
-                                                                         : GL_LINEAR_MIPMAP_LINEAR;
+    // The texture's own sampling for the 3D scene; UI and particle passes bind sampler objects over it. Until
+    // its mipmaps are made it samples the picture itself (a trilinear filter without them would be incomplete).
+    const GLint filter = texture.filter == sky::Texture::Filter::Point ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = texture.wrap == sky::Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    // Roads and ground are seen at grazing angles: anisotropic filtering keeps them sharp into the distance.
-    if (t.mipmapped && anisotropy_ > 1 && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+    t.mipmapped = false;
+    if (wantMipmaps) Mipmap(t);
     t.version = texture.version();
     return t.id;
+}
+
+void GlResources::Mipmap(GlTexture& t) const {
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Roads and ground are seen at grazing angles: anisotropic filtering keeps them sharp into the distance.
+    if (anisotropy_ > 1 && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+    t.mipmapped = true;
 }
 
 void GlResources::PointInstances(size_t first) const {

@@ -43,7 +43,10 @@ public:
     GlResources& operator=(const GlResources&) = delete;
 
     const GlMesh& Mesh(const sky::Mesh& mesh);
-    GLuint Texture(const sky::Texture& texture);
+    // The texture's GPU copy, uploaded if it has none or an old one. `mipmaps`: the caller samples it with the
+    // texture's own (trilinear) filter, as the 3D scene does, so its mipmaps are made if they are not yet; the
+    // UI and particles sample the picture itself through their samplers and never pay for them.
+    GLuint Texture(const sky::Texture& texture, bool mipmaps = true);
     // Called once per frame: frees what has not been drawn for a few seconds.
     void EndFrame();
 
@@ -52,6 +55,8 @@ public:
     void PointInstances(size_t first) const;
 
 private:
+    void Mipmap(GlTexture& t) const;  // with t bound afterwards
+
     std::unordered_map<uint64_t, GlMesh> meshes_;
     std::unordered_map<uint64_t, GlTexture> textures_;
     int64_t frame_ = 0;

@@ -496,38 +496,98 @@ TEST_F(GlPictureTest, ThemeChangesOfFogAndSkyShowInTheNextFrame) {
 
 // The game scene's pictures read ahead during the splash's wait go to the GPU in the frames after, not in the
 // first frame of the scene: the CPU copy of such a picture is let go once the GPU holds it, and it draws as
-// its file.
+// its file. A sprite's picture is left to its first draw (the UI's pictures are mostly not on screen): its CPU
+// copy goes too, and it draws what its file holds then. Each file is repainted green after the preparation:
+// the one sent ahead keeps its colour, the one left to its draw shows the new one.
 TEST_F(GlPictureTest, PicturesReadAheadAreOnTheGpuBeforeTheSceneIsShown) {
     const std::string oldAssets = Paths::AssetsPath();
     const auto dir = std::filesystem::temp_directory_path() / ("sky-upload-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "textures");
-    std::vector<uint8_t> red(4 * 4 * 4);
-    for (size_t i = 0; i < red.size(); i += 4)
-        red[i] = red[i + 3] = 255;
-    std::ofstream(dir / "textures/red.png", std::ios::binary) << PngFile::Encode(4, 4, red);
-    std::ofstream(dir / "scenes/Next.json") << R"({"objects": [{"name": "Floor", "paint": "textures/red.png"}]})";
+    std::filesystem::create_directories(dir / "sprites");
+    auto paint = [&](const char* file, int channel) {
+        std::vector<uint8_t> rgba(4 * 4 * 4);
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            rgba[i + size_t(channel)] = rgba[i + 3] = 255;
+        std::ofstream(dir / file, std::ios::binary) << PngFile::Encode(4, 4, rgba);
+    };
+    paint("textures/red.png", 0);
+    paint("textures/blue.png", 2);
+    std::ofstream(dir / "sprites/blue.json") << R"({"texture": "textures/blue.png"})";
+    std::ofstream(dir / "scenes/Next.json")
+        << R"({"objects": [{"name": "Floor", "paint": "textures/red.png", "badge": "sprites/blue.json"}]})";
     Paths::SetAssetsPath(dir.string());
     engine.SetBuildScenes({"scenes/Next.json"});
 
-    EXPECT_EQ(engine.PrepareScene(0), 1);
+    EXPECT_EQ(engine.PrepareScene(0), 2);  // the sprite brings its picture
     const auto picture = Assets::Load<Texture>("textures/red.png");
+    const auto badge = Assets::Load<Texture>("textures/blue.png");
     engine.RunFrames(1);
     EXPECT_FALSE(picture->pixelsResident());
-    // Drawn from the GPU's copy: the file is gone, so a second upload could not read it.
-    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(badge->pixelsResident());
+    paint("textures/red.png", 1);
+    paint("textures/blue.png", 1);
     floorMaterial->mainTexture = picture;
     floorMaterial->SetColor("_Color", {1, 1, 1, 1});
-    const Picture p = Draw();
+    UiDrawList list;
+    list.screenWidth = 320;
+    list.screenHeight = 480;
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Vec2 corners[4] = {{20, 20}, {120, 20}, {120, 120}, {20, 120}};
+    list.AddQuad(badge.get(), {}, corners, uv, {1, 1, 1, 1});
+    engine.RunFrames(1);
+    RenderModule::Of(engine).SetUiDrawList(&list);
+    RenderModule::Of(engine).DrawNow();
+    RenderModule::Of(engine).SetUiDrawList(nullptr);
+    const Picture p = Read();
     const auto [x, y] = PixelOf({0, 0, 0});
     const Color c = p.Mean(x, y, 2);
     EXPECT_GT(c.r, 0.3f);
     EXPECT_LT(c.g, 0.05f);
     EXPECT_LT(c.b, 0.05f);
+    const Color b = p.At(70, 480 - 1 - 70);
+    EXPECT_GT(b.g, 0.95f);
+    EXPECT_LT(b.b, 0.05f);
 
+    std::filesystem::remove_all(dir);
     Assets::Clear();
     SceneCache::Clear();
     Paths::SetAssetsPath(oldAssets);
+}
+
+// A picture the UI drew first (sent without mipmaps: its sampler reads the picture itself) gets them once the
+// scene draws it: a fine checker tiled over the floor into the distance blends to an even grey rather than
+// shimmering between its black and white texels.
+TEST_F(GlPictureTest, APictureTheUiDrewFirstIsMipmappedWhenTheSceneDrawsIt) {
+    std::vector<uint8_t> rgba(64 * 64 * 4);
+    for (int i = 0; i < 64 * 64; ++i) {
+        const uint8_t v = ((i % 64) + (i / 64)) % 2 ? 255 : 0;
+        rgba[size_t(i) * 4 + 0] = rgba[size_t(i) * 4 + 1] = rgba[size_t(i) * 4 + 2] = v;
+        rgba[size_t(i) * 4 + 3] = 255;
+    }
+    auto checker = std::make_shared<Texture>(64, 64, rgba);
+    UiDrawList list;
+    list.screenWidth = 320;
+    list.screenHeight = 480;
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Vec2 corners[4] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+    list.AddQuad(checker.get(), {}, corners, uv, {1, 1, 1, 1});
+    engine.RunFrames(1);
+    RenderModule::Of(engine).SetUiDrawList(&list);
+    RenderModule::Of(engine).DrawNow();
+    RenderModule::Of(engine).SetUiDrawList(nullptr);
+
+    floorMaterial->mainTexture = checker;
+    floorMaterial->mainTextureScale = {40, 40};  // 2560 texels across 60 m: many to a pixel
+    const Picture p = Draw();
+    float lo = 1, hi = 0;
+    for (int x = 60; x < 260; ++x) {
+        const float l = Luma(p.At(x, 120));
+        lo = std::min(lo, l);
+        hi = std::max(hi, l);
+    }
+    EXPECT_GT(lo, 0.05f);
+    EXPECT_LT(hi - lo, 0.08f);
 }
 
 // The window shows the frame: texel for pixel at the frame's size; scaled into a smaller window, each region
