@@ -51,6 +51,11 @@ public:
     float coarserBelowPixels = 0;
     // This mesh or the coarsest stand-in that still suits a span of `pixels` on screen.
     const Mesh& ForScreenSpan(float pixels) const;
+    // For a round mesh (a sphere: convex about its centre, the same after any turn about it), the faces whose
+    // normals lean toward +y (null: none). Turned so that +y points from the centre toward the eye it shows
+    // what the whole mesh, turned alike, shows from there: a face leaning the other way is never seen from
+    // outside. Half the triangles and corners reach the driver.
+    std::shared_ptr<Mesh> frontHalf;
     // Drawn into the sun's shadow map in place of this mesh (null: this mesh itself): the same outline to
     // within a fraction of a shadow-map texel from fewer triangles, its corners shared between triangles
     // where this mesh repeats them for flat shading (the shadow map needs positions alone).

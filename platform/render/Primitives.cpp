@@ -211,7 +211,34 @@ std::shared_ptr<Mesh> Primitives::SphereWithCoarser() {
         m->coarserBelowPixels = 2 / (outward - 1);
         m = m->coarser.get();
     }
+    for (m = full.get(); m; m = m->coarser.get())
+        m->frontHalf = FrontHalf(*m);
     return full;
+}
+
+std::shared_ptr<Mesh> Primitives::FrontHalf(const Mesh& round) {
+    auto half = std::make_shared<Mesh>();
+    std::vector<uint32_t> kept(round.positions.size(), UINT32_MAX);
+    for (size_t k = 0; k + 2 < round.indices.size(); k += 3) {
+        const uint32_t* corner = &round.indices[k];
+        const Vec3 n = glm::cross(round.positions[corner[1]] - round.positions[corner[0]],
+                                  round.positions[corner[2]] - round.positions[corner[0]]);
+        // A face edge-on to +y is never front-facing from that side either; kept for rounding's sake.
+        if (n.y < -1e-4f * glm::length(n)) continue;
+        for (int c = 0; c < 3; ++c) {
+            uint32_t& at = kept[corner[c]];
+            if (at == UINT32_MAX) {
+                at = uint32_t(half->positions.size());
+                half->positions.push_back(round.positions[corner[c]]);
+                if (corner[c] < round.normals.size()) half->normals.push_back(round.normals[corner[c]]);
+                if (corner[c] < round.uvs.size()) half->uvs.push_back(round.uvs[corner[c]]);
+                if (corner[c] < round.colors.size()) half->colors.push_back(round.colors[corner[c]]);
+            }
+            half->indices.push_back(at);
+        }
+    }
+    Finish(*half);
+    return half;
 }
 
 std::shared_ptr<Mesh> Primitives::CylinderWithCoarser() {

@@ -26,6 +26,9 @@ public:
     // each within a pixel of the round surface where it is drawn: a stand-in's corners stand outside the
     // surface as far as its faces fall inside it.
     static std::shared_ptr<Mesh> SphereWithCoarser();
+    // The faces of a mesh round the origin whose normals lean toward +y (or lie across it), with the corners
+    // they use: Mesh::frontHalf.
+    static std::shared_ptr<Mesh> FrontHalf(const Mesh& round);
     // How far a sphere mesh centred on the origin falls inside its round surface at worst: the least distance
     // of its triangles' planes from the centre, short of the radius, as a fraction of the radius.
     static float RoundnessError(const Mesh& sphere);

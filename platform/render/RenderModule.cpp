@@ -200,6 +200,7 @@ void RenderModule::BuildFrame() {
 void RenderModule::CollectItems() {
     frame_.items.clear();
     const SpanScale span = MainCameraSpanScale();
+    const Eye eye = MainCameraEye();
     for (MeshRenderer* r : world().renderers) {
         const Mesh* mesh = r->mesh.get();
         const Material* mat = r->sharedMaterial.get();
@@ -216,20 +217,33 @@ void RenderModule::CollectItems() {
         d.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
         d.twoSidedShadows = r->shadowCastingMode == ShadowCastingMode::TwoSided || mat->doubleSided;
         d.receiveShadows = r->receiveShadows;
-        // A mesh with a stand-in for the shadow map casts through it, as an item of its own.
-        const Mesh* caster = d.mesh->shadowCaster ? d.mesh->shadowCaster.get() : mesh->shadowCaster.get();
-        if (caster && d.castShadows && !caster->indices.empty()) {
-            DrawItem shadow = d;
+        // What casts the shadow, where it is not the item itself: a mesh's stand-in for the shadow map, or the
+        // whole of a round mesh drawn as its half facing the eye.
+        DrawItem shadow;
+        bool apart = false;
+        if (const Mesh* caster = d.mesh->shadowCaster ? d.mesh->shadowCaster.get() : mesh->shadowCaster.get();
+            caster && d.castShadows && !caster->indices.empty()) {
+            shadow = d;
             shadow.mesh = caster;
             shadow.bounds = caster->bounds().Transformed(d.model);
             shadow.shadowsOnly = true;
-            if (d.shadowsOnly) {
-                d = shadow;
-            } else {
-                d.castShadows = false;
-                SplitIntoChunks(frame_.items.size() - 1);
-                frame_.items.push_back(shadow);
+            apart = true;
+        }
+        if (d.mesh->frontHalf && !d.shadowsOnly && eye.camera && !(d.layerBit & eye.otherLayers) && !mat->doubleSided &&
+            !mat->mainTexture) {
+            if (d.castShadows && !apart) {
+                shadow = d;
+                shadow.shadowsOnly = true;
+                apart = true;
             }
+            TurnHalfToEye(eye, d);
+        }
+        if (apart && d.shadowsOnly) {
+            d = shadow;
+        } else if (apart) {
+            d.castShadows = false;
+            SplitIntoChunks(frame_.items.size() - 1);
+            frame_.items.push_back(shadow);
         }
         SplitIntoChunks(frame_.items.size() - 1);
     }
@@ -246,6 +260,35 @@ void RenderModule::SplitIntoChunks(size_t item) {
         part.indexCount = chunks[k].indexCount;
         part.bounds = chunks[k].bounds.Transformed(whole.model);
     }
+}
+
+RenderModule::Eye RenderModule::MainCameraEye() const {
+    Eye e;
+    const Camera* cam = Camera::main(engine());
+    if (!cam) return e;
+    e.camera = true;
+    e.orthographic = cam->orthographic;
+    e.at = e.orthographic ? -cam->transform()->forward() : cam->transform()->position();
+    for (const Camera* other : world().cameras)
+        if (other != cam) e.otherLayers |= other->cullingMask;
+    return e;
+}
+
+// A round mesh is drawn as its half that faces the eye, turned in its own frame so that its +y points from its
+// centre toward the eye (for a parallel view, back along it).
+void RenderModule::TurnHalfToEye(const Eye& eye, DrawItem& d) {
+    const Mat4 toLocal = glm::inverse(d.model);
+    const Vec3 toward = Vec3(toLocal * Vec4(eye.at, eye.orthographic ? 0.0f : 1.0f));
+    const float length = glm::length(toward);
+    if (!(length > 1e-6f)) return;  // the eye at the centre sees nothing of it either way
+    // The shortest turn from +y: only from straight below, out of view for the scenery, does it jump.
+    const Vec3 to = toward / length;
+    const Quat turn = to.y < -0.9999f ? Quat(0, 0, 0, 1) : glm::rotation(kUp, to);
+    // Turned, the mesh reaches as far as its corners do from its centre (the pole's) along every axis.
+    const Vec3 e = d.mesh->bounds().extents;
+    d.bounds = Bounds{d.mesh->bounds().center, Vec3(std::max({e.x, e.y, e.z}))}.Transformed(d.model);
+    d.model = d.model * glm::mat4_cast(turn);
+    d.mesh = d.mesh->frontHalf.get();
 }
 
 float RenderModule::SpanScale::Pixels(const Bounds& box) const {

@@ -78,6 +78,14 @@ private:
         float Pixels(const Bounds& box) const;  // the larger side of the box's rectangle on screen
     };
     SpanScale MainCameraSpanScale() const;
+    // Where the main camera sees round meshes from: its position, or for a parallel view the way back along it.
+    struct Eye {
+        bool camera = false, orthographic = false;
+        Vec3 at{0, 0, 0};
+        int32_t otherLayers = 0;  // layers other cameras draw, which see a round mesh from elsewhere
+    };
+    Eye MainCameraEye() const;
+    static void TurnHalfToEye(const Eye& eye, DrawItem& d);
     RenderWorld& world() const;  // the engine's cameras, lights, renderers...
     void CollectItems();
     void SplitIntoChunks(size_t item);

@@ -255,6 +255,92 @@ TEST_F(RenderSceneTest, ShadowCastersStandInForTheirMeshInTheShadowMapAlone) {
     }
 }
 
+// The faces of `mesh` placed by `model` that face the eye: the ones the rasterizer keeps.
+int FacesSeenFrom(const Mesh& mesh, const Mat4& model, const Vec3& eye) {
+    int seen = 0;
+    for (size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+        Vec3 p[3];
+        for (int c = 0; c < 3; ++c)
+            p[c] = Vec3(model * Vec4(mesh.positions[mesh.indices[k + size_t(c)]], 1));
+        seen += glm::dot(glm::cross(p[1] - p[0], p[2] - p[0]), eye - p[0]) > 0;
+    }
+    return seen;
+}
+
+// A sphere, stretched and turned, is drawn as its half facing the camera: turned in its own frame (the placement
+// times a turn), the half shows every face that the whole sphere, turned alike, shows the camera, and the box
+// culled holds it. Where the sphere casts a shadow the whole one goes to the shadow map; a textured sphere,
+// whose picture would turn with it, is drawn whole.
+TEST_F(RenderSceneTest, SpheresDrawTheHalfThatFacesTheCamera) {
+    const struct {
+        const char* name;
+        Vec3 at, scale, angles;
+        const char* material;
+        ShadowCastingMode mode;
+        bool half;
+    } cases[] = {
+        {"Ahead", {0, 2, 20}, {3, 1, 2}, {0, 30, 0}, "materials/showcase/Chrome.json", ShadowCastingMode::Off, true},
+        {"Above", {4, 12, 6}, {2, 5, 2}, {20, 0, 70}, "materials/showcase/Chrome.json", ShadowCastingMode::Off, true},
+        {"Far", {-20, 0, 150}, {6, 6, 6}, {0, 0, 0}, "materials/showcase/Chrome.json", ShadowCastingMode::On, true},
+        {"Textured",
+         {3, 0, 20},
+         {2, 2, 2},
+         {0, 0, 0},
+         "materials/showcase/CrateRed.json",
+         ShadowCastingMode::Off,
+         false},
+    };
+    for (const auto& c : cases) {
+        GameObject* o = Add(c.name, c.at, c.material);
+        o->transform()->SetLocalScale(c.scale);
+        o->transform()->SetEulerAngles(c.angles);
+        o->GetComponent<MeshRenderer>()->mesh = Assets::Load<Mesh>("primitives/sphere");
+        o->GetComponent<MeshRenderer>()->shadowCastingMode = c.mode;
+    }
+    engine.RunFrames(1);
+    const FrameData& f = RenderModule::Of(engine).frame();
+    const Vec3 eye = f.cameras[0].position;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Mat4 placed = GameObject::Find(c.name)->transform()->localToWorldMatrix();
+        std::vector<const DrawItem*> drawn, cast;
+        for (const DrawItem& d : f.items) {
+            // The turn leaves the origin where it was.
+            if (Vec3(d.model[3]) != Vec3(placed[3])) continue;
+            (d.shadowsOnly ? cast : drawn).push_back(&d);
+        }
+        ASSERT_EQ(drawn.size(), 1u);
+        const DrawItem& d = *drawn[0];
+        EXPECT_NE(std::find(f.cameras[0].opaque.begin(), f.cameras[0].opaque.end(), uint32_t(&d - f.items.data())),
+                  f.cameras[0].opaque.end());
+        EXPECT_EQ(cast.size(), c.mode == ShadowCastingMode::On ? 1u : 0u);
+        if (!c.half) {
+            EXPECT_NE(d.mesh->frontHalf, nullptr);  // a whole sphere, which has a half
+            continue;
+        }
+        // Which sphere it is the half of: the stand-in whose half it is.
+        const Mesh* whole = Assets::Load<Mesh>("primitives/sphere").get();
+        while (whole && whole->frontHalf.get() != d.mesh)
+            whole = whole->coarser.get();
+        ASSERT_NE(whole, nullptr);
+        EXPECT_LT(d.mesh->triangleCount(), whole->triangleCount() * 3 / 5);
+        // A placement and a turn: the turn alone is a rotation.
+        const glm::mat3 turn = glm::mat3(glm::inverse(placed) * d.model);
+        EXPECT_NEAR(glm::determinant(turn), 1, 1e-4f);
+        EXPECT_NEAR(glm::length(turn * Vec3(1, 2, 3)), glm::length(Vec3(1, 2, 3)), 1e-4f);
+        const int seen = FacesSeenFrom(*whole, d.model, eye);
+        EXPECT_GT(seen, whole->triangleCount() / 3);
+        EXPECT_EQ(FacesSeenFrom(*d.mesh, d.model, eye), seen);
+        const Bounds box{d.bounds.center, d.bounds.extents + 1e-4f};
+        for (const Vec3& p : d.mesh->positions)
+            EXPECT_TRUE(box.Contains(Vec3(d.model * Vec4(p, 1))));
+        if (!cast.empty()) {
+            EXPECT_EQ(cast[0]->mesh, whole);
+            EXPECT_EQ(cast[0]->model, placed);
+        }
+    }
+}
+
 // A long strip of 800 triangles (a road) goes as chunks of 128 in a row, each culled on its own: the camera at
 // z = -10 sees z from there to its far plane at 190, and a blob shadow at z = 100 falls on one chunk.
 TEST_F(RenderSceneTest, LargeMeshesGoAsChunksCulledAndShadowedOnTheirOwn) {
