@@ -43,8 +43,10 @@ private:
 btScalar RoundingSlack(btScalar scale) { return btScalar(0.01) + scale * btScalar(1e-5); }
 
 // The grid a world's mesh keeps beside its tree (MeshCollider): it hands on the triangles near the box in the
-// tree's own order, without the walk down the tree's large upper boxes of a long winding road. Only an unscaled
-// mesh: the tree's walk scales the triangles it reads, the grid keeps them as built.
+// tree's own order, without the walk down the tree's large upper boxes of a long winding road. The triangles of
+// the walk it leaves out lie centimetres beyond the box's contact reach, where Bullet finds no point (as for
+// SeparatedBeyond). Only an unscaled mesh: the tree's walk scales the triangles it reads, the grid keeps them as
+// built.
 const MeshRayGrid* GridOf(const btConcaveShape* shape) {
     if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !shape->getUserPointer()) return nullptr;
     if (shape->getLocalScaling() != btVector3(1, 1, 1)) return nullptr;

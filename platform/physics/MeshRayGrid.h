@@ -33,9 +33,10 @@ public:
     // reportHit, and m_hitFraction is the closest so far.
     void Raycast(btTriangleRaycastCallback& callback) const;
 
-    // Every triangle whose own bounds meet the box lo..hi (mesh space), in the tree's order, and perhaps a few more
-    // near it: a superset, in the same order, of the triangles Bullet's walk of the tree for that box reaches whose
-    // bounds meet it (a box against the mesh tests each triangle's bounds again first).
+    // The triangles listed in the cells the box lo..hi (mesh space) reaches whose leaf's bounds meet the box, in
+    // the tree's order: of those Bullet's walk of the tree for that box reaches, all but the ones whose ground plan
+    // lies more than twice their listing's widening (two centimetres at least) clear of the box, which a shape
+    // inside the box, grown by its contact reach, cannot touch.
     void ProcessBox(btTriangleCallback& callback, const btVector3& lo, const btVector3& hi) const;
 
     int cellCount() const { return cellsX_ * cellsZ_; }
