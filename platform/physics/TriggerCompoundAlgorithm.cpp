@@ -111,8 +111,17 @@ void TriggerCompoundAlgorithm::processCollision(const btCollisionObjectWrapper* 
     const btTransform& boxPose = box->getWorldTransform();
     const btVector3 extend(result->m_closestPointDistanceThreshold, result->m_closestPointDistanceThreshold,
                            result->m_closestPointDistanceThreshold);
-    btVector3 boxMin, boxMax;
-    boxShape->getAabb(boxPose, boxMin, boxMax);
+    // The box's bounds are worked again only once its object has been moved (every move goes through
+    // setWorldTransform, which counts it): a road volume stays where it is for the whole race.
+    const btCollisionObject* boxObject = box->getCollisionObject();
+    const bool ownPose = &boxPose == &boxObject->getWorldTransform();
+    if (!ownPose || !boxBoundsValid_ || boxObject->getUpdateRevisionInternal() != boxRevision_) {
+        boxShape->getAabb(boxPose, boxMin_, boxMax_);
+        boxBoundsValid_ = ownPose;
+        boxRevision_ = boxObject->getUpdateRevisionInternal();
+    }
+    const btVector3& boxMin = boxMin_;
+    const btVector3& boxMax = boxMax_;
     for (int i = 0; i < children_.size(); ++i) {
         Child& c = children_[i];
         const auto* child = static_cast<const btBoxShape*>(shape->getChildShape(i));

@@ -12,6 +12,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btAlignedObjectArray.h>
+#include <LinearMath/btVector3.h>
 
 #include "platform/physics/DiscreteCollisionAlgorithm.h"
 
@@ -54,6 +55,9 @@ private:
     void DropChildren();
 
     btAlignedObjectArray<Child> children_;
+    btVector3 boxMin_, boxMax_;  // the box's bounds, as last worked out
+    int boxRevision_ = 0;        // its object's update revision then
+    bool boxBoundsValid_ = false;
     btCollisionAlgorithm* bullet_ = nullptr;  // Bullet's algorithm, once the compound no longer suits this one
     btCollisionAlgorithmCreateFunc& bulletMaker_;
     int revision_ = 0;

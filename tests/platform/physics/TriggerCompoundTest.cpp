@@ -1,7 +1,8 @@
 // A body's boxes in a trigger box: the world's algorithm must leave the dispatcher holding what Bullet's compound
 // algorithm leaves it, step after step: the same manifolds in the same order (made and released at the same
 // moments), each with the same overlap point naming the same child, while a compound of boxes wanders in and out
-// of a turned trigger, is rebuilt with another box, and then with a sphere (from there on Bullet's own algorithm).
+// of a turned trigger that is moved now and then, is rebuilt with another box, and then with a sphere (from there
+// on Bullet's own algorithm).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -94,6 +95,10 @@ void Wander(bool triggerFirst, float firstX) {
         // new manifold before it releases the old one (which moves the last manifold into its place).
         if (i < 40) pose.setOrigin(btVector3(i % 2 ? 1.6f - firstX : firstX, 0, 0));
         if (i == 2000) compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0, -1.6f)), &ball);
+        // The trigger moved by code now and then, its bounds with it.
+        if (i >= 500 && i % 250 == 0)
+            trigger.setWorldTransform(btTransform(btQuaternion(btVector3(0, 0, 1), 0.3f + 0.1f * float(i % 500 == 0)),
+                                                  btVector3(i % 500 == 0 ? 1.3f : 0.5f, 0.2f, 0)));
         // A walk that keeps coming back to the trigger.
         if (i >= 40) {
             btVector3 at = pose.getOrigin() + btVector3(step(rng), step(rng) * 0.5f, step(rng));
