@@ -204,8 +204,9 @@ void GlRenderBackend::SetSurfaceFrameUniforms(const SurfaceProgram& p, const Fra
     const float texelWorld = 2 * f.shadow.radius / float(f.shadow.resolution);
     const float depthRange = 2 * f.shadow.radius + 60;
     MatUniform(s.shadowMatrix, kClipToTexture * f.shadow.lightViewProjection);
-    glUniform4f(s.shadowParams, f.shadow.strength, texelWorld, f.shadow.normalBias, 0);
-    glUniform4f(s.shadowSphere, f.shadow.center.x, f.shadow.center.y, f.shadow.center.z, f.shadow.radius);
+    glUniform4f(s.shadowParams, f.shadow.strength, texelWorld, f.shadow.normalBias, 0.5f / float(shadowSize_));
+    glUniform4f(s.shadowSphere, f.shadow.center.x, f.shadow.center.y, f.shadow.center.z,
+                1 / std::max(f.shadow.radius, 1e-3f));
     glUniform1f(s.shadowDepthBias, f.shadow.bias / depthRange);
 }
 
@@ -307,7 +308,8 @@ void GlRenderBackend::DrawSky(const FrameData& f, const CameraView& cam) {
     const Color sunColor = m.HasColor("_SunColor") ? m.GetColor("_SunColor") : f.sun.color;
     ColorUniform3(k.sunColor, sunColor);
     Vec3Uniform(k.sunDirection, f.sun.direction);
-    glUniform2f(k.sunDisc, std::cos(sunSize), std::cos(sunSize * 0.7f));
+    const float outer = std::cos(sunSize), inner = std::cos(sunSize * 0.7f);
+    glUniform2f(k.sunDisc, outer, inner > outer ? 1 / (inner - outer) : 0.0f);
     ColorUniform4(k.tint, m.color);
     ColorUniform3(k.fogColor, f.fogColor);
     BindTexture(0, m.mainTexture.get());

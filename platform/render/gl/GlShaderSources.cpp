@@ -71,8 +71,8 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
 uniform mat4 uShadowMatrix;   // world to shadow-map texture space (an orthographic light: w stays 1)
-uniform vec4 uShadowParams;   // strength, world units per texel, normal bias (texels), unused
-uniform vec4 uShadowSphere;   // centre and radius of the shadowed region
+uniform vec4 uShadowParams;   // strength, world units per texel, normal bias (texels), half a texel (0..1)
+uniform vec4 uShadowSphere;   // centre and 1 / radius of the shadowed region
 uniform float uShadowDepthBias;
 uniform vec3 uCameraPosition;
 uniform vec4 uFog;            // start, end, unused, unused
@@ -81,21 +81,22 @@ uniform vec3 uFogColor;
 #ifdef SHADOWS
 float SunVisibility(vec3 world, vec3 n) {
     vec3 c = (uShadowMatrix * vec4(world + n * (uShadowParams.y * uShadowParams.z), 1.0)).xyz;
-    // Outside the map nothing is known to shade.
-    bool outside = c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0;
     c.z -= uShadowDepthBias;
 #ifdef SOFT_SHADOWS
     // Two taps of the hardware-filtered comparison, half a texel apart on the diagonal: each already
     // blends four texels, so edges ramp smoothly over about two texels. (Each tap is a large part of the
     // shader's cost on software renderers.)
-    vec2 texel = 0.5 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.5 * (texture(uShadowMap, vec3(c.xy - texel, c.z)) + texture(uShadowMap, vec3(c.xy + texel, c.z)));
+    // The map has one level: no level of detail to work out from the neighbouring pixels.
+    vec2 texel = vec2(uShadowParams.w);
+    float lit = 0.5 * (textureLod(uShadowMap, vec3(c.xy - texel, c.z), 0.0) +
+                       textureLod(uShadowMap, vec3(c.xy + texel, c.z), 0.0));
 #else
-    float lit = texture(uShadowMap, c);
+    float lit = textureLod(uShadowMap, c, 0.0);
 #endif
-    // Fade out at the rim of the shadowed region instead of ending at a hard line.
-    float rim = length(world - uShadowSphere.xyz) / uShadowSphere.w;
-    return outside ? 1.0 : mix(lit, 1.0, smoothstep(0.75, 1.0, rim));
+    // Fade out at the rim of the shadowed region instead of ending at a hard line. The map is fitted around
+    // that sphere, so all that lies off the map lies past the rim, fully lit: no test of the map's edges.
+    float rim = length(world - uShadowSphere.xyz) * uShadowSphere.w;
+    return mix(lit, 1.0, smoothstep(0.75, 1.0, rim));
 }
 #endif
 
@@ -172,7 +173,7 @@ uniform vec3 uHorizonColor;
 uniform vec3 uGroundColor;
 uniform vec3 uSunColor;
 uniform vec3 uSunDirection;
-uniform vec2 uSunDisc;        // cosines of the sun disc's outer and inner radius
+uniform vec2 uSunDisc;        // the cosine of the sun disc's outer radius, 1 / (inner's - outer's)
 uniform sampler2D uMainTex;   // a latitude-longitude panorama
 uniform vec4 uTint;
 uniform vec3 uFogColor;
@@ -185,12 +186,15 @@ void main() {
     vec3 color = texture(uMainTex, uv).rgb * uTint.rgb;
 #else
     vec3 above = mix(uHorizonColor, uSkyColor, sqrt(max(h, 0.0)));
-    vec3 below = mix(uHorizonColor, uGroundColor, pow(clamp(-h * 4.0, 0.0, 1.0), 0.7));
+    // t^0.7 from square roots, within 0.0007 of it: pow would take a logarithm and an exponential.
+    float t = clamp(-h * 4.0, 0.0, 1.0), rt = sqrt(t);
+    vec3 below = mix(uHorizonColor, uGroundColor, 0.0927649 * rt + 1.0204068 * (rt * sqrt(rt)) - 0.1133778 * t);
     vec3 color = h >= 0.0 ? above : below;
 #endif
 #ifdef SUN
     float c = dot(dir, -uSunDirection);
-    float disc = smoothstep(uSunDisc.x, uSunDisc.y, c);
+    float edge = clamp((c - uSunDisc.x) * uSunDisc.y, 0.0, 1.0);  // smoothstep without its division
+    float disc = edge * edge * (3.0 - 2.0 * edge);
     // The glow's c^24 and c^400 by squaring: pow would take a logarithm and an exponential at every pixel.
     float c1 = max(c, 0.0);
     float c2 = c1 * c1, c4 = c2 * c2, c8 = c4 * c4, c16 = c8 * c8;
