@@ -17,6 +17,8 @@ public:
     explicit PhysicsNative(PhysicsWorld& owner);
     ~PhysicsNative();
 
+    static constexpr int kContactPoolSize = 512;  // manifolds, and pair algorithms, kept ready in pools
+
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionAlgorithmCreateFunc>
         boxPairs;  // box pairs: triggers' overlap test; outlives the dispatcher

@@ -89,7 +89,13 @@ int LayerOf(const Component* c) { return c->gameObject()->layer & 31; }
 Vec3 ScaledCenterOf(const Collider* c) { return c->center * c->transform()->lossyScale(); }
 
 PhysicsNative::PhysicsNative(PhysicsWorld& owner) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Pools sized for a race, not Bullet's 4096 of each (some 4 MB, every element written when the pool is made):
+    // a full grid on any level keeps under 100 contact manifolds and 110 pair algorithms at once. Past a pool
+    // Bullet takes each one from the heap, so a busier world only allocates more.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<Dispatcher>(config.get(), owner);
     boxPairs = std::make_unique<TriggerBoxAlgorithm::CreateFunc>();
     dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, boxPairs.get());

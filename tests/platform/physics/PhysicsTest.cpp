@@ -8,6 +8,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsNative.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -52,6 +53,22 @@ TEST_F(PhysicsTest, BodyFallsAndRestsOnStaticGround) {
     Steps(200);
     EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
     EXPECT_NEAR(glm::length(body->velocity()), 0.0f, 0.05f);
+}
+
+// The world keeps a pool of contacts sized for a race; a busier one takes the rest from the heap: more crates
+// resting on the ground at once than the pool holds all come to rest on it.
+TEST_F(PhysicsTest, MoreRestingContactsThanThePoolHoldsAllHold) {
+    Ground();
+    std::vector<GameObject*> crates;
+    const int side = 24;  // 576 crates, each touching the ground
+    static_assert(side * side > PhysicsNative::kContactPoolSize);
+    for (int i = 0; i < side * side; ++i) {
+        crates.push_back(Box("Crate", {float(i % side) * 2 - 24, 0.6f, float(i / side) * 2 - 24}, {1, 1, 1}));
+        Body(crates.back());
+    }
+    Steps(60);
+    for (GameObject* c : crates)
+        ASSERT_NEAR(c->transform()->position().y, 0.5f, 0.05f);
 }
 
 TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirRules) {
