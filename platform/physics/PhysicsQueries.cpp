@@ -172,25 +172,119 @@ void RayTestMesh(const btVector3& from, const btVector3& to, const btCollisionOb
     grid.Raycast(bridge);
 }
 
-// Bullet's world ray against the solid objects alone: each is handed over when the ray meets its broadphase
-// box, as the broadphase walk would hand it over, so the hits are the same.
-void RayTestSolids(PhysicsNative& n, const btVector3& from, const btVector3& to,
+// The ray against one box, `pose` its centre and axes, `half` its half extents (its margin included: the
+// box the contacts see), exactly: the slabs of the box's faces in its own frame. Bullet's ray against a
+// convex shape sweeps a point at it by GJK with a tolerance, and reports rays that graze a box as hits up to
+// metres outside it. A ray that starts inside the box does not hit it (it has no face to enter).
+void RayTestBox(const btVector3& from, const btVector3& to, const btCollisionObject* o, const btTransform& pose,
+                const btVector3& half, int child, btCollisionWorld::RayResultCallback& cb) {
+    const btVector3 a = pose.invXform(from), b = pose.invXform(to);
+    const btVector3 d = b - a;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == btScalar(0)) {
+            if (a[i] < -half[i] || a[i] > half[i]) return;  // alongside the box's faces, outside them
+            continue;
+        }
+        const btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+        const btScalar near = std::min(t0, t1), far = std::max(t0, t1);
+        if (near > enter) {
+            enter = near;
+            axis = i;
+            side = d[i] > 0 ? btScalar(-1) : btScalar(1);  // the face met first faces back along the ray
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return;
+    }
+    if (axis < 0 || !(enter < cb.m_closestHitFraction)) return;  // from inside, or no nearer than a hit already
+    btVector3 normal(0, 0, 0);
+    normal[axis] = side;
+    btCollisionWorld::LocalShapeInfo info{};
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child;
+    btCollisionWorld::LocalRayResult hit(o, child >= 0 ? &info : nullptr, pose.getBasis() * normal, enter);
+    cb.addSingleResult(hit, true);
+}
+
+// The ray against an object made of boxes (a box, or a body's compound of them), each box exactly; false,
+// and nothing tested, when the object has another shape.
+bool RayTestBoxes(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                  btCollisionWorld::RayResultCallback& cb) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    const btTransform& pose = o->getWorldTransform();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        RayTestBox(from, to, o, pose, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), -1, cb);
+        return true;
+    }
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const auto* box = static_cast<const btBoxShape*>(compound->getChildShape(i));
+        RayTestBox(from, to, o, pose * compound->getChildTransform(i), box->getHalfExtentsWithMargin(), i, cb);
+    }
+    return true;
+}
+
+// The ray against one object: boxes exactly, a mesh through its ray grid when `grid` (else Bullet's walk of
+// its tree), anything else by Bullet's own test.
+void RayTestObject(const btVector3& from, const btVector3& to, btCollisionObject* o, bool grid,
                    btCollisionWorld::RayResultCallback& cb) {
-    if (n.solidsDirty) CollectSolids(n);
-    const RaySlabs slabs(from, to);
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (grid && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && shape->getUserPointer()) {
+        RayTestMesh(from, to, o, *static_cast<const MeshRayGrid*>(shape->getUserPointer()), cb);
+        return;
+    }
+    if (RayTestBoxes(from, to, o, cb)) return;
     btTransform fromPose, toPose;
     fromPose.setIdentity();
     fromPose.setOrigin(from);
     toPose.setIdentity();
     toPose.setOrigin(to);
+    btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(), cb);
+}
+
+// The world's ray against the solid objects alone: each is handed over when the ray meets its broadphase
+// box, as Bullet's broadphase walk would hand it over.
+void RayTestSolids(PhysicsNative& n, const btVector3& from, const btVector3& to,
+                   btCollisionWorld::RayResultCallback& cb) {
+    if (n.solidsDirty) CollectSolids(n);
+    const RaySlabs slabs(from, to);
     for (btCollisionObject* o : n.solids) {
         if (cb.m_closestHitFraction == btScalar(0)) break;
         if (!slabs.Meets(o) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
-        const btCollisionShape* shape = o->getCollisionShape();
-        if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && shape->getUserPointer())
-            RayTestMesh(from, to, o, *static_cast<const MeshRayGrid*>(shape->getUserPointer()), cb);
-        else btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(), cb);
+        RayTestObject(from, to, o, true, cb);
     }
+}
+
+// The world's ray against everything, triggers included, through Bullet's broadphase walk (as its own world
+// ray walks it), each object met tested as RayTestObject tests it; meshes by Bullet's walk of their trees.
+void RayTestAll(PhysicsNative& n, const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+    struct Walk final : btBroadphaseRayCallback {
+        Walk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb)
+            : from(from), to(to), cb(cb) {
+            btVector3 dir = to - from;
+            dir.normalize();
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0;
+            }
+            m_lambda_max = dir.dot(to - from);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (cb.m_closestHitFraction == btScalar(0)) return false;
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (cb.needsCollision(o->getBroadphaseHandle())) RayTestObject(from, to, o, false, cb);
+            return true;
+        }
+        const btVector3 from, to;
+        btCollisionWorld::RayResultCallback& cb;
+    };
+    Walk walk(from, to, cb);
+    n.world->getBroadphase()->rayTest(from, to, walk);
 }
 
 }  // namespace
@@ -205,7 +299,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
     const bool hitTriggers = HitTriggers(triggers, queriesHitTriggers);
     RayCallback cb(from, to, {layerMask, hitTriggers, ignore});
-    if (hitTriggers) n_->world->rayTest(from, to, cb);
+    if (hitTriggers) RayTestAll(*n_, from, to, cb);
     else RayTestSolids(*n_, from, to, cb);  // triggers are never hit: the road's many volumes are not walked
     if (!cb.hasHit() || !cb.collider) return false;
     if (hit) {

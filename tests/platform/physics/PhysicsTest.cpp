@@ -403,5 +403,61 @@ TEST_F(PhysicsTest, DestroyedBodiesLeaveTheWorld) {
     EXPECT_NEAR(pill->transform()->position().y, 1.0f, 0.06f);
 }
 
+// Rays meet a box exactly where it is: a car's box on its body and a still box, turned, through rays that
+// ignore triggers and rays that see them. A ray that only passes close by (grazing a face or a corner) misses,
+// as does one that starts inside or stops short.
+TEST_F(PhysicsTest, RaysMeetBoxesAtTheirFacesAndMissThoseTheyPassBy) {
+    struct Case {
+        const char* what;
+        Vec3 from, direction;  // in the box's frame (half extents 1, 0.6, 2.2: a car's)
+        float length;
+        float distance;  // < 0: a miss
+        Vec3 normal;     // in the box's frame
+    };
+    const Case cases[] = {
+        {"at the side", {5, 0.2f, 1}, {-1, 0, 0}, 10, 4, {1, 0, 0}},
+        {"down onto the top", {0.3f, 4, -1.5f}, {0, -1, 0}, 10, 3.4f, {0, 1, 0}},
+        {"slanting onto the end", {0.5f, 0, 6.2f}, {0, 0.1f, -1}, 10, 4.0f * std::sqrt(1.01f), {0, 0, 1}},
+        {"along the side, 0.3 m off it", {1.3f, 0, 8}, {0, 0, -1}, 20, -1, {}},
+        {"past a corner, 0.5 m off it",
+         {1 + 0.5f / std::sqrt(2.0f) + 5, 0, 2.2f + 0.5f / std::sqrt(2.0f) - 5},
+         {-1, 0, 1},
+         20,
+         -1,
+         {}},
+        {"over the top, 0.2 m above it", {-6, 0.8f, 0}, {1, 0, 0}, 20, -1, {}},
+        // Bullet's own ray test takes these for hits on the side's plane, 0.64 m and 0.45 m beyond the box.
+        {"slanting past a corner", {12.1425f, -0.0245f, -4.3704f}, {-0.98776f, 0.01206f, 0.15553f}, 19.231f, -1, {}},
+        {"along the side, 15 mm off it", {0.5386f, -0.4791f, -2.2153f}, {0.99898f, 0.04198f, 0.01677f}, 20.8f, -1, {}},
+        {"from inside", {0.2f, 0, 0.5f}, {1, 0, 0}, 10, -1, {}},
+        {"stopping short", {5, 0, 0}, {-1, 0, 0}, 3.8f, -1, {}},
+    };
+    const Quat turn = EulerToQuat({0, 30, 0});
+    GameObject* still = Box("Still", {40, 3, 0}, {2, 1.2f, 4.4f});
+    still->transform()->SetRotation(turn);
+    GameObject* car = Box("Car", {0, 3, 0}, {2, 1.2f, 4.4f});
+    car->transform()->SetRotation(turn);
+    Body(car)->isKinematic = true;
+    Steps(1);
+    for (GameObject* box : {still, car})
+        for (const Case& c : cases)
+            for (auto triggers : {QueryTriggerInteraction::Ignore, QueryTriggerInteraction::Collide}) {
+                SCOPED_TRACE(testing::Message()
+                             << box->name << ", " << c.what
+                             << (triggers == QueryTriggerInteraction::Ignore ? "" : ", seeing triggers"));
+                const Transform* t = box->transform();
+                RaycastHit hit;
+                const bool found = Physics::Raycast(t->TransformPoint(c.from), turn * c.direction, hit, c.length,
+                                                    Physics::kAllLayers, triggers);
+                ASSERT_EQ(found, c.distance >= 0);
+                if (!found) continue;
+                EXPECT_EQ(hit.gameObject(), box);
+                EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+                const Vec3 normal = turn * c.normal;
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(hit.normal[k], normal[k], 1e-5f);
+            }
+}
+
 }  // namespace
 }  // namespace sky
