@@ -19,6 +19,7 @@
 #include "platform/physics/PhysicsNative.h"
 #include "platform/physics/PhysicsPairs.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/StaticPairsBroadphase.h"
 #include "platform/physics/TriggerBoxAlgorithm.h"
 #include "platform/physics/TriggerCompoundAlgorithm.h"
 
@@ -113,7 +114,7 @@ PhysicsNative::PhysicsNative(PhysicsWorld& owner) {
                                             compoundMesh.get());
     dispatcher->registerCollisionCreateFunc(TRIANGLE_MESH_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE,
                                             meshCompound.get());
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<StaticPairsBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<FilterCallback>(owner);
