@@ -14,8 +14,8 @@ loader mirrors them back. Colours are written linear, as glTF wants them.
 
 Meshes that no node places stand in for the parts, named in each part's mesh "extras": the wheel's coarser
 stand-ins for cars down the road (fewer triangles, within a pixel of the full wheel where they are drawn), and
-for Body, Cabin and the wheels the meshes drawn into the sun's shadow map (the same outline, each corner shared
-by its triangles; the wheel's is its tyre alone).
+for Body, Cabin and the wheels the meshes drawn into the sun's shadow map (the outline without the trim that
+stands a centimetre or two proud of it, each corner shared by its triangles; the wheel's is its tyre alone).
 
 The template also carries the car's sounds: its own engine loop (assets/sounds/engines/, made by make_sounds.py)
 and the tyre squeal, played by Vexa_CarAudio with the pitch following the car's speed, and its impacts and boost.
@@ -248,7 +248,9 @@ def cabin_profile(c):
             (c.cabin_front - c.screen_slope, c.roof), (c.cabin_rear + c.rear_slope, c.roof)]
 
 
-def build_body(c):
+def build_body(c, shadow=False):
+    """The lower shell; for the shadow map (shadow=True) without the lights, grille and stripe, which stand
+    two centimetres or less proud of it, under a shadow-map texel."""
     m = MeshBuilder()
     paint, trim, accent = c.paint, c.trim, c.accent
     y0 = c.ground_clearance
@@ -274,18 +276,33 @@ def build_body(c):
     # Head and tail lights on the faces.
     lamp_y = y0 + c.nose_height * 0.72
     for side in (-1, 1):
+        if shadow:
+            break
         m.box((side * (hw - 0.28), lamp_y, zf + 0.005), (0.3, 0.1, 0.04), c.headlight)
         m.box((side * (hw - 0.24), y0 + c.tail_height * 0.7, zr - 0.005), (0.28, 0.1, 0.04), c.taillight)
     # Grille.
-    m.box((0, y0 + c.nose_height * 0.45, zf + 0.004), (c.width * 0.36, 0.1, 0.03), trim)
-    # Dark wheel arches behind the wheels, so the tyres read against the paint.
+    if not shadow:
+        m.box((0, y0 + c.nose_height * 0.45, zf + 0.004), (c.width * 0.36, 0.1, 0.03), trim)
+    # Dark wheel arches behind the wheels, so the tyres read against the paint (on a tall car they reach below
+    # the shell: they cast too).
     for z in (c.axle_front, c.axle_rear):
         for side in (-1, 1):
             m.box((side * (hw - 0.02), c.wheel_radius + 0.04, z), (0.06, c.wheel_radius * 1.3, c.wheel_radius * 2.3),
                   trim)
+    if shadow:
+        return build_body_outline_extras(c, m)
     if c.stripe:
         # A racing stripe from nose to tail: the shell's outline grown a little, narrow across.
         m.prism(grown(body_profile(c), 0.012), lambda y: 0.17, lambda n, y: accent)
+    return build_body_outline_extras(c, m)
+
+
+def build_body_outline_extras(c, m):
+    """The body's parts that change its outline: spoiler, bull bar, load bed."""
+    y0 = c.ground_clearance
+    hw = c.width / 2
+    zf, zr = c.length / 2, -c.length / 2
+    paint, trim, accent = c.paint, c.trim, c.accent
     if c.spoiler:
         top = y0 + c.tail_height + 0.22
         m.box((0, top, zr + 0.22), (c.width - 0.2, 0.05, 0.3), accent)
@@ -308,7 +325,9 @@ def build_body(c):
     return m
 
 
-def build_cabin(c):
+def build_cabin(c, shadow=False):
+    """The glasshouse; for the shadow map (shadow=True) without the stripe and lamps, a centimetre or two proud
+    of the rest, under a shadow-map texel."""
     m = MeshBuilder()
     hw = c.width / 2 - 0.14
 
@@ -326,12 +345,12 @@ def build_cabin(c):
     roof_front, roof_rear = c.cabin_front - c.screen_slope, c.cabin_rear + c.rear_slope
     m.box((0, c.roof + 0.02, (roof_front + roof_rear) / 2),
           (2 * cabin_half_width(c.roof) + 0.05, 0.05, roof_front - roof_rear + 0.05), c.roof_colour)
-    if c.stripe:
+    if c.stripe and not shadow:
         m.box((0, c.roof + 0.05, (roof_front + roof_rear) / 2), (0.34, 0.012, roof_front - roof_rear + 0.05),
               c.accent)
     if c.light_bar:
         m.box((0, c.roof + 0.06, c.cabin_front - c.screen_slope - 0.15), (c.width * 0.6, 0.1, 0.12), c.trim)
-        for k in range(4):
+        for k in range(0 if shadow else 4):
             x = (k - 1.5) * c.width * 0.13
             m.box((x, c.roof + 0.06, c.cabin_front - c.screen_slope - 0.085), (0.1, 0.07, 0.02), c.headlight)
     if c.roof_scoop:
@@ -519,8 +538,8 @@ def write_model(c):
     wheel = w.add_mesh("Wheel", build_wheel(c), 2)
     wheels = wheel_positions(c)
     # Meshes no node places: the stand-ins.
-    w.stand_ins(body, shadow=w.add_shadow_caster("BodyShadow", build_body(c)))
-    w.stand_ins(cabin, shadow=w.add_shadow_caster("CabinShadow", build_cabin(c)))
+    w.stand_ins(body, shadow=w.add_shadow_caster("BodyShadow", build_body(c, shadow=True)))
+    w.stand_ins(cabin, shadow=w.add_shadow_caster("CabinShadow", build_cabin(c, shadow=True)))
     w.stand_ins(wheel, shadow=w.add_shadow_caster("WheelShadow", build_wheel_shadow(c)))
     finer = wheel
     for k, detail in enumerate(WHEEL_STAND_INS):

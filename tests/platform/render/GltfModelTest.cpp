@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/component_wise.hpp>
 #include <random>
 
 #include "platform/core/DataError.h"
@@ -421,18 +422,18 @@ float Volume(const Mesh& m) {
     return v;
 }
 
-// Whether a stand-in has its part's place and size: its box within `share` of the part's on each side, and no
-// wider across (x) than the part.
-void ExpectSameBox(const Mesh& standIn, const Mesh& part, float share) {
-    const Vec3 a = standIn.bounds().extents, b = part.bounds().extents;
-    EXPECT_LT(glm::length(standIn.bounds().center - part.bounds().center), 1e-3f);
-    EXPECT_LE(a.x, b.x + 1e-4f);
-    EXPECT_NEAR(a.y / b.y, 1, share);
-    EXPECT_NEAR(a.z / b.z, 1, share);
+// Whether a stand-in has its part's place and size: each face of its box within 3.5 cm of the part's (under a
+// shadow-map texel, and under a pixel where a coarser wheel is drawn), and no wider across (x) than the part.
+void ExpectSameBox(const Mesh& standIn, const Mesh& part) {
+    const Bounds &a = standIn.bounds(), &b = part.bounds();
+    EXPECT_LE(a.extents.x, b.extents.x + 1e-4f);
+    EXPECT_LT(glm::compMax(glm::abs(a.min() - b.min())), 0.035f);
+    EXPECT_LT(glm::compMax(glm::abs(a.max() - b.max())), 0.035f);
 }
 
-// A car's stand-ins keep its parts' shapes, facing outward: the body's and cabin's shadow casters are the same
-// triangles from fewer corners, the wheel's is its tyre, within a few per cent of the round one (straddling it);
+// A car's stand-ins keep its parts' shapes, facing outward: the body's and cabin's shadow casters are their
+// outlines without the trim standing a centimetre or two proud, from fewer triangles and corners, the wheel's is
+// its tyre, within a few per cent of the round one (straddling it);
 // the wheel's coarser ones have ever fewer triangles and take over at ever smaller spans.
 void ExpectStandInsLikeTheirMeshes(const GltfModel& model) {
     for (const char* part : {"Body", "Cabin", "WheelFL"}) {
@@ -444,15 +445,14 @@ void ExpectStandInsLikeTheirMeshes(const GltfModel& model) {
         EXPECT_LT(caster.vertexCount(), mesh.vertexCount() / 2);
         EXPECT_LE(caster.triangleCount(), mesh.triangleCount());
         EXPECT_GT(Volume(caster), 0);
-        if (!wheel) { EXPECT_NEAR(Volume(caster) / Volume(mesh), 1, 1e-4f); }
-        ExpectSameBox(caster, mesh, wheel ? 0.08f : 1e-4f);
+        ExpectSameBox(caster, mesh);
         if (!wheel) continue;
         int steps = 0;
         for (const Mesh* m = &mesh; m->coarser; m = m->coarser.get(), ++steps) {
             EXPECT_LT(m->coarser->triangleCount(), m->triangleCount());
             if (m->coarser->coarser) { EXPECT_LT(m->coarser->coarserBelowPixels, m->coarserBelowPixels); }
             EXPECT_GT(Volume(*m->coarser), 0);
-            ExpectSameBox(*m->coarser, mesh, 0.08f);
+            ExpectSameBox(*m->coarser, mesh);
         }
         EXPECT_GE(steps, 2);
     }
