@@ -56,6 +56,11 @@ public:
     // what the whole mesh, turned alike, shows from there: a face leaning the other way is never seen from
     // outside. Half the triangles and corners reach the driver.
     std::shared_ptr<Mesh> frontHalf;
+    // For a mesh round about its y axis (a cylinder, a tube; its corners' greatest distance from the axis is its
+    // box's half-size along x or z), the faces an eye can see of it, sides leaning toward +z, from below its
+    // bottom [0], level with its side [1] and above its top [2] (null: none). Turned about y so that +z points
+    // toward the eye, as frontHalf.
+    std::shared_ptr<Mesh> uprightHalves[3];
     // Drawn into the sun's shadow map in place of this mesh (null: this mesh itself): the same outline to
     // within a fraction of a shadow-map texel from fewer triangles, its corners shared between triangles
     // where this mesh repeats them for flat shading (the shadow map needs positions alone).

@@ -186,6 +186,8 @@ std::shared_ptr<Mesh> WithCoarserRings(Make make) {
         m->coarserBelowPixels = 2 * kRoundPixels / (outward - 1);
         m = m->coarser.get();
     }
+    for (m = full.get(); m; m = m->coarser.get())
+        Primitives::MakeUprightHalves(*m);
     return full;
 }
 
@@ -216,15 +218,18 @@ std::shared_ptr<Mesh> Primitives::SphereWithCoarser() {
     return full;
 }
 
-std::shared_ptr<Mesh> Primitives::FrontHalf(const Mesh& round) {
+namespace {
+
+// The faces of `round` whose (unnormalised) normals `keep` accepts, with the corners they use.
+template <class Keep>
+std::shared_ptr<Mesh> FacesOf(const Mesh& round, Keep keep) {
     auto half = std::make_shared<Mesh>();
     std::vector<uint32_t> kept(round.positions.size(), UINT32_MAX);
     for (size_t k = 0; k + 2 < round.indices.size(); k += 3) {
         const uint32_t* corner = &round.indices[k];
         const Vec3 n = glm::cross(round.positions[corner[1]] - round.positions[corner[0]],
                                   round.positions[corner[2]] - round.positions[corner[0]]);
-        // A face edge-on to +y is never front-facing from that side either; kept for rounding's sake.
-        if (n.y < -1e-4f * glm::length(n)) continue;
+        if (!keep(n)) continue;
         for (int c = 0; c < 3; ++c) {
             uint32_t& at = kept[corner[c]];
             if (at == UINT32_MAX) {
@@ -239,6 +244,21 @@ std::shared_ptr<Mesh> Primitives::FrontHalf(const Mesh& round) {
     }
     Finish(*half);
     return half;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Primitives::FrontHalf(const Mesh& round) {
+    // A face edge-on to +y is never front-facing from that side either; kept for rounding's sake.
+    return FacesOf(round, [](const Vec3& n) { return n.y >= -1e-4f * glm::length(n); });
+}
+
+void Primitives::MakeUprightHalves(Mesh& upright) {
+    // The sides leaning toward +z (or edge-on, for rounding's sake), and the cap the eye is beyond, if any.
+    auto side = [](const Vec3& n) { return std::abs(n.y) < 1e-4f * glm::length(n) && n.z >= -1e-4f * glm::length(n); };
+    upright.uprightHalves[0] = FacesOf(upright, [&](const Vec3& n) { return side(n) || n.y < 0; });
+    upright.uprightHalves[1] = FacesOf(upright, side);
+    upright.uprightHalves[2] = FacesOf(upright, [&](const Vec3& n) { return side(n) || n.y > 0; });
 }
 
 std::shared_ptr<Mesh> Primitives::CylinderWithCoarser() {

@@ -29,6 +29,8 @@ public:
     // The faces of a mesh round the origin whose normals lean toward +y (or lie across it), with the corners
     // they use: Mesh::frontHalf.
     static std::shared_ptr<Mesh> FrontHalf(const Mesh& round);
+    // Mesh::uprightHalves of a cylinder or tube round the y axis.
+    static void MakeUprightHalves(Mesh& upright);
     // How far a sphere mesh centred on the origin falls inside its round surface at worst: the least distance
     // of its triangles' planes from the centre, short of the radius, as a fraction of the radius.
     static float RoundnessError(const Mesh& sphere);

@@ -229,8 +229,8 @@ void RenderModule::CollectItems() {
             shadow.shadowsOnly = true;
             apart = true;
         }
-        if (d.mesh->frontHalf && !d.shadowsOnly && eye.camera && !(d.layerBit & eye.otherLayers) && !mat->doubleSided &&
-            !mat->mainTexture) {
+        if ((d.mesh->frontHalf || d.mesh->uprightHalves[1]) && !d.shadowsOnly && eye.camera &&
+            !(d.layerBit & eye.otherLayers) && !mat->doubleSided && !mat->mainTexture) {
             if (d.castShadows && !apart) {
                 shadow = d;
                 shadow.shadowsOnly = true;
@@ -274,21 +274,39 @@ RenderModule::Eye RenderModule::MainCameraEye() const {
     return e;
 }
 
-// A round mesh is drawn as its half that faces the eye, turned in its own frame so that its +y points from its
-// centre toward the eye (for a parallel view, back along it).
+// A round mesh is drawn as its half that faces the eye, turned in its own frame: a sphere about its centre so
+// that its +y points toward the eye (for a parallel view, back along it), an upright one about its axis so that
+// its +z does.
 void RenderModule::TurnHalfToEye(const Eye& eye, DrawItem& d) {
     const Mat4 toLocal = glm::inverse(d.model);
     const Vec3 toward = Vec3(toLocal * Vec4(eye.at, eye.orthographic ? 0.0f : 1.0f));
-    const float length = glm::length(toward);
-    if (!(length > 1e-6f)) return;  // the eye at the centre sees nothing of it either way
-    // The shortest turn from +y: only from straight below, out of view for the scenery, does it jump.
-    const Vec3 to = toward / length;
-    const Quat turn = to.y < -0.9999f ? Quat(0, 0, 0, 1) : glm::rotation(kUp, to);
-    // Turned, the mesh reaches as far as its corners do from its centre (the pole's) along every axis.
-    const Vec3 e = d.mesh->bounds().extents;
-    d.bounds = Bounds{d.mesh->bounds().center, Vec3(std::max({e.x, e.y, e.z}))}.Transformed(d.model);
-    d.model = d.model * glm::mat4_cast(turn);
-    d.mesh = d.mesh->frontHalf.get();
+    const Bounds& box = d.mesh->bounds();
+    const Vec3 e = box.extents;
+    if (d.mesh->frontHalf) {
+        const float length = glm::length(toward);
+        if (!(length > 1e-6f)) return;  // the eye at the centre sees nothing of it either way
+        // The shortest turn from +y: only from straight below, out of view for the scenery, does it jump.
+        const Vec3 to = toward / length;
+        const Quat turn = to.y < -0.9999f ? Quat(0, 0, 0, 1) : glm::rotation(kUp, to);
+        // Turned, the mesh reaches as far as its corners do from its centre (the pole's) along every axis.
+        d.bounds = Bounds{box.center, Vec3(std::max({e.x, e.y, e.z}))}.Transformed(d.model);
+        d.model = d.model * glm::mat4_cast(turn);
+        d.mesh = d.mesh->frontHalf.get();
+        return;
+    }
+    const Vec2 across(toward.x, toward.z);
+    if (!(glm::length(across) > 1e-6f)) return;  // on the axis: the whole mesh
+    const float height = eye.orthographic ? toward.y / glm::length(across) : toward.y;
+    const int level = eye.orthographic ? (height < -1e-3f  ? 0
+                                          : height > 1e-3f ? 2
+                                                           : 1)
+                                       : (height < box.min().y   ? 0
+                                          : height > box.max().y ? 2
+                                                                 : 1);
+    const float reach = std::max(e.x, e.z);
+    d.bounds = Bounds{box.center, Vec3(reach, e.y, reach)}.Transformed(d.model);
+    d.model = d.model * glm::mat4_cast(glm::angleAxis(std::atan2(toward.x, toward.z), kUp));
+    d.mesh = d.mesh->uprightHalves[level].get();
 }
 
 float RenderModule::SpanScale::Pixels(const Bounds& box) const {

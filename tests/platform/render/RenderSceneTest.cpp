@@ -267,34 +267,41 @@ int FacesSeenFrom(const Mesh& mesh, const Mat4& model, const Vec3& eye) {
     return seen;
 }
 
-// A sphere, stretched and turned, is drawn as its half facing the camera: turned in its own frame (the placement
-// times a turn), the half shows every face that the whole sphere, turned alike, shows the camera, and the box
-// culled holds it. Where the sphere casts a shadow the whole one goes to the shadow map; a textured sphere,
-// whose picture would turn with it, is drawn whole.
-TEST_F(RenderSceneTest, SpheresDrawTheHalfThatFacesTheCamera) {
+// A sphere, cylinder or tube, stretched and turned, is drawn as its half facing the camera: turned in its own
+// frame (the placement times a turn), the half shows every face that the whole mesh, turned alike, shows the
+// camera, and the box culled holds it. Where it casts a shadow the whole one goes to the shadow map; a textured
+// one, whose picture would turn with it, is drawn whole. The camera sees the low disc from above, the post from
+// level with its side and the high drum from below.
+TEST_F(RenderSceneTest, RoundMeshesDrawTheHalfThatFacesTheCamera) {
+    const char* chrome = "materials/showcase/Chrome.json";
     const struct {
-        const char* name;
+        const char *name, *mesh;
         Vec3 at, scale, angles;
         const char* material;
         ShadowCastingMode mode;
         bool half;
     } cases[] = {
-        {"Ahead", {0, 2, 20}, {3, 1, 2}, {0, 30, 0}, "materials/showcase/Chrome.json", ShadowCastingMode::Off, true},
-        {"Above", {4, 12, 6}, {2, 5, 2}, {20, 0, 70}, "materials/showcase/Chrome.json", ShadowCastingMode::Off, true},
-        {"Far", {-20, 0, 150}, {6, 6, 6}, {0, 0, 0}, "materials/showcase/Chrome.json", ShadowCastingMode::On, true},
+        {"Ahead", "sphere", {0, 2, 20}, {3, 1, 2}, {0, 30, 0}, chrome, ShadowCastingMode::Off, true},
+        {"Above", "sphere", {4, 12, 6}, {2, 5, 2}, {20, 0, 70}, chrome, ShadowCastingMode::Off, true},
+        {"Far", "sphere", {-20, 0, 150}, {6, 6, 6}, {0, 0, 0}, chrome, ShadowCastingMode::On, true},
         {"Textured",
+         "sphere",
          {3, 0, 20},
          {2, 2, 2},
          {0, 0, 0},
          "materials/showcase/CrateRed.json",
          ShadowCastingMode::Off,
          false},
+        {"Low Disc", "cylinder", {-6, -4, 30}, {8, 1, 8}, {0, 40, 0}, chrome, ShadowCastingMode::Off, true},
+        {"Post", "cylinder", {5, 2, 12}, {1, 6, 1}, {0, 0, 0}, chrome, ShadowCastingMode::On, true},
+        {"High Drum", "cylinder", {-3, 8, 25}, {3, 1, 2}, {10, 70, 0}, chrome, ShadowCastingMode::Off, true},
+        {"Trunk", "tube", {2, -3, 40}, {1, 5, 1}, {0, 15, 0}, chrome, ShadowCastingMode::Off, true},
     };
     for (const auto& c : cases) {
         GameObject* o = Add(c.name, c.at, c.material);
         o->transform()->SetLocalScale(c.scale);
         o->transform()->SetEulerAngles(c.angles);
-        o->GetComponent<MeshRenderer>()->mesh = Assets::Load<Mesh>("primitives/sphere");
+        o->GetComponent<MeshRenderer>()->mesh = Assets::Load<Mesh>(std::string("primitives/") + c.mesh);
         o->GetComponent<MeshRenderer>()->shadowCastingMode = c.mode;
     }
     engine.RunFrames(1);
@@ -318,9 +325,13 @@ TEST_F(RenderSceneTest, SpheresDrawTheHalfThatFacesTheCamera) {
             EXPECT_NE(d.mesh->frontHalf, nullptr);  // a whole sphere, which has a half
             continue;
         }
-        // Which sphere it is the half of: the stand-in whose half it is.
-        const Mesh* whole = Assets::Load<Mesh>("primitives/sphere").get();
-        while (whole && whole->frontHalf.get() != d.mesh)
+        // Which mesh it is the half of: the stand-in whose half it is.
+        const Mesh* whole = Assets::Load<Mesh>(std::string("primitives/") + c.mesh).get();
+        auto halfOf = [&d](const Mesh* m) {
+            return m->frontHalf.get() == d.mesh || m->uprightHalves[0].get() == d.mesh ||
+                   m->uprightHalves[1].get() == d.mesh || m->uprightHalves[2].get() == d.mesh;
+        };
+        while (whole && !halfOf(whole))
             whole = whole->coarser.get();
         ASSERT_NE(whole, nullptr);
         EXPECT_LT(d.mesh->triangleCount(), whole->triangleCount() * 3 / 5);
@@ -329,7 +340,7 @@ TEST_F(RenderSceneTest, SpheresDrawTheHalfThatFacesTheCamera) {
         EXPECT_NEAR(glm::determinant(turn), 1, 1e-4f);
         EXPECT_NEAR(glm::length(turn * Vec3(1, 2, 3)), glm::length(Vec3(1, 2, 3)), 1e-4f);
         const int seen = FacesSeenFrom(*whole, d.model, eye);
-        EXPECT_GT(seen, whole->triangleCount() / 3);
+        EXPECT_GT(seen, whole->triangleCount() / 5);
         EXPECT_EQ(FacesSeenFrom(*d.mesh, d.model, eye), seen);
         const Bounds box{d.bounds.center, d.bounds.extents + 1e-4f};
         for (const Vec3& p : d.mesh->positions)
