@@ -8,6 +8,7 @@
 
 #include "platform/core/DataChecks.h"
 #include "platform/core/Files.h"
+#include "platform/core/MappedFile.h"
 #include "platform/core/Paths.h"
 
 namespace sky {
@@ -20,31 +21,59 @@ namespace {
 constexpr int kFirstAtlasSize = 512;
 constexpr int kLargestAtlas = 1024;  // 1 MB of coverage: room for a screenful of text at several sizes
 constexpr int kPadding = 1;          // empty texels around each glyph so bilinear sampling never bleeds
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// stb_truetype trusts the file's table directory: a damaged one is refused here rather than read past the end.
+bool TablesInside(const unsigned char* data, size_t size, int offset) {
+    if (offset < 0 || size < 12 || size_t(offset) > size - 12) return false;
+    const size_t tables = size_t(data[offset + 4]) << 8 | data[offset + 5];
+    if (tables * 16 > size - size_t(offset) - 12) return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const unsigned char* record = data + size_t(offset) + 12 + i * 16;
+        if (uint64_t(BigEndian32(record + 8)) + BigEndian32(record + 12) > size) return false;
+    }
+    return true;
+}
 }  // namespace
 
 Font::~Font() = default;
 
+// The file is mapped, not read: of its glyph tables only the pages of the glyphs drawn come into memory.
 std::shared_ptr<Font> Font::LoadAsset(const std::string& relativePath) {
-    auto bytes = Files::Read(Paths::Asset(relativePath));
-    if (!bytes) throw std::runtime_error("no such font file: " + relativePath);
-    return FromBytes(std::move(*bytes), relativePath);
+    const std::string path = Paths::Asset(relativePath);
+    std::unique_ptr<MappedFile> mapped = MappedFile::Open(path);
+    if (!mapped) {
+        auto bytes = Files::Read(path);
+        if (!bytes) throw std::runtime_error("no such font file: " + relativePath);
+        return FromBytes(std::move(*bytes), relativePath);
+    }
+    std::shared_ptr<Font> f(new Font());
+    f->mapped_ = std::move(mapped);
+    f->Init(f->mapped_->data(), f->mapped_->size(), relativePath);
+    return f;
 }
 
 std::shared_ptr<Font> Font::FromBytes(std::string bytes, const std::string& nameForErrors) {
     std::shared_ptr<Font> f(new Font());
     f->bytes_ = std::move(bytes);
-    f->info_ = std::make_unique<Info>();
-    const auto* data = reinterpret_cast<const unsigned char*>(f->bytes_.data());
-    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (f->bytes_.size() < 12 || offset < 0 || !stbtt_InitFont(&f->info_->font, data, offset))
-        throw std::runtime_error(nameForErrors + ": not a TrueType font");
-    f->atlas_ = std::make_shared<Texture>(kFirstAtlasSize, kFirstAtlasSize,
-                                          std::vector<uint8_t>(size_t(kFirstAtlasSize) * kFirstAtlasSize, 0),
-                                          Texture::Format::Coverage8);
-    f->atlas_->filter = Texture::Filter::Bilinear;
-    f->atlas_->wrap = Texture::Wrap::Clamp;
-    f->ReserveWhite();
+    f->Init(reinterpret_cast<const unsigned char*>(f->bytes_.data()), f->bytes_.size(), nameForErrors);
     return f;
+}
+
+void Font::Init(const unsigned char* data, size_t size, const std::string& nameForErrors) {
+    info_ = std::make_unique<Info>();
+    const int offset = size < 12 ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+    if (!TablesInside(data, size, offset) || !stbtt_InitFont(&info_->font, data, offset))
+        throw std::runtime_error(nameForErrors + ": not a TrueType font");
+    atlas_ = std::make_shared<Texture>(kFirstAtlasSize, kFirstAtlasSize,
+                                       std::vector<uint8_t>(size_t(kFirstAtlasSize) * kFirstAtlasSize, 0),
+                                       Texture::Format::Coverage8);
+    atlas_->filter = Texture::Filter::Bilinear;
+    atlas_->wrap = Texture::Wrap::Clamp;
+    ReserveWhite();
 }
 
 std::shared_ptr<Font> Font::Default() { return Assets::Load<Font>("fonts/DejaVuSans.ttf"); }

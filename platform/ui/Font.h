@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
+#include "platform/core/MappedFile.h"
 #include "platform/core/Math.h"
 #include "platform/render/Texture.h"
 
@@ -63,6 +64,7 @@ public:
 
 private:
     Font() = default;
+    void Init(const unsigned char* data, size_t size, const std::string& nameForErrors);
     bool Pack(int w, int h, int& x, int& y);
     // Packs a w x h coverage bitmap into the atlas and returns its uvs; false if the atlas had to start over
     // (every glyph lost: ask again).
@@ -72,7 +74,8 @@ private:
     void StartOver();
     void ReserveWhite();
 
-    std::string bytes_;
+    std::string bytes_;                   // the font file, read (FromBytes)
+    std::unique_ptr<MappedFile> mapped_;  // or mapped (LoadAsset)
     struct Info;
     std::unique_ptr<Info> info_;  // stbtt_fontinfo
     std::shared_ptr<Texture> atlas_;

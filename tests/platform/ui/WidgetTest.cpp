@@ -230,6 +230,22 @@ TEST(TextTest, PlainPanelsAroundLabelsShareTheirDrawCommand) {
     EXPECT_EQ(list.vertices.back().uv, font.whiteUv());
 }
 
+// A font loaded from its file (mapped, not read) draws the glyphs of the same font read into memory; a file cut
+// short, whose table directory points past its end, is refused rather than read there.
+TEST(FontTest, AMappedFontDrawsAsTheReadOneAndACutFileIsRefused) {
+    const std::string bytes = *Files::Read(Paths::Asset("fonts/DejaVuSans.ttf"));
+    auto read = Font::FromBytes(bytes, "DejaVuSans.ttf");
+    auto mapped = Font::LoadAsset("fonts/DejaVuSans.ttf");
+    const Font::Glyph a = read->GetGlyph('g', 40), b = mapped->GetGlyph('g', 40);
+    EXPECT_EQ(a.size, b.size);
+    EXPECT_EQ(a.uv, b.uv);
+    EXPECT_EQ(a.advance, b.advance);
+    EXPECT_GT(a.size.x, 10);
+    EXPECT_EQ(read->atlas()->pixels(), mapped->atlas()->pixels());
+    EXPECT_EQ(read->Kerning(40, 'A', 'V'), mapped->Kerning(40, 'A', 'V'));
+    EXPECT_THROW(Font::FromBytes(bytes.substr(0, 4096), "cut.ttf"), std::runtime_error);
+}
+
 TEST(FontTest, AtlasGrowsAndStartsOverKeepingGlyphsWhereTheirUvsSay) {
     auto font = Font::FromBytes(*Files::Read(Paths::Asset("fonts/DejaVuSans.ttf")), "DejaVuSans.ttf");
     auto solidAt = [&](const Font::Glyph& g) {
