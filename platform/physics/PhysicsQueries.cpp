@@ -248,14 +248,15 @@ void RayTestObject(const btVector3& from, const btVector3& to, btCollisionObject
 }
 
 // The world's ray against the solid objects alone: each is handed over when the ray meets its broadphase
-// box, as Bullet's broadphase walk would hand it over.
-void RayTestSolids(PhysicsNative& n, const btVector3& from, const btVector3& to,
+// box, as Bullet's broadphase walk would hand it over. `skip` (the ignored body's object, which the callback
+// would turn away) is passed over first, before any box test: a wheel's ray starts inside its own car.
+void RayTestSolids(PhysicsNative& n, const btVector3& from, const btVector3& to, const btCollisionObject* skip,
                    btCollisionWorld::RayResultCallback& cb) {
     if (n.solidsDirty) CollectSolids(n);
     const RaySlabs slabs(from, to);
     for (btCollisionObject* o : n.solids) {
         if (cb.m_closestHitFraction == btScalar(0)) break;
-        if (!slabs.Meets(o) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
+        if (o == skip || !slabs.Meets(o) || !cb.needsCollision(o->getBroadphaseHandle())) continue;
         RayTestObject(from, to, o, true, cb);
     }
 }
@@ -300,7 +301,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const bool hitTriggers = HitTriggers(triggers, queriesHitTriggers);
     RayCallback cb(from, to, {layerMask, hitTriggers, ignore});
     if (hitTriggers) RayTestAll(*n_, from, to, cb);
-    else RayTestSolids(*n_, from, to, cb);  // triggers are never hit: the road's many volumes are not walked
+    else
+        RayTestSolids(*n_, from, to, ignore ? ignore->nativeBody() : nullptr,
+                      cb);  // triggers are never hit: the road's many volumes are not walked
     if (!cb.hasHit() || !cb.collider) return false;
     if (hit) {
         hit->point = FromBt(cb.m_hitPointWorld);

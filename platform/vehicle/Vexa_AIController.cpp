@@ -45,6 +45,34 @@ SKY_REGISTER(Vexa_AIController) {
 }
 
 namespace {
+// The scene's cars in scene order as a look at the scene found them during one physics step. The field's
+// drivers refresh their lists on the same steps, and between their looks in a step only the cars' own
+// updates run, which neither make, remove nor move cars in the scene: the step's first look serves the rest.
+struct FieldOfCars {
+    int64_t step = -1, frame = -1;
+    std::vector<Ref<Vexa_CarController>> cars;
+};
+
+const std::vector<Ref<Vexa_CarController>>& CarsOfTheScene() {
+    Engine& engine = Engine::Current();
+    FieldOfCars& field = engine.Local<FieldOfCars>();
+    const PhysicsWorld* world = PhysicsWorld::Current();
+    const int64_t step = world ? world->stepCount() : -1, frame = engine.time().frameCount;
+    if (world && field.step == step && field.frame == frame) return field.cars;
+    field.step = step;
+    field.frame = frame;
+    field.cars.clear();
+    // Told by their registered type (a look at a type record) rather than a cast per component of every
+    // object of the scene.
+    const TypeInfo& carType = Vexa_CarController::StaticType();
+    engine.ForEachObject([&](GameObject& o) {
+        for (auto& c : o.components())
+            if (c->Type().IsA(carType)) field.cars.emplace_back(static_cast<Vexa_CarController*>(c.get()));
+        return true;
+    });
+    return field.cars;
+}
+
 Vec3 Flat(Vec3 v) { return Vec3(v.x, 0, v.z); }
 float FlatLength(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 Vec3 FlatDir(Vec3 v) {
@@ -240,15 +268,9 @@ float Vexa_AIController::AvoidCars(float& throttleScale, float& followSpeed) {
     if (othersAge_ > 50) {  // the field changes rarely: refreshed about once a second of steps
         othersAge_ = 0;
         others_.clear();
-        // The scene's cars in scene order, as FindObjectsOfType finds them, told by their registered type (a
-        // look at a type record) rather than a cast per component of every object of the scene.
-        const TypeInfo& carType = Vexa_CarController::StaticType();
-        Engine::Current().ForEachObject([&](GameObject& o) {
-            for (auto& c : o.components())
-                if (c->Type().IsA(carType) && c.get() != car.get())
-                    others_.emplace_back(static_cast<Vexa_CarController*>(c.get()));
-            return true;
-        });
+        // The scene's cars in scene order, as FindObjectsOfType finds them.
+        for (const Ref<Vexa_CarController>& r : CarsOfTheScene())
+            if (Vexa_CarController* c = r.get(); c && c != car.get()) others_.emplace_back(c);
     }
     Transform* t = transform();
     const Vec3 pos = t->position();
