@@ -66,6 +66,7 @@ GlRenderBackend::GlRenderBackend(Quality quality)
         Surface(features);
     skies_.resize(kSkyFeatureCombinations);
     Sky(kSun | kSkyFog);
+    Sky(kSkyFog);  // the sky away from the sun
     glUseProgram(blob_.id());
     glUniform1i(u_->blob.spot, 0);
     glUseProgram(particle_.id());

@@ -1,6 +1,7 @@
 // The 3D passes of the GL backend: instanced runs, the sun's shadow map, surfaces, blob shadows and the sky.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/render/gl/GlBackendCommon.h"
 #include "platform/render/gl/GlRenderBackend.h"
@@ -44,6 +45,57 @@ void CasterTexels(const FrameData& f, int size, int (&rect)[4]) {
     rect[1] = std::clamp(int(std::floor((lo.y + 1) * half)) - 1, 0, size);
     rect[2] = std::clamp(int(std::ceil((hi.x + 1) * half)) + 1, 0, size);
     rect[3] = std::clamp(int(std::ceil((hi.y + 1) * half)) + 1, 0, size);
+}
+
+// How far from the sun (radians) its disc and glow add half a level or more to the sky: the glow is
+// 0.35 c^24 + 0.6 c^400 of the sun's colour at the cosine c of the angle, at most 0.95 c^24.
+float SunReach(const Color& sun, float sunSize) {
+    const float brightest = std::max({sun.r, sun.g, sun.b, 1e-6f});
+    const float c = std::pow(std::min(1.0f, 0.5f / 255 / 0.95f / brightest), 1.0f / 24);
+    return std::min(std::max(std::acos(c), sunSize) + glm::radians(1.0f), glm::radians(80.0f));
+}
+
+// The pixels (within the camera's viewport) that look within `reach` of the way to the sun. The cone of those
+// ways is spanned by a polygon round its rim; the part of it in view is that polygon clipped, in clip space, by
+// the four sides of the view (planes through the eye), and its corners bound the pixels. False when none are.
+bool SunRect(const CameraView& cam, const Vec3& toSun, float reach, int& x0, int& y0, int& x1, int& y1) {
+    const Vec3 s = glm::normalize(toSun);
+    const Vec3 u = glm::normalize(glm::cross(s, std::fabs(s.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+    const Vec3 v = glm::cross(s, u);
+    constexpr int kSteps = 32;
+    // Drawn round the circle rather than inside it, the polygon holds the whole cone.
+    const float r = std::tan(reach) / std::cos(glm::pi<float>() / kSteps);
+    std::vector<Vec4> poly, next;
+    for (int i = 0; i < kSteps; ++i) {
+        const float a = 2 * glm::pi<float>() * float(i) / kSteps;
+        poly.push_back(cam.viewProjection * Vec4(s + r * (std::cos(a) * u + std::sin(a) * v), 0));
+    }
+    // Inside where w + x, w - x, w + y and w - y are all at least 0.
+    for (int plane = 0; plane < 4 && !poly.empty(); ++plane) {
+        auto side = [plane](const Vec4& c) { return c.w + (plane & 1 ? -1.0f : 1.0f) * (plane & 2 ? c.y : c.x); };
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Vec4 &p = poly[i], &q = poly[(i + 1) % poly.size()];
+            const float dp = side(p), dq = side(q);
+            if (dp >= 0) next.push_back(p);
+            if ((dp >= 0) != (dq >= 0)) next.push_back(p + (q - p) * (dp / (dp - dq)));
+        }
+        poly.swap(next);
+    }
+    Vec2 lo(1), hi(-1);
+    for (const Vec4& c : poly) {
+        if (c.w <= 1e-9f) return true;  // a corner on the eye's plane: take the whole view
+        lo = glm::min(lo, Vec2(c) / c.w);
+        hi = glm::max(hi, Vec2(c) / c.w);
+    }
+    lo = glm::max(lo, Vec2(-1));
+    hi = glm::min(hi, Vec2(1));
+    if (lo.x >= hi.x || lo.y >= hi.y) return false;
+    x0 = std::max(cam.x, cam.x + int(std::floor((lo.x * 0.5f + 0.5f) * float(cam.width))) - 1);
+    y0 = std::max(cam.y, cam.y + int(std::floor((lo.y * 0.5f + 0.5f) * float(cam.height))) - 1);
+    x1 = std::min(cam.x + cam.width, cam.x + int(std::ceil((hi.x * 0.5f + 0.5f) * float(cam.width))) + 1);
+    y1 = std::min(cam.y + cam.height, cam.y + int(std::ceil((hi.y * 0.5f + 0.5f) * float(cam.height))) + 1);
+    return x1 > x0 && y1 > y0;
 }
 
 }  // namespace
@@ -296,29 +348,53 @@ void GlRenderBackend::DrawSky(const FrameData& f, const CameraView& cam) {
     const float sunSize = f.sun.present ? m.GetFloat("_SunSize", 0.035f) : 0.0f;
     const uint32_t features = (m.mainTexture ? uint32_t(kPanorama) : 0u) | (sunSize > 0 ? uint32_t(kSun) : 0u) |
                               (f.fog ? uint32_t(kSkyFog) : 0u);
-    const SkyProgram& p = Sky(features);
-    const auto& k = p.u;
-    glUseProgram(p.program.id());
-    MatUniform(k.inverseViewProjection, glm::inverse(cam.viewProjection));
-    Vec3Uniform(k.cameraPosition, cam.position);
     const Color skyColor = m.HasColor("_SkyColor") ? m.GetColor("_SkyColor") : m.color;
-    ColorUniform3(k.skyColor, skyColor);
-    ColorUniform3(k.horizonColor, m.HasColor("_HorizonColor") ? m.GetColor("_HorizonColor") : skyColor);
-    ColorUniform3(k.groundColor, m.HasColor("_GroundColor") ? m.GetColor("_GroundColor") : f.ambientGround);
     const Color sunColor = m.HasColor("_SunColor") ? m.GetColor("_SunColor") : f.sun.color;
-    ColorUniform3(k.sunColor, sunColor);
-    Vec3Uniform(k.sunDirection, f.sun.direction);
-    const float outer = std::cos(sunSize), inner = std::cos(sunSize * 0.7f);
-    glUniform2f(k.sunDisc, outer, inner > outer ? 1 / (inner - outer) : 0.0f);
-    ColorUniform4(k.tint, m.color);
-    ColorUniform3(k.fogColor, f.fogColor);
+    const Mat4 inverseViewProjection = glm::inverse(cam.viewProjection);
+    auto draw = [&](uint32_t programFeatures, int x, int y, int width, int height) {
+        if (width <= 0 || height <= 0) return;
+        const SkyProgram& p = Sky(programFeatures);
+        const auto& k = p.u;
+        glUseProgram(p.program.id());
+        MatUniform(k.inverseViewProjection, inverseViewProjection);
+        Vec3Uniform(k.cameraPosition, cam.position);
+        ColorUniform3(k.skyColor, skyColor);
+        ColorUniform3(k.horizonColor, m.HasColor("_HorizonColor") ? m.GetColor("_HorizonColor") : skyColor);
+        ColorUniform3(k.groundColor, m.HasColor("_GroundColor") ? m.GetColor("_GroundColor") : f.ambientGround);
+        ColorUniform3(k.sunColor, sunColor);
+        Vec3Uniform(k.sunDirection, f.sun.direction);
+        const float outer = std::cos(sunSize), inner = std::cos(sunSize * 0.7f);
+        glUniform2f(k.sunDisc, outer, inner > outer ? 1 / (inner - outer) : 0.0f);
+        ColorUniform4(k.tint, m.color);
+        ColorUniform3(k.fogColor, f.fogColor);
+        glScissor(x, y, width, height);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls_;
+    };
     BindTexture(0, m.mainTexture.get());
     SetBlend(BlendMode::Opaque);
     SetCull(false);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
+    // Only the sky near the sun shows its disc and glow: the rest is drawn without them, which each pixel of
+    // a software rasterizer would otherwise pay for.
+    int x0 = cam.x, y0 = cam.y, x1 = cam.x + cam.width, y1 = cam.y + cam.height;
+    const bool sunInView =
+        (features & kSun) && SunRect(cam, -f.sun.direction, SunReach(sunColor, sunSize), x0, y0, x1, y1);
+    if (!(features & kSun)) {
+        draw(features, cam.x, cam.y, cam.width, cam.height);
+    } else if (!sunInView) {
+        draw(features & ~uint32_t(kSun), cam.x, cam.y, cam.width, cam.height);
+    } else {
+        draw(features, x0, y0, x1 - x0, y1 - y0);
+        const uint32_t plain = features & ~uint32_t(kSun);
+        const int top = cam.y + cam.height, right = cam.x + cam.width;
+        draw(plain, cam.x, cam.y, cam.width, y0 - cam.y);  // below the sun's rectangle
+        draw(plain, cam.x, y1, cam.width, top - y1);       // above it
+        draw(plain, cam.x, y0, x0 - cam.x, y1 - y0);       // left of it
+        draw(plain, x1, y0, right - x1, y1 - y0);          // right of it
+    }
+    glScissor(cam.x, cam.y, cam.width, cam.height);
     glDepthMask(GL_TRUE);
 }
 

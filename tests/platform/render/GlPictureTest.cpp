@@ -494,6 +494,32 @@ TEST_F(GlPictureTest, ThemeChangesOfFogAndSkyShowInTheNextFrame) {
     EXPECT_LT(topYellow.b, 0.2f);
 }
 
+// Only the sky near the sun is drawn with its disc and glow, the rest without: the sun shows, and the glow runs
+// out into the plain sky with no step where the two meet.
+TEST_F(GlPictureTest, SunGlowFadesIntoThePlainSkyWithoutASeam) {
+    camera->clearFlags = Camera::ClearFlags::Skybox;
+    camera->fieldOfView = 110;
+    floor->SetEnabled(false);
+    RenderSettings& rs = RenderSettings::Current();
+    rs.fog = false;
+    rs.skybox = std::make_shared<Material>(ShaderKind::Sky, Color{0.1f, 0.2f, 0.5f, 1});
+    const Vec3 toSun = -sun->direction();
+    camera->transform()->SetRotation(LookRotation(toSun));
+    const Picture p = Draw();
+    const auto [sx, sy] = PixelOf(camera->transform()->position() + toSun * 100.0f);
+    ASSERT_NEAR(sx, 160, 1);  // in the middle of the view
+    ASSERT_NEAR(sy, 240, 1);
+    EXPECT_GT(Luma(p.At(sx, sy)), Luma(p.At(sx, 5)) + 0.3f);  // the disc against the sky far above it
+    // Along the row through the sun, from 10 degrees out (past the disc's and the sharp glow's fast fall) to the
+    // edge of the view, over the rim of the part drawn with the sun: neighbours a few levels apart at most.
+    for (int x = sx; x + 1 < p.width; ++x) {
+        const Vec3 ray = camera->ScreenPointToRayDirection({float(x) + 0.5f, float(480 - 1 - sy) + 0.5f});
+        if (glm::dot(glm::normalize(ray), toSun) > std::cos(glm::radians(10.0f))) continue;
+        const Color a = p.At(x, sy), b = p.At(x + 1, sy);
+        EXPECT_LE(std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}), 3.5f / 255) << x;
+    }
+}
+
 // The game scene's pictures read ahead during the splash's wait go to the GPU in the frames after, not in the
 // first frame of the scene: the CPU copy of such a picture is let go once the GPU holds it, and it draws as
 // its file. A sprite's picture is left to its first draw (the UI's pictures are mostly not on screen): its CPU
