@@ -56,6 +56,10 @@ public:
     // what the whole mesh, turned alike, shows from there: a face leaning the other way is never seen from
     // outside. Half the triangles and corners reach the driver.
     std::shared_ptr<Mesh> frontHalf;
+    // For a sphere drawn flat (unlit and see-through: no shading shows its surface, and it writes no depth), the
+    // disc its outline fills, facing +y, with coarser stand-ins (null: none). Drawn across the sphere's tangent
+    // circle as seen from the eye, turned to face it, it covers the pixels the sphere covers.
+    std::shared_ptr<Mesh> outline;
     // For a mesh round about its y axis (a cylinder, a tube; its corners' greatest distance from the axis is its
     // box's half-size along x or z), the faces an eye can see of it, sides leaning toward +z, from below its
     // bottom [0], level with its side [1] and above its top [2] (null: none). Turned about y so that +z points

@@ -174,22 +174,32 @@ namespace {
 constexpr int kRoundSegments[] = {24, 16, 12, 8, 6, 4};
 constexpr float kRoundPixels = 0.7f;
 
-// A round mesh of `full` segments with its coarser stand-ins, each made by `make(radius, segments)`.
-template <class Make>
-std::shared_ptr<Mesh> WithCoarserRings(Make make) {
-    auto full = make(0.5f, kRoundSegments[0]);
+// A round mesh of `segments[0]` segments with its coarser stand-ins of the others, each made by
+// `make(radius, segments)`.
+template <size_t N, class Make>
+std::shared_ptr<Mesh> WithCoarserRings(const int (&segments)[N], Make make) {
+    auto full = make(0.5f, segments[0]);
     Mesh* m = full.get();
-    for (size_t i = 1; i < std::size(kRoundSegments); ++i) {
+    for (size_t i = 1; i < N; ++i) {
         // Corners at radius s, sides' middles at s * (1 - inside): s - 1 = 1 - s * (1 - inside).
-        const float inside = 1 - std::cos(kPi / float(kRoundSegments[i])), outward = 2 / (2 - inside);
-        m->coarser = make(0.5f * outward, kRoundSegments[i]);
+        const float inside = 1 - std::cos(kPi / float(segments[i])), outward = 2 / (2 - inside);
+        m->coarser = make(0.5f * outward, segments[i]);
         m->coarserBelowPixels = 2 * kRoundPixels / (outward - 1);
         m = m->coarser.get();
     }
-    for (m = full.get(); m; m = m->coarser.get())
+    return full;
+}
+
+// Each of an upright round mesh's stand-ins with its halves.
+std::shared_ptr<Mesh> WithUprightHalves(std::shared_ptr<Mesh> full) {
+    for (Mesh* m = full.get(); m; m = m->coarser.get())
         Primitives::MakeUprightHalves(*m);
     return full;
 }
+
+// The default sphere's outline: the first disc keeps its corners on the circle, and at 48 of them strays 0.7 px
+// only past 650 px.
+constexpr int kOutlineSegments[] = {48, 32, 24, 16, 12, 8, 6};
 
 }  // namespace
 
@@ -215,6 +225,7 @@ std::shared_ptr<Mesh> Primitives::SphereWithCoarser() {
     }
     for (m = full.get(); m; m = m->coarser.get())
         m->frontHalf = FrontHalf(*m);
+    full->outline = DiscWithCoarser();
     return full;
 }
 
@@ -262,11 +273,32 @@ void Primitives::MakeUprightHalves(Mesh& upright) {
 }
 
 std::shared_ptr<Mesh> Primitives::CylinderWithCoarser() {
-    return WithCoarserRings([](float radius, int segments) { return Cylinder(radius, 1, segments); });
+    return WithUprightHalves(
+        WithCoarserRings(kRoundSegments, [](float radius, int segments) { return Cylinder(radius, 1, segments); }));
 }
 
 std::shared_ptr<Mesh> Primitives::TubeWithCoarser() {
-    return WithCoarserRings([](float radius, int segments) { return Cylinder(radius, 1, segments, false); });
+    return WithUprightHalves(WithCoarserRings(
+        kRoundSegments, [](float radius, int segments) { return Cylinder(radius, 1, segments, false); }));
+}
+
+std::shared_ptr<Mesh> Primitives::DiscWithCoarser() {
+    return WithCoarserRings(kOutlineSegments, [](float radius, int segments) { return Disc(radius, segments); });
+}
+
+std::shared_ptr<Mesh> Primitives::Disc(float radius, int segments) {
+    if (segments < 3) throw std::invalid_argument("a disc needs at least 3 segments");
+    auto m = std::make_shared<Mesh>();
+    for (int s = 0; s < segments; ++s) {
+        const float az = float(s) / float(segments) * 2 * kPi;
+        m->positions.push_back({std::sin(az) * radius, 0, std::cos(az) * radius});
+        m->normals.push_back(kUp);
+        m->uvs.push_back({0.5f + 0.5f * std::sin(az), 0.5f + 0.5f * std::cos(az)});
+    }
+    for (uint32_t s = 1; s + 1 < uint32_t(segments); ++s)
+        m->indices.insert(m->indices.end(), {0, s, s + 1});
+    Finish(*m);
+    return m;
 }
 
 std::shared_ptr<Mesh> Primitives::Cylinder(float radius, float height, int segments, bool caps) {

@@ -29,6 +29,11 @@ public:
     // The faces of a mesh round the origin whose normals lean toward +y (or lie across it), with the corners
     // they use: Mesh::frontHalf.
     static std::shared_ptr<Mesh> FrontHalf(const Mesh& round);
+    // A flat round polygon facing +y, centred on the origin (a fan from its first corner).
+    static std::shared_ptr<Mesh> Disc(float radius = 0.5f, int segments = 48);
+    // The default sphere's outline (Mesh::outline): 48 corners on the circle, and coarser ones straddling it
+    // (32, 24, 16, 12, 8 and 6 corners) each within 0.7 px of the round outline where it is drawn.
+    static std::shared_ptr<Mesh> DiscWithCoarser();
     // Mesh::uprightHalves of a cylinder or tube round the y axis.
     static void MakeUprightHalves(Mesh& upright);
     // How far a sphere mesh centred on the origin falls inside its round surface at worst: the least distance

@@ -229,6 +229,12 @@ void RenderModule::CollectItems() {
             shadow.shadowsOnly = true;
             apart = true;
         }
+        const bool seenByMainAlone = eye.camera && !(d.layerBit & eye.otherLayers) && !d.shadowsOnly;
+        if (mesh->outline && seenByMainAlone && mat->shader == ShaderKind::Unlit && mat->blend != BlendMode::Opaque &&
+            !mat->mainTexture && DrawOutline(eye, span, *mesh, d)) {
+            SplitIntoChunks(frame_.items.size() - 1);
+            continue;
+        }
         if ((d.mesh->frontHalf || d.mesh->uprightHalves[1]) && !d.shadowsOnly && eye.camera &&
             !(d.layerBit & eye.otherLayers) && !mat->doubleSided && !mat->mainTexture) {
             if (d.castShadows && !apart) {
@@ -307,6 +313,29 @@ void RenderModule::TurnHalfToEye(const Eye& eye, DrawItem& d) {
     d.bounds = Bounds{box.center, Vec3(reach, e.y, reach)}.Transformed(d.model);
     d.model = d.model * glm::mat4_cast(glm::angleAxis(std::atan2(toward.x, toward.z), kUp));
     d.mesh = d.mesh->uprightHalves[level].get();
+}
+
+// A see-through unlit sphere shows nothing but its outline: it is drawn as the disc across its tangent circle as
+// seen from the eye (for a parallel view, its middle), turned to face the eye, in the sphere's own frame, so its
+// placement stretches the disc onto the ellipsoid's outline. False with the eye inside it.
+bool RenderModule::DrawOutline(const Eye& eye, const SpanScale& span, const Mesh& sphere, DrawItem& d) {
+    const Mat4 toLocal = glm::inverse(d.model);
+    const Vec3 toward = Vec3(toLocal * Vec4(eye.at, eye.orthographic ? 0.0f : 1.0f));
+    const float radius = sphere.bounds().extents.y, distance = glm::length(toward);
+    if (!(distance > (eye.orthographic ? 1e-6f : radius * 1.001f))) return false;
+    const float across = eye.orthographic ? 0 : radius * radius / distance;
+    const float rim = std::sqrt(radius * radius - across * across);
+    const Vec3 to = toward / distance;
+    const Quat turn = to.y < -0.9999f ? Quat(0, 0, 0, 1) : glm::rotation(kUp, to);
+    const Mesh& disc = sphere.outline->ForScreenSpan(span.Pixels(d.bounds));
+    // The discs straddle a circle of radius 0.5: made as wide as the tangent circle.
+    const float scale = rim / 0.5f;
+    // The sphere's own box, a little wider for the disc's corners that straddle the round outline.
+    d.bounds = Bounds{sphere.bounds().center, Vec3(radius * 1.1f)}.Transformed(d.model);
+    d.model = d.model * glm::mat4_cast(turn) * glm::translate(Mat4(1), Vec3(0, across, 0)) *
+              glm::scale(Mat4(1), Vec3(scale, 1, scale));
+    d.mesh = &disc;
+    return true;
 }
 
 float RenderModule::SpanScale::Pixels(const Bounds& box) const {

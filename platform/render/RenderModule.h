@@ -86,6 +86,7 @@ private:
     };
     Eye MainCameraEye() const;
     static void TurnHalfToEye(const Eye& eye, DrawItem& d);
+    static bool DrawOutline(const Eye& eye, const SpanScale& span, const Mesh& sphere, DrawItem& d);
     RenderWorld& world() const;  // the engine's cameras, lights, renderers...
     void CollectItems();
     void SplitIntoChunks(size_t item);

@@ -352,6 +352,64 @@ TEST_F(RenderSceneTest, RoundMeshesDrawTheHalfThatFacesTheCamera) {
     }
 }
 
+// A see-through unlit sphere (a cloud's puff) shows only its outline: it is drawn as a disc facing the camera,
+// across the circle where the camera's lines of sight touch the sphere. Seen from the camera, each of its
+// corners lies on that cone of tangent lines, within the disc's straddling of the round outline; an opaque or
+// lit sphere keeps its surface.
+TEST_F(RenderSceneTest, SeeThroughUnlitSpheresDrawTheirOutlineAsADisc) {
+    const struct {
+        const char *name, *material;
+        Vec3 at, scale, angles;
+        bool disc;
+    } cases[] = {
+        {"Puff", "materials/env/MeadowCloud.json", {-10, 30, 80}, {30, 10, 16}, {0, 25, 0}, true},
+        {"Near Puff", "materials/env/MeadowCloud.json", {4, 3, 2}, {6, 2, 4}, {10, 0, 30}, true},
+        {"Lit", "materials/showcase/Chrome.json", {3, 2, 30}, {4, 2, 3}, {0, 0, 0}, false},
+        {"Glow", "materials/showcase/Glow.json", {-3, 2, 30}, {4, 2, 3}, {0, 0, 0}, false},  // opaque
+    };
+    for (const auto& c : cases) {
+        GameObject* o = Add(c.name, c.at, c.material);
+        o->transform()->SetLocalScale(c.scale);
+        o->transform()->SetEulerAngles(c.angles);
+        o->GetComponent<MeshRenderer>()->mesh = Assets::Load<Mesh>("primitives/sphere");
+        o->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::Off;
+    }
+    engine.RunFrames(1);
+    const FrameData& f = RenderModule::Of(engine).frame();
+    const Vec3 eye = f.cameras[0].position;
+    const Mesh& sphere = *Assets::Load<Mesh>("primitives/sphere");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Mat4 placed = GameObject::Find(c.name)->transform()->localToWorldMatrix();
+        const DrawItem* drawn = nullptr;
+        for (const DrawItem& d : f.items)
+            if (glm::distance(Vec3(d.model * Vec4(0, 0, 0, 1)), Vec3(placed[3])) < glm::length(c.scale)) drawn = &d;
+        ASSERT_NE(drawn, nullptr);
+        bool isDisc = false;
+        for (const Mesh* m = sphere.outline.get(); m; m = m->coarser.get())
+            isDisc = isDisc || m == drawn->mesh;
+        EXPECT_EQ(isDisc, c.disc);
+        if (!c.disc) continue;
+        // In the sphere's own frame (radius 0.5) the tangent cone from the eye has half-angle asin(0.5 / distance).
+        const Mat4 toLocal = glm::inverse(placed);
+        const Vec3 localEye = Vec3(toLocal * Vec4(eye, 1));
+        const float cone = std::asin(0.5f / glm::length(localEye));
+        const float straddle = drawn->mesh->bounds().extents.x / 0.5f - 1;  // the disc's corners stand this far out
+        for (const Vec3& p : drawn->mesh->positions) {
+            const Vec3 q = Vec3(toLocal * drawn->model * Vec4(p, 1));
+            const float angle = std::acos(glm::dot(glm::normalize(q - localEye), glm::normalize(-localEye)));
+            EXPECT_NEAR(angle / cone, 1, 1.5f * straddle + 1e-3f);
+        }
+        // It faces the eye, and its box holds it.
+        const Vec3 a = Vec3(drawn->model * Vec4(drawn->mesh->positions[drawn->mesh->indices[0]], 1)),
+                   b = Vec3(drawn->model * Vec4(drawn->mesh->positions[drawn->mesh->indices[1]], 1)),
+                   d = Vec3(drawn->model * Vec4(drawn->mesh->positions[drawn->mesh->indices[2]], 1));
+        EXPECT_GT(glm::dot(glm::cross(b - a, d - a), eye - a), 0);
+        for (const Vec3& p : drawn->mesh->positions)
+            EXPECT_TRUE(drawn->bounds.Contains(Vec3(drawn->model * Vec4(p, 1))));
+    }
+}
+
 // A long strip of 800 triangles (a road) goes as chunks of 128 in a row, each culled on its own: the camera at
 // z = -10 sees z from there to its far plane at 190, and a blob shadow at z = 100 falls on one chunk.
 TEST_F(RenderSceneTest, LargeMeshesGoAsChunksCulledAndShadowedOnTheirOwn) {
