@@ -16,18 +16,6 @@ const btBoxShape* BoxOf(const btCollisionObjectWrapper* w) {
     return static_cast<const btBoxShape*>(w->getCollisionShape());
 }
 
-// Whether a point lies inside a box (half extents, pose) by more than the rounding of the separating axis test:
-// then the box and any box centred on the point overlap, and the test would find no separating axis. The inset
-// is a centimetre, and a little more for large boxes far from the origin.
-bool CentreWellInside(const btVector3& point, const btVector3& half, const btTransform& pose) {
-    const btVector3 local = (point - pose.getOrigin()) * pose.getBasis();
-    const btVector3& origin = pose.getOrigin();
-    const btScalar scale =
-        std::max({std::fabs(origin.x()), std::fabs(origin.y()), std::fabs(origin.z()), half.x(), half.y(), half.z()});
-    const btScalar inset = btScalar(0.01) + scale * btScalar(1e-5);
-    return std::fabs(local.x()) < half.x() - inset && std::fabs(local.y()) < half.y() - inset &&
-           std::fabs(local.z()) < half.z() - inset;
-}
 }  // namespace
 
 TriggerBoxAlgorithm::TriggerBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
@@ -88,6 +76,16 @@ bool TriggerBoxAlgorithm::Overlap(const btVector3& ea, const btTransform& poseA,
         }
     }
     return true;
+}
+
+bool TriggerBoxAlgorithm::CentreWellInside(const btVector3& point, const btVector3& half, const btTransform& pose) {
+    const btVector3 local = (point - pose.getOrigin()) * pose.getBasis();
+    const btVector3& origin = pose.getOrigin();
+    const btScalar scale =
+        std::max({std::fabs(origin.x()), std::fabs(origin.y()), std::fabs(origin.z()), half.x(), half.y(), half.z()});
+    const btScalar inset = btScalar(0.01) + scale * btScalar(1e-5);
+    return std::fabs(local.x()) < half.x() - inset && std::fabs(local.y()) < half.y() - inset &&
+           std::fabs(local.z()) < half.z() - inset;
 }
 
 TriggerBoxAlgorithm::CreateFunc::CreateFunc() : solid(std::make_unique<btBoxBoxCollisionAlgorithm::CreateFunc>()) {}

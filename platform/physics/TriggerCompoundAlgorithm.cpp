@@ -122,16 +122,24 @@ void TriggerCompoundAlgorithm::processCollision(const btCollisionObjectWrapper* 
     }
     const btVector3& boxMin = boxMin_;
     const btVector3& boxMax = boxMax_;
+    const btVector3 boxHalf = boxShape->getHalfExtentsWithMargin();
     for (int i = 0; i < children_.size(); ++i) {
         Child& c = children_[i];
         const auto* child = static_cast<const btBoxShape*>(shape->getChildShape(i));
         const btTransform pose = compound->getWorldTransform() * shape->getChildTransform(i);
-        btVector3 childMin, childMax;
-        child->getAabb(pose, childMin, childMax);
-        childMin -= extend;
-        childMax += extend;
-        c.near = (!gCompoundChildShapePairCallback || gCompoundChildShapePairCallback(boxShape, child)) &&
-                 TestAabbAgainstAabb2(childMin, childMax, boxMin, boxMax);
+        const bool pairs = !gCompoundChildShapePairCallback || gCompoundChildShapePairCallback(boxShape, child);
+        // A child whose centre lies well inside the box overlaps it (as the box test's own shortcut has it), so
+        // their bounds meet too: a car deep in a road volume needs neither look.
+        const bool inside = pairs && TriggerBoxAlgorithm::CentreWellInside(pose.getOrigin(), boxHalf, boxPose);
+        if (inside) {
+            c.near = true;
+        } else {
+            btVector3 childMin, childMax;
+            child->getAabb(pose, childMin, childMax);
+            childMin -= extend;
+            childMax += extend;
+            c.near = pairs && TestAabbAgainstAabb2(childMin, childMax, boxMin, boxMax);
+        }
         if (!c.near) continue;
         if (!c.present) {
             c.present = true;
@@ -139,14 +147,29 @@ void TriggerCompoundAlgorithm::processCollision(const btCollisionObjectWrapper* 
                 m_dispatcher->needsCollision(body, trigger) ? m_dispatcher->getNewManifold(body, trigger) : nullptr;
         }
         if (!c.manifold) continue;
-        c.manifold->clearManifold();
-        if (!TriggerBoxAlgorithm::Overlap(child->getHalfExtentsWithMargin(), pose, boxShape->getHalfExtentsWithMargin(),
-                                          boxPose))
+        if (!inside && !TriggerBoxAlgorithm::Overlap(child->getHalfExtentsWithMargin(), pose, boxHalf, boxPose)) {
+            c.manifold->clearManifold();
             continue;
+        }
         // As the triggers' box test leaves it: the trigger's centre, the child's up axis, no depth, the child named.
         const btVector3& point = boxPose.getOrigin();
-        btManifoldPoint p(body->getWorldTransform().invXform(point), trigger->getWorldTransform().invXform(point),
-                          pose.getBasis().getColumn(1), 0);
+        const btVector3 onBody = body->getWorldTransform().invXform(point);
+        const btVector3 onTrigger = trigger->getWorldTransform().invXform(point);
+        const btVector3 up = pose.getBasis().getColumn(1);
+        if (c.manifold->getNumContacts() == 1 && !gContactEndedCallback && !gContactStartedCallback &&
+            !gContactDestroyedCallback) {
+            // Last step's point, which nothing else touches (a trigger's manifold goes to no solver): only what
+            // the poses give it changes, the rest stays as a new point would have it.
+            btManifoldPoint& p = c.manifold->getContactPoint(0);
+            p.m_localPointA = onBody;
+            p.m_localPointB = onTrigger;
+            p.m_normalWorldOnB = up;
+            p.m_positionWorldOnA = point;
+            p.m_positionWorldOnB = point;
+            continue;
+        }
+        c.manifold->clearManifold();
+        btManifoldPoint p(onBody, onTrigger, up, 0);
         p.m_positionWorldOnA = point;
         p.m_positionWorldOnB = point;
         p.m_partId0 = -1;

@@ -1,8 +1,8 @@
 // A body's boxes in a trigger box: the world's algorithm must leave the dispatcher holding what Bullet's compound
 // algorithm leaves it, step after step: the same manifolds in the same order (made and released at the same
-// moments), each with the same overlap point naming the same child, while a compound of boxes wanders in and out
-// of a turned trigger that is moved now and then, is rebuilt with another box, and then with a sphere (from there
-// on Bullet's own algorithm).
+// moments), each with the same overlap point (where it lies, along what) naming the same child, while a compound of
+// boxes wanders in and out of a turned trigger that is moved now and then, is rebuilt with another box, and then with a
+// sphere (from there on Bullet's own algorithm).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -52,6 +52,15 @@ void ExpectSameManifolds(btCollisionDispatcher& ours, btCollisionDispatcher& bul
         ++overlaps;
         EXPECT_EQ(o->getContactPoint(0).getDistance(), b->getContactPoint(0).getDistance());
         EXPECT_EQ(o->getContactPoint(0).m_index0, b->getContactPoint(0).m_index0) << "manifold " << m;
+        // Where the point lies, on each body and in the world, and the child's up axis, this step.
+        const btManifoldPoint& x = o->getContactPoint(0);
+        const btManifoldPoint& y = b->getContactPoint(0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(x.m_localPointA[k], y.m_localPointA[k]) << "manifold " << m;
+            EXPECT_EQ(x.m_localPointB[k], y.m_localPointB[k]) << "manifold " << m;
+            EXPECT_EQ(x.m_positionWorldOnA[k], y.m_positionWorldOnA[k]) << "manifold " << m;
+            EXPECT_EQ(x.m_normalWorldOnB[k], y.m_normalWorldOnB[k]) << "manifold " << m;
+        }
     }
 }
 
