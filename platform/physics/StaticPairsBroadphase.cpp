@@ -1,5 +1,6 @@
 #include "platform/physics/StaticPairsBroadphase.h"
 
+#include <algorithm>
 #include <new>
 
 namespace sky {
@@ -33,6 +34,13 @@ btBroadphasePair* StaticPairsBroadphase::Pairs::addOverlappingPair(btBroadphaseP
     return nullptr;  // the tree walk does not look
 }
 
+void* StaticPairsBroadphase::Pairs::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b,
+                                                          btDispatcher* dispatcher) {
+    owner_.Unpaired(a);
+    owner_.Unpaired(b);
+    return btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+}
+
 void StaticPairsBroadphase::Pairs::AddHeld() {
     for (const auto& [a, b] : held_)
         btHashedOverlappingPairCache::addOverlappingPair(a, b);
@@ -44,7 +52,7 @@ StaticPairsBroadphase::StaticPairsBroadphase() : btDbvtBroadphase(nullptr), pair
     m_paircache->~btOverlappingPairCache();
     btAlignedFree(m_paircache);
     void* memory = btAlignedAlloc(sizeof(Pairs), 16);
-    pairs_ = new (memory) Pairs();
+    pairs_ = new (memory) Pairs(*this);
     m_paircache = pairs_;
     m_releasepaircache = true;
 }
@@ -83,16 +91,23 @@ void StaticPairsBroadphase::StillPairs(btDbvtProxy* proxy) {
         n.still.clear();
         GatherLeaves gather(n.still);
         m_sets[FIXED_SET].collideTV(m_sets[FIXED_SET].m_root, n.reach, gather);
+        n.paired.assign(n.still.size(), 0);
         n.generation = generation_;
     }
     int met = 0, fresh = 0;
-    const btDbvtNode* first = nullptr;
-    for (const btDbvtNode* leaf : n.still) {
+    size_t first = 0;
+    for (size_t k = 0; k < n.still.size(); ++k) {
+        const btDbvtNode* leaf = n.still[k];
         if (!Intersect(leaf->volume, box)) continue;
         ++met;
+        if (n.paired[k]) continue;
         auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
-        if (pairs_->findPair(other, proxy) || !pairs_->needsBroadphaseCollision(other, proxy)) continue;
-        if (!fresh++) first = leaf;
+        if (pairs_->findPair(other, proxy)) {
+            n.paired[k] = 1;
+            continue;
+        }
+        if (!pairs_->needsBroadphaseCollision(other, proxy)) continue;
+        if (!fresh++) first = k;
     }
     if (fresh > 1) {
         // Their order is the walk's.
@@ -100,8 +115,16 @@ void StaticPairsBroadphase::StillPairs(btDbvtProxy* proxy) {
         m_sets[FIXED_SET].collideTTpersistentStack(m_sets[FIXED_SET].m_root, proxy->leaf, add);
         return;
     }
-    if (first) pairs_->addOverlappingPair(static_cast<btBroadphaseProxy*>(first->data), proxy);
+    if (fresh) {
+        pairs_->addOverlappingPair(static_cast<btBroadphaseProxy*>(n.still[first]->data), proxy);
+        n.paired[first] = 1;
+    }
     m_newpairs += met;
+}
+
+void StaticPairsBroadphase::Unpaired(const btBroadphaseProxy* proxy) {
+    const auto it = near_.find(proxy);
+    if (it != near_.end()) std::fill(it->second.paired.begin(), it->second.paired.end(), 0);
 }
 
 void StaticPairsBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {

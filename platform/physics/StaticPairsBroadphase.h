@@ -34,21 +34,26 @@ private:
     // Bullet's pair cache, which can hold back the pairs it is asked to add and add them later, in order.
     class Pairs final : public btHashedOverlappingPairCache {
     public:
+        explicit Pairs(StaticPairsBroadphase& owner) : owner_(owner) {}
         btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+        void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
         void Hold() { holding_ = true; }
         void Stop() { holding_ = false; }
         void AddHeld();  // the pairs held back, in the order they came
 
     private:
+        StaticPairsBroadphase& owner_;
         bool holding_ = false;
         std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> held_;
     };
     struct Neighbourhood {
         btDbvtVolume reach;                    // the box the still objects were gathered for
         std::vector<const btDbvtNode*> still;  // the still set's leaves that meet it
+        std::vector<char> paired;              // per leaf there: its pair with the moving object is known to exist
         unsigned generation = 0;               // of the still set, then
     };
     void StillPairs(btDbvtProxy* proxy);
+    void Unpaired(const btBroadphaseProxy* proxy);  // a pair of the proxy's went: what it knew of its pairs is void
     void Changed() { ++generation_; }
 
     Pairs* pairs_;  // the cache Bullet's broadphase was given (it releases it)
