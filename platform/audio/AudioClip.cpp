@@ -83,12 +83,35 @@ std::shared_ptr<AudioClip> DecodeOgg(const std::string& bytes, const std::string
 }  // namespace
 
 AudioClip::AudioClip(int channels, int frequency, std::vector<int16_t> samples)
-    : channels_(channels), frequency_(frequency), samples_(std::move(samples)), id_(g_nextId++) {}
+    : channels_(channels),
+      frequency_(frequency),
+      samples_(std::move(samples)),
+      frames_(channels > 0 ? int64_t(samples_.size()) / channels : 0),
+      id_(g_nextId++) {}
 
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& relativePath) {
     auto bytes = Files::Read(Paths::Asset(relativePath));
     if (!bytes) throw std::runtime_error("no such sound file: " + relativePath);
-    return Decode(*bytes, relativePath);
+    std::shared_ptr<AudioClip> clip = Decode(*bytes, relativePath);
+    clip->source_ = relativePath;
+    return clip;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (released_) {
+        const std::shared_ptr<AudioClip> again = LoadAsset(source_);
+        if (again->channels_ != channels_ || again->frequency_ != frequency_ || again->frames_ != frames_)
+            throw std::runtime_error(source_ + ": the sound changed since it was loaded");
+        samples_ = std::move(again->samples_);
+        released_ = false;
+    }
+    return samples_;
+}
+
+void AudioClip::ReleaseSamples() const {
+    if (source_.empty() || released_) return;
+    released_ = true;
+    std::vector<int16_t>().swap(samples_);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& bytes, const std::string& name) {

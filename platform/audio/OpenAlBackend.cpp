@@ -87,6 +87,8 @@ uint32_t OpenAlBackend::BufferFor(const AudioClip& clip) {
     alGenBuffers(1, &buffer);
     alBufferData(buffer, clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples().data(),
                  ALsizei(clip.samples().size() * sizeof(int16_t)), clip.frequency());
+    // OpenAL keeps its own copy: a sound from a file lets its samples go (the engine loops, the cars' nine).
+    clip.ReleaseSamples();
     buffers_[clip.id()] = buffer;
     return buffer;
 }
@@ -109,7 +111,7 @@ uint32_t OpenAlBackend::FreeSource() {
 
 VoiceId OpenAlBackend::Play(const AudioClip& clip, float volume, float pitch, bool loop) {
     if (!Open()) return silent_.Play(clip, volume, pitch, loop);
-    if (clip.samples().empty()) return 0;
+    if (clip.frames() == 0) return 0;
     const ALuint source = FreeSource();
     if (!source) return 0;  // every voice busy: the new sound is dropped, as devices do
     alSourcei(source, AL_BUFFER, ALint(BufferFor(clip)));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -167,6 +168,28 @@ TEST(OpenAlBackendTest, PitchAndGainReachTheSource) {
     al.Stop(low);
     EXPECT_FALSE(al.IsPlaying(low));
     EXPECT_TRUE(al.IsPlaying(high));
+}
+
+// OpenAL keeps its own copy of a sound it plays: the clip lets its samples go, keeps its length, plays again,
+// and gives back the file's samples to whoever asks.
+TEST(OpenAlBackendTest, APlayedSoundLetsItsSamplesGo) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    OpenAlBackend al;
+    if (!al.Open()) GTEST_SKIP() << "no OpenAL device here";
+    auto knock = Clip("sounds/knockout.wav");
+    const std::vector<int16_t> decoded = AudioClip::LoadAsset("sounds/knockout.wav")->samples();
+    const int64_t frames = knock->frames();
+    EXPECT_TRUE(knock->samplesResident());
+    ASSERT_NE(al.Play(*knock, 1, 1, false), 0u);
+    EXPECT_FALSE(knock->samplesResident());
+    EXPECT_EQ(knock->frames(), frames);
+    EXPECT_NEAR(knock->length(), float(frames) / 22050, 1e-6);
+    EXPECT_NE(al.Play(*knock, 1, 1, false), 0u);  // the device's copy
+    EXPECT_EQ(knock->samples(), decoded);
+    // A sound made in code has no file to come back from: it keeps its samples.
+    const AudioClip made(1, 22050, decoded);
+    ASSERT_NE(al.Play(made, 1, 1, false), 0u);
+    EXPECT_TRUE(made.samplesResident());
 }
 
 }  // namespace
