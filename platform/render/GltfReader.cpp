@@ -298,6 +298,9 @@ private:
     // own), and {"shadowCaster": S} drawn into the sun's shadow map instead. A stand-in has as many primitives
     // as the mesh, each standing in for the one of the same index; meshes that no node places are read too.
     void LinkStandIns() const {
+        // Read and checked whole before any is linked: meshes holding each other in a loop would never be freed.
+        std::vector<int> coarser(m_.meshes.size(), -1), caster(m_.meshes.size(), -1);
+        std::vector<float> below(m_.meshes.size(), 0);
         for (size_t i = 0; i < m_.meshes.size(); ++i) {
             const tinygltf::Value& extras = m_.meshes[i].extras;
             if (!extras.IsObject()) continue;
@@ -306,32 +309,33 @@ private:
                 const tinygltf::Value& c = extras.Get("coarser");
                 if (!c.IsObject() || !c.Has("belowPixels") || !c.Get("belowPixels").IsNumber())
                     Fail(part, "extras.coarser", "expected {\"mesh\": <index>, \"belowPixels\": <number>}");
-                const double below = c.Get("belowPixels").GetNumberAsDouble();
-                if (!(below > 0 && below < 1e6)) Fail(part, "extras.coarser.belowPixels", "must be above 0");
-                const size_t coarser =
-                    StandIn(i, c.Has("mesh") ? c.Get("mesh") : tinygltf::Value(), part, "extras.coarser.mesh");
-                for (size_t p = 0; p < out_.meshes[i].size(); ++p) {
-                    out_.meshes[i][p]->coarser = out_.meshes[coarser][p];
-                    out_.meshes[i][p]->coarserBelowPixels = float(below);
-                }
+                const double pixels = c.Get("belowPixels").GetNumberAsDouble();
+                if (!(pixels > 0 && pixels < 1e6)) Fail(part, "extras.coarser.belowPixels", "must be above 0");
+                below[i] = float(pixels);
+                coarser[i] = StandIn(i, c.Has("mesh") ? c.Get("mesh") : tinygltf::Value(), part, "extras.coarser.mesh");
             }
-            if (extras.Has("shadowCaster")) {
-                const size_t caster = StandIn(i, extras.Get("shadowCaster"), part, "extras.shadowCaster");
-                for (size_t p = 0; p < out_.meshes[i].size(); ++p)
-                    out_.meshes[i][p]->shadowCaster = out_.meshes[caster][p];
-            }
+            if (extras.Has("shadowCaster"))
+                caster[i] = StandIn(i, extras.Get("shadowCaster"), part, "extras.shadowCaster");
         }
         // A chain of coarser meshes that comes back to one it passed would pick stand-ins for ever.
-        for (size_t i = 0; i < out_.meshes.size(); ++i) {
+        for (size_t i = 0; i < m_.meshes.size(); ++i) {
             size_t steps = 0;
-            for (const Mesh* m = out_.meshes[i][0]->coarser.get(); m; m = m->coarser.get())
-                if (++steps > out_.meshes.size())
+            for (int m = coarser[i]; m >= 0; m = coarser[size_t(m)])
+                if (++steps > m_.meshes.size())
                     Fail(Named("meshes", i, m_.meshes[i].name), "extras.coarser", "the coarser meshes loop back");
         }
+        for (size_t i = 0; i < m_.meshes.size(); ++i)
+            for (size_t p = 0; p < out_.meshes[i].size(); ++p) {
+                if (coarser[i] >= 0) {
+                    out_.meshes[i][p]->coarser = out_.meshes[size_t(coarser[i])][p];
+                    out_.meshes[i][p]->coarserBelowPixels = below[i];
+                }
+                if (caster[i] >= 0) out_.meshes[i][p]->shadowCaster = out_.meshes[size_t(caster[i])][p];
+            }
     }
 
     // The mesh index `v` names as a stand-in for mesh `i`.
-    size_t StandIn(size_t i, const tinygltf::Value& v, const std::string& part, const std::string& field) const {
+    int StandIn(size_t i, const tinygltf::Value& v, const std::string& part, const std::string& field) const {
         if (!v.IsInt()) Fail(part, field, "expected the index of a mesh");
         const int s = v.GetNumberAsInt();
         if (s < 0 || size_t(s) >= out_.meshes.size() || size_t(s) == i)
@@ -340,7 +344,7 @@ private:
             Fail(part, field,
                  "mesh " + std::to_string(s) + " has " + std::to_string(out_.meshes[size_t(s)].size()) +
                      " primitives for " + std::to_string(out_.meshes[i].size()));
-        return size_t(s);
+        return s;
     }
 
     std::shared_ptr<Mesh> ReadPrimitive(const tinygltf::Primitive& prim, const std::string& part, bool coloured) const {
