@@ -140,21 +140,33 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* a, 
     const int count = children_.size();
     if (count == 0) return;
 
+    // A child's manifolds (the step runs on one thread, and a child of boxes has no children of its own).
+    static btManifoldArray manifolds;
     for (int i = 0; i < count; ++i) {
         if (!children_[i]) continue;
-        children_[i]->getAllContactManifolds(manifolds_);
-        for (int m = 0; m < manifolds_.size(); ++m) {
-            if (!manifolds_[m]->getNumContacts()) continue;
-            result->setPersistentManifold(manifolds_[m]);
+        children_[i]->getAllContactManifolds(manifolds);
+        for (int m = 0; m < manifolds.size(); ++m) {
+            if (!manifolds[m]->getNumContacts()) continue;
+            result->setPersistentManifold(manifolds[m]);
             result->refreshContactPoints();
             result->setPersistentManifold(nullptr);
         }
-        manifolds_.resize(0);
+        manifolds.resize(0);
     }
 
+    // The mesh's bounds are worked again only once its object has been moved or given another shape (both count
+    // in its update revision): the road and its walls stay put for the whole race.
     const btCollisionShape* meshShape = mesh->getCollisionShape();
-    btVector3 meshMin, meshMax;
-    meshShape->getAabb(mesh->getWorldTransform(), meshMin, meshMax);
+    const btCollisionObject* meshObject = mesh->getCollisionObject();
+    const bool ownPose =
+        &mesh->getWorldTransform() == &meshObject->getWorldTransform() && meshShape == meshObject->getCollisionShape();
+    if (!ownPose || !meshBoundsValid_ || meshObject->getUpdateRevisionInternal() != meshRevision_) {
+        meshShape->getAabb(mesh->getWorldTransform(), meshMin_, meshMax_);
+        meshBoundsValid_ = ownPose;
+        meshRevision_ = meshObject->getUpdateRevisionInternal();
+    }
+    const btVector3& meshMin = meshMin_;
+    const btVector3& meshMax = meshMax_;
     const btScalar reach = result->m_closestPointDistanceThreshold;
     const btVector3 extend(reach, reach, reach);
     uint64_t apart = 0;  // children whose bounds are clear of the mesh's

@@ -50,7 +50,9 @@ private:
                       const btTransform& pose, const btDispatcherInfo& info, btManifoldResult* result);
 
     btAlignedObjectArray<btCollisionAlgorithm*> children_;  // per child, its box-mesh algorithm while it has one
-    btManifoldArray manifolds_;                             // scratch: a child's manifolds
+    btVector3 meshMin_, meshMax_;                           // the mesh's bounds, as last worked out
+    int meshRevision_ = 0;                                  // its object's update revision then
+    bool meshBoundsValid_ = false;
     btCollisionAlgorithm* bullet_ = nullptr;  // Bullet's algorithm, once the compound no longer suits this one
     btCollisionAlgorithmCreateFunc& bulletMaker_;
     btPersistentManifold* sharedManifold_;  // the manifold the dispatcher offered, handed on to the children

@@ -2,7 +2,7 @@
 // leave the dispatcher holding what Bullet's compound and convex-concave algorithms leave it, step after step and
 // to the last bit: the same manifolds in the same order, with the same points, while a car-sized box drives over
 // a hilly mesh with a wall, leaves its bounds and comes back, is rebuilt with a second box and then with a sphere
-// (from there on Bullet's own algorithm), with the mesh first or second.
+// (from there on Bullet's own algorithm), with the mesh moved once by code, and with the mesh first or second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,6 +104,9 @@ void Drive(bool meshFirst) {
         if (i == 1000)
             compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.8f, -0.3f)), &roof);
         if (i == 2000) compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0, 2)), &ball);
+        // The mesh moved by code (the drive follows it), its bounds with it.
+        if (i == 1500)
+            meshObject.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.9f), btVector3(40, 1, -25)));
         // A drive that turns back before the edges, across the wall at times, now and then thrown high above the
         // mesh's bounds for a few steps.
         yaw += unit(rng) * 0.3f;
