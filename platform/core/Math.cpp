@@ -19,8 +19,12 @@ Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
     Mat4 out;
     for (int j = 0; j < 3; ++j)
         out[j] = Vec4(a0 * b[j][0] + a1 * b[j][1] + a2 * b[j][2], 0);
-    out[3] = Vec4(a0 * b[3][0] + a1 * b[3][1] + a2 * b[3][2] + a3, 1);
+    out[3] = Vec4(AffinePoint(a, Vec3(b[3])), 1);
     return out;
+}
+
+Vec3 AffinePoint(const Mat4& a, const Vec3& p) {
+    return Vec3(a[0]) * p.x + Vec3(a[1]) * p.y + Vec3(a[2]) * p.z + Vec3(a[3]);
 }
 
 Quat EulerToQuat(const Vec3& degrees) {

@@ -32,6 +32,9 @@ Mat4 AffineTRS(const Vec3& p, const Quat& q, const Vec3& s);
 // a * b for two matrices with bottom rows 0 0 0 1: a quarter of a full product's multiplications, the same
 // sums in the same order.
 Mat4 AffineProduct(const Mat4& a, const Mat4& b);
+// Where a puts the point p (a's bottom row 0 0 0 1): the translation column of AffineProduct(a, b) for a b
+// whose translation column is p, the same sums in the same order.
+Vec3 AffinePoint(const Mat4& a, const Vec3& p);
 
 constexpr Vec3 kForward{0, 0, 1};
 constexpr Vec3 kRight{1, 0, 0};

@@ -54,7 +54,13 @@ const Mat4& Transform::localToWorldMatrix() const {
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+// Out of date, only the placement is worked out: the parent's matrix carries the local position, and the turn
+// and scale (most of the matrix's cost) wait for a reader of the whole matrix. A car's wheel mounts are read
+// this way every physics step, after the car has moved.
+Vec3 Transform::position() const {
+    if (!dirty_) return Vec3(world_[3]);
+    return parent_ ? AffinePoint(parent_->localToWorldMatrix(), localPosition_) : localPosition_;
+}
 
 Quat Transform::rotation() const {
     localToWorldMatrix();

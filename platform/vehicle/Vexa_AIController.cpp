@@ -212,20 +212,30 @@ Vec3 Vexa_AIController::AimPoint(float distance) {
     const Vec3 pos = transform()->position();
     NavMeshAgent* agent = navigationAgent.get();
     const Vec3 target = TargetPoint(currentWaypointIndex);
-    std::vector<Vec3> pts;
-    if (agent && agent->hasPath()) pts = agent->corners();
-    if (pts.empty()) pts.push_back(target);
-    // Past the end of this leg the next waypoint continues the line.
-    WaypointContainer* track = Track();
-    if (currentWaypointIndex + 1 < track->count()) pts.push_back(TargetPoint(currentWaypointIndex + 1));
     Vec3 from = pos;
     float left = distance;
-    for (const Vec3& p : pts) {
+    // Walks on to p; true (and `from` the point) when the distance runs out on the way there.
+    auto reaches = [&](const Vec3& p) {
         const float seg = FlatLength(p - from);
-        if (seg >= left && seg > 1e-4f) return from + (p - from) * (left / seg);
+        if (seg >= left && seg > 1e-4f) {
+            from += (p - from) * (left / seg);
+            return true;
+        }
         left -= seg;
         from = p;
+        return false;
+    };
+    // The agent's corners are read where they lie: copying them out cost an allocation per decision.
+    const std::vector<Vec3>* corners = agent && agent->hasPath() ? &agent->corners() : nullptr;
+    if (corners && !corners->empty()) {
+        for (const Vec3& p : *corners)
+            if (reaches(p)) return from;
+    } else if (reaches(target)) {
+        return from;
     }
+    // Past the end of this leg the next waypoint continues the line.
+    WaypointContainer* track = Track();
+    if (currentWaypointIndex + 1 < track->count()) reaches(TargetPoint(currentWaypointIndex + 1));
     return from;
 }
 

@@ -49,6 +49,10 @@ TEST(TransformTest, WorldMatrixIsTheExactProductOfTheChain) {
         t->SetLocalScale(l.s);
         want =
             want * (glm::translate(Mat4(1.0f), l.p) * glm::mat4_cast(t->localRotation()) * glm::scale(Mat4(1.0f), l.s));
+        // Read while out of date, the position is worked out on its own: the same numbers as the matrix's.
+        const Vec3 placed = t->position();
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(placed[r], want[3][r]) << "position row " << r << " at depth " << depth;
         const Mat4& got = t->localToWorldMatrix();
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
@@ -56,6 +60,15 @@ TEST(TransformTest, WorldMatrixIsTheExactProductOfTheChain) {
         parent = t;
         ++depth;
     }
+    // The whole chain out of date at once (its root moved and turned): the last one's position still is the
+    // product's.
+    Transform* root = parent->parent()->parent();
+    root->SetLocalPosition({-4.2f, 7.3f, 0.6f});
+    root->SetLocalEulerAngles({21, -140, 3});
+    const Vec3 placed = parent->position();
+    const Vec3 want3(parent->localToWorldMatrix()[3]);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(placed[r], want3[r]) << "position row " << r << " after the root moved";
 }
 
 TEST(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
