@@ -339,11 +339,18 @@ def patch_scene():
     scene["render"]["skybox"] = "materials/track/Sky%s.json" % THEMES[0]["key"]
     ui = next(o for o in scene["objects"] if o["name"] == "UI")
     win = next(c for c in ui["children"] if c["name"] == "Win")
-    # Where the UI's own layout put the display (tools/make_ui.py places the win view's rows) stays.
+    # Where the UI's own layout put the display (tools/make_ui.py places the win view's rows, from the top) stays:
+    # its position and its rectangle's anchors.
     old = next((c for c in win.get("children", []) if c["name"] == "ThemeProgress"), None)
     progress = theme_progress()
     if old and "position" in old:
         progress["position"] = old["position"]
+    old_rect = next((c for c in (old or {}).get("components", []) if c["type"] == "RectTransform"), None)
+    if old_rect:
+        rect = next(c for c in progress["components"] if c["type"] == "RectTransform")
+        for key in ("anchorMin", "anchorMax"):
+            if key in old_rect:
+                rect[key] = old_rect[key]
     win["children"] = [c for c in win.get("children", []) if c["name"] != "ThemeProgress"] + [progress]
     with open(path, "w") as f:
         json.dump(scene, f, indent=1)
