@@ -27,7 +27,13 @@ void Vexa_Wheel::LateUpdate() {
     Transform* t = model->transform();
     if (t->parent() != transform()) return;  // only models hung under the wheel's mount are placed
     t->SetLocalPosition(Vec3(0, -suspensionLength, 0));
-    t->SetLocalRotation(EulerToQuat(Vec3(spin, steerAngle, 0)));
+    // EulerToQuat(spin, steer, 0) without its roll (a turn by nothing): steered about the mount's up, spun about
+    // the axle. The steer's turn is kept while the steering holds (always, for a wheel that does not steer).
+    if (steerAngle != turnedSteer_) {
+        turnedSteer_ = steerAngle;
+        steerTurn_ = glm::angleAxis(glm::radians(steerAngle), kUp);
+    }
+    t->SetLocalRotation(glm::normalize(steerTurn_ * glm::angleAxis(glm::radians(spin), kRight)));
 }
 
 }  // namespace sky

@@ -40,6 +40,10 @@ public:
     float spin = 0;              // rolled angle, degrees
     float suspensionLength = 0;  // current length, metres
     int index = -1;              // wheel number in the car's vehicle
+
+private:
+    float turnedSteer_ = 0;                   // degrees
+    Quat steerTurn_ = glm::identity<Quat>();  // the model's turn about the mount's up, by turnedSteer_
 };
 
 }  // namespace sky

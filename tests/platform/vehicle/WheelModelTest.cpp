@@ -1,0 +1,41 @@
+// A wheel's model hangs at the end of its spring, steered and spun: its local turn is the Euler turn
+// (spin about the axle, steer about the mount's up, no roll) to the last bit, frame after frame as the steering
+// moves, holds and comes back.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Transform.h"
+#include "platform/vehicle/Vexa_Wheel.h"
+
+namespace sky {
+namespace {
+
+TEST(WheelModelTest, ModelTakesTheWheelsSpinSteerAndSpringEveryFrame) {
+    Engine engine;
+    GameObject* mount = engine.CreateObject("Wheel");
+    GameObject* model = engine.CreateObject("Model", mount->transform());
+    auto* wheel = mount->AddComponent<Vexa_Wheel>();
+    wheel->wheelModel = model;
+    struct Frame {
+        float spin, steer, spring;
+    };
+    // Steering in, held, back to straight, then the other way; spins past a turn and backwards.
+    const Frame frames[] = {{0, 0, 0.3f},       {37.5f, 0, 0.28f}, {95, 12.25f, 0.25f}, {181, 12.25f, 0.2f},
+                            {359.9f, -3, 0.2f}, {-45, 0, 0.31f},   {720.25f, 0, 0.31f}, {10, -28.5f, 0.1f}};
+    for (const Frame& f : frames) {
+        wheel->spin = f.spin;
+        wheel->steerAngle = f.steer;
+        wheel->suspensionLength = f.spring;
+        wheel->LateUpdate();
+        const Quat want = glm::normalize(EulerToQuat(Vec3(f.spin, f.steer, 0)));
+        const Quat got = model->transform()->localRotation();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(got[i], want[i]) << "component " << i << " at spin " << f.spin << ", steer " << f.steer;
+        EXPECT_EQ(model->transform()->localPosition(), Vec3(0, -f.spring, 0));
+    }
+}
+
+}  // namespace
+}  // namespace sky
