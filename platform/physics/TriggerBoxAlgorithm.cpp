@@ -94,6 +94,8 @@ TriggerBoxAlgorithm::CreateFunc::~CreateFunc() = default;
 btCollisionAlgorithm* TriggerBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
     if (!IsTrigger(a) && !IsTrigger(b)) return solid->CreateCollisionAlgorithm(ci, a, b);
+    // Bullet's pool hands out fixed slots sized for its own algorithms and checks the size only in debug builds.
+    static_assert(sizeof(TriggerBoxAlgorithm) <= sizeof(btBoxBoxCollisionAlgorithm));
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerBoxAlgorithm));
     return new (memory) TriggerBoxAlgorithm(ci, a, b);
 }
