@@ -19,6 +19,7 @@
 #include "platform/render/GltfModel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PngFile.h"
+#include "tests/platform/render/MeshVolume.h"
 
 namespace sky::test {
 namespace {
@@ -412,15 +413,6 @@ TEST(GltfModelTest, DamagedFilesAreReadOrRefusedNeverWorse) {
 
 // Every model the game ships loads; the cars stand on the ground with a body, a cabin and four wheels centred
 // on their hubs (so they spin in place) and touching the ground.
-// The volume a closed mesh encloses, positive when its triangles face outward.
-float Volume(const Mesh& m) {
-    float v = 0;
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
-        v += glm::dot(m.positions[m.indices[i]],
-                      glm::cross(m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]])) /
-             6;
-    return v;
-}
 
 // Whether a stand-in has its part's place and size: each face of its box within 3.5 cm of the part's (under a
 // shadow-map texel, and under a pixel where a coarser wheel is drawn), and no wider across (x) than the part.

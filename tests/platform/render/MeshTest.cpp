@@ -12,6 +12,7 @@
 #include "platform/core/DataError.h"
 #include "platform/render/MeshLoader.h"
 #include "platform/render/Primitives.h"
+#include "tests/platform/render/MeshVolume.h"
 
 namespace sky::test {
 namespace {
@@ -99,16 +100,6 @@ TEST(MeshTest, GeodesicSpheresAreClosedRoundAndTextureAcrossTheSeam) {
         EXPECT_NEAR(outside / 0.5f * m->coarserBelowPixels / 2, 1, 1e-3f) << what;
     }
     EXPECT_THROW(Primitives::Geosphere(1, 0), std::invalid_argument);
-}
-
-// The volume a closed mesh encloses (positive when it faces outward).
-float Volume(const Mesh& m) {
-    float v = 0;
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
-        v += glm::dot(m.positions[m.indices[i]],
-                      glm::cross(m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]])) /
-             6;
-    return v;
 }
 
 // A cylinder is closed by its two caps, each a flat fan of sides - 2 triangles: it holds the volume of its
