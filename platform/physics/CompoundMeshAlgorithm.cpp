@@ -9,9 +9,6 @@ namespace sky {
 
 namespace {
 constexpr int kMaxChildren = 64;  // a bit each in the step's note of children clear of the mesh
-const btCompoundShape* CompoundOf(const btCollisionObjectWrapper* w) {
-    return static_cast<const btCompoundShape*>(w->getCollisionShape());
-}
 }  // namespace
 
 bool CompoundMeshAlgorithm::Takes(const btCollisionObjectWrapper* compound) {
@@ -25,19 +22,11 @@ bool CompoundMeshAlgorithm::Takes(const btCollisionObjectWrapper* compound) {
 CompoundMeshAlgorithm::CompoundMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                              const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                              bool swapped, btCollisionAlgorithmCreateFunc& bullet)
-    : DiscreteCollisionAlgorithm(ci, a, b), bulletMaker_(bullet), sharedManifold_(ci.m_manifold), swapped_(swapped) {
-    const btCollisionObjectWrapper* compound = swapped ? b : a;
-    revision_ = CompoundOf(compound)->getUpdateRevision();
-    MakeChildren(compound, swapped ? a : b);
+    : CompoundPairAlgorithm(ci, a, b, swapped, bullet), sharedManifold_(ci.m_manifold) {
+    MakeChildren(CompoundSide(a, b), OtherSide(a, b));
 }
 
-CompoundMeshAlgorithm::~CompoundMeshAlgorithm() {
-    if (bullet_) {
-        bullet_->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(bullet_);
-    }
-    DropChildren();
-}
+CompoundMeshAlgorithm::~CompoundMeshAlgorithm() { DropChildren(); }
 
 // Bullet's compound algorithm makes one child algorithm per child up front (with the compound's pose: the
 // child's pose is not used for making it).
@@ -66,8 +55,8 @@ void CompoundMeshAlgorithm::DropChildren() {
 }
 
 void CompoundMeshAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
-    if (bullet_) {
-        bullet_->getAllContactManifolds(manifolds);
+    if (bullet()) {
+        bullet()->getAllContactManifolds(manifolds);
         return;
     }
     for (int i = 0; i < children_.size(); ++i)
@@ -116,23 +105,18 @@ void CompoundMeshAlgorithm::ProcessChild(int i, const btCollisionObjectWrapper* 
 // same bounds of the same poses (a child's pass moves neither), so the bounds are worked once.
 void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                              const btDispatcherInfo& info, btManifoldResult* result) {
-    if (bullet_) {
-        bullet_->processCollision(a, b, info, result);
+    if (bullet()) {
+        bullet()->processCollision(a, b, info, result);
         return;
     }
-    const btCollisionObjectWrapper* compound = swapped_ ? b : a;
-    const btCollisionObjectWrapper* mesh = swapped_ ? a : b;
+    const btCollisionObjectWrapper* compound = CompoundSide(a, b);
+    const btCollisionObjectWrapper* mesh = OtherSide(a, b);
     const btCompoundShape* shape = CompoundOf(compound);
-    if (shape->getUpdateRevision() != revision_) {
-        // The compound was rebuilt: its children's algorithms are made again, by Bullet once it no longer suits.
+    if (CompoundRebuilt(compound)) {
+        // Its children's algorithms are made again, by Bullet once the compound no longer suits.
         DropChildren();
-        revision_ = shape->getUpdateRevision();
         if (!Takes(compound)) {
-            btCollisionAlgorithmConstructionInfo ci;  // its (dispatcher, int) constructor leaves the manifold unset
-            ci.m_dispatcher1 = m_dispatcher;
-            ci.m_manifold = sharedManifold_;
-            bullet_ = bulletMaker_.CreateCollisionAlgorithm(ci, a, b);
-            bullet_->processCollision(a, b, info, result);
+            HandToBullet(a, b, sharedManifold_, info, result);
             return;
         }
         MakeChildren(compound, mesh);
@@ -154,19 +138,11 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* a, 
         manifolds.resize(0);
     }
 
-    // The mesh's bounds are worked again only once its object has been moved or given another shape (both count
-    // in its update revision): the road and its walls stay put for the whole race.
+    // The road and its walls stay put for the whole race.
+    KeepOtherBounds(mesh);
     const btCollisionShape* meshShape = mesh->getCollisionShape();
-    const btCollisionObject* meshObject = mesh->getCollisionObject();
-    const bool ownPose =
-        &mesh->getWorldTransform() == &meshObject->getWorldTransform() && meshShape == meshObject->getCollisionShape();
-    if (!ownPose || !meshBoundsValid_ || meshObject->getUpdateRevisionInternal() != meshRevision_) {
-        meshShape->getAabb(mesh->getWorldTransform(), meshMin_, meshMax_);
-        meshBoundsValid_ = ownPose;
-        meshRevision_ = meshObject->getUpdateRevisionInternal();
-    }
-    const btVector3& meshMin = meshMin_;
-    const btVector3& meshMax = meshMax_;
+    const btVector3& meshMin = otherMin();
+    const btVector3& meshMax = otherMax();
     const btScalar reach = result->m_closestPointDistanceThreshold;
     const btVector3 extend(reach, reach, reach);
     uint64_t apart = 0;  // children whose bounds are clear of the mesh's
@@ -187,11 +163,7 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* a, 
         if (children_[i] && (apart >> i & 1)) DropChild(i);
 }
 
-CompoundMeshAlgorithm::CreateFunc::CreateFunc(bool swapped) {
-    m_swapped = swapped;
-    if (swapped) bullet = std::make_unique<btCompoundCollisionAlgorithm::SwappedCreateFunc>();
-    else bullet = std::make_unique<btCompoundCollisionAlgorithm::CreateFunc>();
-}
+CompoundMeshAlgorithm::CreateFunc::CreateFunc(bool swapped) : bullet(BulletMaker(swapped)) { m_swapped = swapped; }
 
 CompoundMeshAlgorithm::CreateFunc::~CreateFunc() = default;
 

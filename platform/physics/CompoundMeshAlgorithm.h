@@ -14,11 +14,11 @@
 #include <LinearMath/btAlignedObjectArray.h>
 #include <LinearMath/btTransform.h>
 
-#include "platform/physics/DiscreteCollisionAlgorithm.h"
+#include "platform/physics/CompoundPairAlgorithm.h"
 
 namespace sky {
 
-class CompoundMeshAlgorithm final : public DiscreteCollisionAlgorithm {
+class CompoundMeshAlgorithm final : public CompoundPairAlgorithm {
 public:
     CompoundMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
                           const btCollisionObjectWrapper* b, bool swapped, btCollisionAlgorithmCreateFunc& bullet);
@@ -50,14 +50,7 @@ private:
                       const btTransform& pose, const btDispatcherInfo& info, btManifoldResult* result);
 
     btAlignedObjectArray<btCollisionAlgorithm*> children_;  // per child, its box-mesh algorithm while it has one
-    btVector3 meshMin_, meshMax_;                           // the mesh's bounds, as last worked out
-    int meshRevision_ = 0;                                  // its object's update revision then
-    bool meshBoundsValid_ = false;
-    btCollisionAlgorithm* bullet_ = nullptr;  // Bullet's algorithm, once the compound no longer suits this one
-    btCollisionAlgorithmCreateFunc& bulletMaker_;
-    btPersistentManifold* sharedManifold_;  // the manifold the dispatcher offered, handed on to the children
-    int revision_ = 0;
-    bool swapped_;
+    btPersistentManifold* sharedManifold_;                  // the manifold the dispatcher offered, for the children
 };
 
 }  // namespace sky

@@ -11,9 +11,6 @@ namespace {
 bool IsTrigger(const btCollisionObject* o) {
     return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
-const btCompoundShape* CompoundOf(const btCollisionObjectWrapper* w) {
-    return static_cast<const btCompoundShape*>(w->getCollisionShape());
-}
 }  // namespace
 
 bool TriggerCompoundAlgorithm::Takes(const btCollisionObjectWrapper* compound, const btCollisionObjectWrapper* box) {
@@ -28,19 +25,11 @@ bool TriggerCompoundAlgorithm::Takes(const btCollisionObjectWrapper* compound, c
 TriggerCompoundAlgorithm::TriggerCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                                    const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                                    bool swapped, btCollisionAlgorithmCreateFunc& bullet)
-    : DiscreteCollisionAlgorithm(ci, a, b), bulletMaker_(bullet), swapped_(swapped) {
-    const btCollisionObjectWrapper* compound = swapped ? b : a;
-    revision_ = CompoundOf(compound)->getUpdateRevision();
-    MakeChildren(compound, swapped ? a : b);
+    : CompoundPairAlgorithm(ci, a, b, swapped, bullet) {
+    MakeChildren(CompoundSide(a, b), OtherSide(a, b));
 }
 
-TriggerCompoundAlgorithm::~TriggerCompoundAlgorithm() {
-    if (bullet_) {
-        bullet_->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(bullet_);
-    }
-    DropChildren();
-}
+TriggerCompoundAlgorithm::~TriggerCompoundAlgorithm() { DropChildren(); }
 
 // Bullet's compound algorithm makes one child algorithm per child up front, each with its manifold when the
 // pair may collide at all.
@@ -69,8 +58,8 @@ void TriggerCompoundAlgorithm::DropChildren() {
 }
 
 void TriggerCompoundAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
-    if (bullet_) {
-        bullet_->getAllContactManifolds(manifolds);
+    if (bullet()) {
+        bullet()->getAllContactManifolds(manifolds);
         return;
     }
     for (int i = 0; i < children_.size(); ++i)
@@ -83,22 +72,18 @@ void TriggerCompoundAlgorithm::getAllContactManifolds(btManifoldArray& manifolds
 // and filled again or released here, so that is left out.
 void TriggerCompoundAlgorithm::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                                 const btDispatcherInfo& info, btManifoldResult* result) {
-    if (bullet_) {
-        bullet_->processCollision(a, b, info, result);
+    if (bullet()) {
+        bullet()->processCollision(a, b, info, result);
         return;
     }
-    const btCollisionObjectWrapper* compound = swapped_ ? b : a;
-    const btCollisionObjectWrapper* box = swapped_ ? a : b;
+    const btCollisionObjectWrapper* compound = CompoundSide(a, b);
+    const btCollisionObjectWrapper* box = OtherSide(a, b);
     const btCompoundShape* shape = CompoundOf(compound);
-    if (shape->getUpdateRevision() != revision_) {
-        // The compound was rebuilt: its children's algorithms are made again, by Bullet once it no longer suits.
+    if (CompoundRebuilt(compound)) {
+        // Its children's algorithms are made again, by Bullet once the compound no longer suits.
         DropChildren();
-        revision_ = shape->getUpdateRevision();
         if (!Takes(compound, box)) {
-            btCollisionAlgorithmConstructionInfo ci;  // its (dispatcher, int) constructor leaves the manifold unset
-            ci.m_dispatcher1 = m_dispatcher;
-            bullet_ = bulletMaker_.CreateCollisionAlgorithm(ci, a, b);
-            bullet_->processCollision(a, b, info, result);
+            HandToBullet(a, b, nullptr, info, result);
             return;
         }
         MakeChildren(compound, box);
@@ -111,17 +96,10 @@ void TriggerCompoundAlgorithm::processCollision(const btCollisionObjectWrapper* 
     const btTransform& boxPose = box->getWorldTransform();
     const btVector3 extend(result->m_closestPointDistanceThreshold, result->m_closestPointDistanceThreshold,
                            result->m_closestPointDistanceThreshold);
-    // The box's bounds are worked again only once its object has been moved (every move goes through
-    // setWorldTransform, which counts it): a road volume stays where it is for the whole race.
-    const btCollisionObject* boxObject = box->getCollisionObject();
-    const bool ownPose = &boxPose == &boxObject->getWorldTransform();
-    if (!ownPose || !boxBoundsValid_ || boxObject->getUpdateRevisionInternal() != boxRevision_) {
-        boxShape->getAabb(boxPose, boxMin_, boxMax_);
-        boxBoundsValid_ = ownPose;
-        boxRevision_ = boxObject->getUpdateRevisionInternal();
-    }
-    const btVector3& boxMin = boxMin_;
-    const btVector3& boxMax = boxMax_;
+    // A road volume stays where it is for the whole race.
+    KeepOtherBounds(box);
+    const btVector3& boxMin = otherMin();
+    const btVector3& boxMax = otherMax();
     const btVector3 boxHalf = boxShape->getHalfExtentsWithMargin();
     for (int i = 0; i < children_.size(); ++i) {
         Child& c = children_[i];
@@ -182,11 +160,7 @@ void TriggerCompoundAlgorithm::processCollision(const btCollisionObjectWrapper* 
         if (children_[i].present && !children_[i].near) DropChild(children_[i]);
 }
 
-TriggerCompoundAlgorithm::CreateFunc::CreateFunc(bool swapped) {
-    m_swapped = swapped;
-    if (swapped) bullet = std::make_unique<btCompoundCollisionAlgorithm::SwappedCreateFunc>();
-    else bullet = std::make_unique<btCompoundCollisionAlgorithm::CreateFunc>();
-}
+TriggerCompoundAlgorithm::CreateFunc::CreateFunc(bool swapped) : bullet(BulletMaker(swapped)) { m_swapped = swapped; }
 
 TriggerCompoundAlgorithm::CreateFunc::~CreateFunc() = default;
 

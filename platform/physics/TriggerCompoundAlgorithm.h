@@ -14,13 +14,13 @@
 #include <LinearMath/btAlignedObjectArray.h>
 #include <LinearMath/btVector3.h>
 
-#include "platform/physics/DiscreteCollisionAlgorithm.h"
+#include "platform/physics/CompoundPairAlgorithm.h"
 
 class btCompoundShape;
 
 namespace sky {
 
-class TriggerCompoundAlgorithm final : public DiscreteCollisionAlgorithm {
+class TriggerCompoundAlgorithm final : public CompoundPairAlgorithm {
 public:
     TriggerCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
                              const btCollisionObjectWrapper* b, bool swapped, btCollisionAlgorithmCreateFunc& bullet);
@@ -55,13 +55,6 @@ private:
     void DropChildren();
 
     btAlignedObjectArray<Child> children_;
-    btVector3 boxMin_, boxMax_;  // the box's bounds, as last worked out
-    int boxRevision_ = 0;        // its object's update revision then
-    bool boxBoundsValid_ = false;
-    btCollisionAlgorithm* bullet_ = nullptr;  // Bullet's algorithm, once the compound no longer suits this one
-    btCollisionAlgorithmCreateFunc& bulletMaker_;
-    int revision_ = 0;
-    bool swapped_;
 };
 
 }  // namespace sky
