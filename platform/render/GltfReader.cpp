@@ -317,13 +317,19 @@ private:
             if (extras.Has("shadowCaster"))
                 caster[i] = StandIn(i, extras.Get("shadowCaster"), part, "extras.shadowCaster");
         }
-        // A chain of coarser meshes that comes back to one it passed would pick stand-ins for ever.
-        for (size_t i = 0; i < m_.meshes.size(); ++i) {
-            size_t steps = 0;
-            for (int m = coarser[i]; m >= 0; m = coarser[size_t(m)])
-                if (++steps > m_.meshes.size())
-                    Fail(Named("meshes", i, m_.meshes[i].name), "extras.coarser", "the coarser meshes loop back");
-        }
+        // Stand-ins that lead back to a mesh they passed, by either link, would hold each other for ever (and a
+        // chain of coarser meshes would pick stand-ins for ever).
+        std::vector<char> state(m_.meshes.size(), 0);  // 0 not reached, 1 on the walk, 2 leads to no loop
+        auto walk = [&](auto& self, size_t i) -> void {
+            if (state[i] == 2) return;
+            if (state[i] == 1) Fail(Named("meshes", i, m_.meshes[i].name), "extras", "the stand-in meshes loop back");
+            state[i] = 1;
+            for (const int next : {coarser[i], caster[i]})
+                if (next >= 0) self(self, size_t(next));
+            state[i] = 2;
+        };
+        for (size_t i = 0; i < m_.meshes.size(); ++i)
+            walk(walk, i);
         for (size_t i = 0; i < m_.meshes.size(); ++i)
             for (size_t p = 0; p < out_.meshes[i].size(); ++p) {
                 if (coarser[i] >= 0) {

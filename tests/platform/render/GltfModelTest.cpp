@@ -345,6 +345,13 @@ TEST(GltfModelTest, BrokenFilesAreRefusedNamingTheFault) {
              d["meshes"][2]["extras"] = {{"coarser", {{"mesh", 1}, {"belowPixels", 20}}}};
          },
          "loop back"},
+        {"a shadow caster and a coarser mesh in a loop",
+         [](Json& d) {
+             d = WithStandIns(d);
+             d["meshes"][1]["extras"] = {{"coarser", {{"mesh", 2}, {"belowPixels", 10}}}};
+             d["meshes"][2]["extras"] = {{"shadowCaster", 1}};
+         },
+         "loop back"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);
