@@ -71,7 +71,7 @@ void Flag::RandomFlag() {
 void Flag::LateUpdate() {
     if (live_->renderer && !live_->renderer->drawsFrames) {
         if (!target) gameObject()->SetActive(false);  // a car gone: put away for good, drawn or not
-        else if (!live_->pictureStep) KeepPictureStep(gameObject()->engine());
+        else if (!live_->pictureStep) KeepPictureStep();
         return;
     }
     if (!Place()) return;
@@ -111,14 +111,13 @@ float Flag::ShownTarget() const {
     return footprint_.inView && !CoveredByANearerTag() ? near : 0.0f;
 }
 
-void Flag::KeepPictureStep(sky::Engine& engine) {
-    Live& live = engine.Local<Live>();
-    if (live.pictureStep) return;
+void Flag::KeepPictureStep() {
+    sky::Engine& engine = gameObject()->engine();
     sky::RenderModule* renderer = engine.GetModule<sky::RenderModule>();
     if (!renderer) return;
     // After the markers that carry the tags' anchors over the cars, before the UI's layout for the picture.
-    renderer->SetPictureStep(&live, 200, [&engine] { PlaceForPicture(engine); });
-    live.pictureStep = true;
+    renderer->SetPictureStep(live_, 200, [&engine] { PlaceForPicture(engine); });
+    live_->pictureStep = true;
 }
 
 // Every tag placed first, so each sees where the others are; then each shows at once at the alpha its fades

@@ -68,7 +68,7 @@ private:
     // The alpha the tag heads for once placed: by distance, and nothing while out of view or covered.
     float ShownTarget() const;
     // Headless, the tags are placed only for a picture taken on request: the engine's step for it, set once.
-    static void KeepPictureStep(sky::Engine& engine);
+    void KeepPictureStep();
     static void PlaceForPicture(sky::Engine& engine);
     void PlaceAt(const sky::Vec3& screen);
     // The tag's width and height as drawn (the flag and the name over it), canvas units.

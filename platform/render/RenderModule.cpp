@@ -51,6 +51,15 @@ T& Slot(std::vector<T>& v, size_t& used) {
     return v[used++];
 }
 
+// Where the eye stands in a drawn mesh's own frame (for a parallel view, the way back toward it).
+Vec3 EyeInLocal(const Vec3& eyeAt, bool orthographic, const Mat4& model) {
+    return Vec3(glm::inverse(model) * Vec4(eyeAt, orthographic ? 0.0f : 1.0f));
+}
+
+// The shortest turn of +y onto the unit direction `to`: only from straight below, out of view for the scenery,
+// does it jump.
+Quat TurnUpToward(const Vec3& to) { return to.y < -0.9999f ? Quat(0, 0, 0, 1) : glm::rotation(kUp, to); }
+
 }  // namespace
 
 RenderModule::RenderModule() : backend_(std::make_unique<NullRenderBackend>()) {}
@@ -235,8 +244,8 @@ void RenderModule::CollectItems() {
             SplitIntoChunks(frame_.items.size() - 1);
             continue;
         }
-        if ((d.mesh->frontHalf || d.mesh->uprightHalves[1]) && !d.shadowsOnly && eye.camera &&
-            !(d.layerBit & eye.otherLayers) && !mat->doubleSided && !mat->mainTexture) {
+        if ((d.mesh->frontHalf || d.mesh->uprightHalves[1]) && seenByMainAlone && !mat->doubleSided &&
+            !mat->mainTexture) {
             if (d.castShadows && !apart) {
                 shadow = d;
                 shadow.shadowsOnly = true;
@@ -284,16 +293,13 @@ RenderModule::Eye RenderModule::MainCameraEye() const {
 // that its +y points toward the eye (for a parallel view, back along it), an upright one about its axis so that
 // its +z does.
 void RenderModule::TurnHalfToEye(const Eye& eye, DrawItem& d) {
-    const Mat4 toLocal = glm::inverse(d.model);
-    const Vec3 toward = Vec3(toLocal * Vec4(eye.at, eye.orthographic ? 0.0f : 1.0f));
+    const Vec3 toward = EyeInLocal(eye.at, eye.orthographic, d.model);
     const Bounds& box = d.mesh->bounds();
     const Vec3 e = box.extents;
     if (d.mesh->frontHalf) {
         const float length = glm::length(toward);
         if (!(length > 1e-6f)) return;  // the eye at the centre sees nothing of it either way
-        // The shortest turn from +y: only from straight below, out of view for the scenery, does it jump.
-        const Vec3 to = toward / length;
-        const Quat turn = to.y < -0.9999f ? Quat(0, 0, 0, 1) : glm::rotation(kUp, to);
+        const Quat turn = TurnUpToward(toward / length);
         // Turned, the mesh reaches as far as its corners do from its centre (the pole's) along every axis.
         d.bounds = Bounds{box.center, Vec3(std::max({e.x, e.y, e.z}))}.Transformed(d.model);
         d.model = d.model * glm::mat4_cast(turn);
@@ -319,14 +325,12 @@ void RenderModule::TurnHalfToEye(const Eye& eye, DrawItem& d) {
 // seen from the eye (for a parallel view, its middle), turned to face the eye, in the sphere's own frame, so its
 // placement stretches the disc onto the ellipsoid's outline. False with the eye inside it.
 bool RenderModule::DrawOutline(const Eye& eye, const SpanScale& span, const Mesh& sphere, DrawItem& d) {
-    const Mat4 toLocal = glm::inverse(d.model);
-    const Vec3 toward = Vec3(toLocal * Vec4(eye.at, eye.orthographic ? 0.0f : 1.0f));
+    const Vec3 toward = EyeInLocal(eye.at, eye.orthographic, d.model);
     const float radius = sphere.bounds().extents.y, distance = glm::length(toward);
     if (!(distance > (eye.orthographic ? 1e-6f : radius * 1.001f))) return false;
     const float across = eye.orthographic ? 0 : radius * radius / distance;
     const float rim = std::sqrt(radius * radius - across * across);
-    const Vec3 to = toward / distance;
-    const Quat turn = to.y < -0.9999f ? Quat(0, 0, 0, 1) : glm::rotation(kUp, to);
+    const Quat turn = TurnUpToward(toward / distance);
     const Mesh& disc = sphere.outline->ForScreenSpan(span.Pixels(d.bounds));
     // The discs straddle a circle of radius 0.5: made as wide as the tangent circle.
     const float scale = rim / 0.5f;
