@@ -42,17 +42,6 @@ private:
 // centimetre and a little more far out.
 btScalar RoundingSlack(btScalar scale) { return btScalar(0.01) + scale * btScalar(1e-5); }
 
-// The grid a world's mesh keeps beside its tree (MeshCollider): it hands on the triangles near the box in the
-// tree's own order, without the walk down the tree's large upper boxes of a long winding road. The triangles of
-// the walk it leaves out lie centimetres beyond the box's contact reach, where Bullet finds no point (as for
-// SeparatedBeyond). Only an unscaled mesh: the tree's walk scales the triangles it reads, the grid keeps them as
-// built.
-const MeshRayGrid* GridOf(const btConcaveShape* shape) {
-    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !shape->getUserPointer()) return nullptr;
-    if (shape->getLocalScaling() != btVector3(1, 1, 1)) return nullptr;
-    return static_cast<const MeshRayGrid*>(shape->getUserPointer());
-}
-
 }  // namespace
 
 BoxMeshAlgorithm::BoxMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
@@ -75,7 +64,10 @@ void BoxMeshAlgorithm::processCollision(const btCollisionObjectWrapper* a, const
     triangles_.setTimeStepAndCounters(shape->getMargin(), info, box, mesh, result);
     triangles_.m_manifoldPtr->setBodies(box->getCollisionObject(), mesh->getCollisionObject());
     NearTriangles near(triangles_, box, mesh, *result);
-    if (const MeshRayGrid* grid = GridOf(shape))
+    // The mesh's grid hands on the triangles near the box in the tree's own order, without the walk down the
+    // tree's large upper boxes of a long winding road. The triangles of the walk it leaves out lie centimetres
+    // beyond the box's contact reach, where Bullet finds no point (as for SeparatedBeyond).
+    if (const MeshRayGrid* grid = MeshRayGrid::Of(shape))
         grid->ProcessBox(near, triangles_.getAabbMin(), triangles_.getAabbMax());
     else shape->processAllTriangles(&near, triangles_.getAabbMin(), triangles_.getAabbMax());
     result->refreshContactPoints();

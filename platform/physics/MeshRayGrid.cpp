@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -58,6 +59,12 @@ private:
     btScalar lambdaMax = 0;
     unsigned short quantizedLo[3] = {}, quantizedHi[3] = {};
 };
+
+const MeshRayGrid* MeshRayGrid::Of(const btCollisionShape* shape) {
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE || !shape->getUserPointer()) return nullptr;
+    if (shape->getLocalScaling() != btVector3(1, 1, 1)) return nullptr;
+    return static_cast<const MeshRayGrid*>(shape->getUserPointer());
+}
 
 MeshRayGrid::MeshRayGrid(const btOptimizedBvh& tree, const std::vector<btVector3>& vertices,
                          const std::vector<int>& indices)

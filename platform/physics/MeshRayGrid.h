@@ -16,6 +16,7 @@
 
 #include <LinearMath/btVector3.h>
 
+class btCollisionShape;
 class btOptimizedBvh;
 class btTriangleCallback;
 class btTriangleRaycastCallback;
@@ -27,6 +28,10 @@ public:
     // The tree's leaves, with their triangles read from `vertices` and `indices` (three per triangle), the
     // arrays the tree was built from.
     MeshRayGrid(const btOptimizedBvh& tree, const std::vector<btVector3>& vertices, const std::vector<int>& indices);
+
+    // The grid a world's mesh keeps beside its tree (MeshCollider), or null. Only an unscaled mesh: the tree's
+    // walk scales the triangles it reads, the grid keeps them as built.
+    static const MeshRayGrid* Of(const btCollisionShape* shape);
 
     // The ray from the callback's m_from to its m_to (mesh space) against every triangle whose leaf the tree's
     // ray walk would reach, in its order, as the callback's own triangle test does it: each hit goes to its

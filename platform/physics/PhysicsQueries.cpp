@@ -234,8 +234,8 @@ bool RayTestBoxes(const btVector3& from, const btVector3& to, const btCollisionO
 void RayTestObject(const btVector3& from, const btVector3& to, btCollisionObject* o, bool grid,
                    btCollisionWorld::RayResultCallback& cb) {
     const btCollisionShape* shape = o->getCollisionShape();
-    if (grid && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && shape->getUserPointer()) {
-        RayTestMesh(from, to, o, *static_cast<const MeshRayGrid*>(shape->getUserPointer()), cb);
+    if (const MeshRayGrid* meshGrid = grid ? MeshRayGrid::Of(shape) : nullptr) {
+        RayTestMesh(from, to, o, *meshGrid, cb);
         return;
     }
     if (RayTestBoxes(from, to, o, cb)) return;

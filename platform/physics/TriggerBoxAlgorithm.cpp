@@ -9,9 +9,6 @@
 namespace sky {
 
 namespace {
-bool IsTrigger(const btCollisionObjectWrapper* w) {
-    return (w->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-}
 const btBoxShape* BoxOf(const btCollisionObjectWrapper* w) {
     return static_cast<const btBoxShape*>(w->getCollisionShape());
 }
@@ -48,10 +45,19 @@ void TriggerBoxAlgorithm::processCollision(const btCollisionObjectWrapper* a, co
 // The separating axis test of two oriented boxes: their six face normals and the nine crossings of their
 // edges, worked in A's frame. A small slack on the rotation keeps near-parallel edges (crossings of almost no
 // length) from separating boxes that meet.
+bool TriggerBoxAlgorithm::IsTrigger(const btCollisionObject* o) {
+    return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
 bool TriggerBoxAlgorithm::Overlap(const btVector3& ea, const btTransform& poseA, const btVector3& eb,
                                   const btTransform& poseB) {
     // A car in the road's volume most often has its centre well inside it: no axis can separate them then.
     if (CentreWellInside(poseA.getOrigin(), eb, poseB) || CentreWellInside(poseB.getOrigin(), ea, poseA)) return true;
+    return AxesOverlap(ea, poseA, eb, poseB);
+}
+
+bool TriggerBoxAlgorithm::AxesOverlap(const btVector3& ea, const btTransform& poseA, const btVector3& eb,
+                                      const btTransform& poseB) {
     constexpr btScalar kSlack = 1e-6f;
     const btMatrix3x3 r = poseA.getBasis().transposeTimes(poseB.getBasis());         // r[i][j]: A's axis i . B's axis j
     const btVector3 t = (poseB.getOrigin() - poseA.getOrigin()) * poseA.getBasis();  // B's centre in A's frame
@@ -93,7 +99,8 @@ TriggerBoxAlgorithm::CreateFunc::~CreateFunc() = default;
 
 btCollisionAlgorithm* TriggerBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
-    if (!IsTrigger(a) && !IsTrigger(b)) return solid->CreateCollisionAlgorithm(ci, a, b);
+    if (!IsTrigger(a->getCollisionObject()) && !IsTrigger(b->getCollisionObject()))
+        return solid->CreateCollisionAlgorithm(ci, a, b);
     // Bullet's pool hands out fixed slots sized for its own algorithms and checks the size only in debug builds.
     static_assert(sizeof(TriggerBoxAlgorithm) <= sizeof(btBoxBoxCollisionAlgorithm));
     void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerBoxAlgorithm));

@@ -25,13 +25,18 @@ public:
                           const btDispatcherInfo& info, btManifoldResult* result) override;
     void getAllContactManifolds(btManifoldArray& manifolds) override;
 
-    // Whether two boxes (half extents, poses) overlap: touching counts.
+    // Whether two boxes (half extents, poses) overlap: touching counts. Either centre well inside the other box
+    // settles it; otherwise the separating axis test does (AxesOverlap).
     static bool Overlap(const btVector3& halfA, const btTransform& poseA, const btVector3& halfB,
                         const btTransform& poseB);
+    static bool AxesOverlap(const btVector3& halfA, const btTransform& poseA, const btVector3& halfB,
+                            const btTransform& poseB);
     // Whether a point lies inside a box (half extents, pose) by more than the rounding of that test: then the box
     // and any box centred on the point overlap, and the test would find no separating axis. The inset is a
     // centimetre, and a little more for large boxes far from the origin.
     static bool CentreWellInside(const btVector3& point, const btVector3& half, const btTransform& pose);
+    // Whether the object is a trigger: it reports overlaps and takes no contact response.
+    static bool IsTrigger(const btCollisionObject* o);
 
     // The dispatcher's maker for box pairs: this algorithm for a pair with a trigger, Bullet's otherwise.
     struct CreateFunc final : btCollisionAlgorithmCreateFunc {

@@ -7,14 +7,10 @@
 
 namespace sky {
 
-namespace {
-bool IsTrigger(const btCollisionObject* o) {
-    return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-}
-}  // namespace
-
 bool TriggerCompoundAlgorithm::Takes(const btCollisionObjectWrapper* compound, const btCollisionObjectWrapper* box) {
-    if (!IsTrigger(compound->getCollisionObject()) && !IsTrigger(box->getCollisionObject())) return false;
+    if (!TriggerBoxAlgorithm::IsTrigger(compound->getCollisionObject()) &&
+        !TriggerBoxAlgorithm::IsTrigger(box->getCollisionObject()))
+        return false;
     const btCompoundShape* shape = CompoundOf(compound);
     if (shape->getDynamicAabbTree()) return false;
     for (int i = 0; i < shape->getNumChildShapes(); ++i)
@@ -125,7 +121,10 @@ void TriggerCompoundAlgorithm::processCollision(const btCollisionObjectWrapper* 
                 m_dispatcher->needsCollision(body, trigger) ? m_dispatcher->getNewManifold(body, trigger) : nullptr;
         }
         if (!c.manifold) continue;
-        if (!inside && !TriggerBoxAlgorithm::Overlap(child->getHalfExtentsWithMargin(), pose, boxHalf, boxPose)) {
+        // The child's centre well inside the box was looked at above: the box's centre in the child is left.
+        const btVector3 childHalf = child->getHalfExtentsWithMargin();
+        if (!inside && !TriggerBoxAlgorithm::CentreWellInside(boxPose.getOrigin(), childHalf, pose) &&
+            !TriggerBoxAlgorithm::AxesOverlap(childHalf, pose, boxHalf, boxPose)) {
             c.manifold->clearManifold();
             continue;
         }
