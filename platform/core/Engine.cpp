@@ -144,19 +144,18 @@ void Engine::Dispatch(void (Component::*step)()) {
             stepLists_[s].clear();
             for (Component* c : dispatch_)
                 if (!(c->idleSteps_ & (Component::kIdleUpdate << s))) stepLists_[s].push_back(c);
-            liveValid_[s] = false;
+            liveSeen_[s] = kLiveStale;
         }
         stepListsStale_ = false;
     }
     std::vector<Component*>& list = stepLists_[k];
     const size_t n = list.size();
     std::vector<uint32_t>& live = liveSteps_[k];
-    if (!liveValid_[k] || liveSeen_[k] != switches_) {
+    if (liveSeen_[k] != switches_) {
         live.clear();
         for (size_t i = 0; i < n; ++i)
             if (list[i]->enabled_ && list[i]->owner_->activeInHierarchy_) live.push_back(uint32_t(i));
         liveSeen_[k] = switches_;
-        liveValid_[k] = true;
     }
     bool idleFound = false;
     auto visit = [&](Component* c) {
@@ -183,7 +182,7 @@ void Engine::Dispatch(void (Component::*step)()) {
         idleByClass_[typeid(*c)] |= idle;
         return true;
     });
-    liveValid_[k] = false;
+    liveSeen_[k] = kLiveStale;
 }
 
 void Engine::SetApplicationPaused(bool paused) {

@@ -180,11 +180,12 @@ private:
     std::vector<Component*> stepLists_[3];
     bool stepListsStale_ = true;
     // Per step, the places in its list of the components that were on (enabled, on an active object) when
-    // switchesSeen_ was switches_: a pass walks only those until something is switched on or off in it, then
-    // the rest of the whole list. Most components of a loaded game sit on inactive objects (the other levels).
+    // liveSeen_ was switches_ (kLiveStale: the places are to be taken again): a pass walks only those until
+    // something is switched on or off in it, then the rest of the whole list. Most components of a loaded game
+    // sit on inactive objects (the other levels).
+    static constexpr uint64_t kLiveStale = ~uint64_t(0);  // a count of switches never reaches it
     std::vector<uint32_t> liveSteps_[3];
-    uint64_t liveSeen_[3] = {};
-    bool liveValid_[3] = {};
+    uint64_t liveSeen_[3] = {kLiveStale, kLiveStale, kLiveStale};
     uint64_t switches_ = 0;
     // The steps each class of component was seen to leave empty (kIdle* bits): the same for every one of its
     // components, so the many that never ran (on inactive objects) leave the lists too.

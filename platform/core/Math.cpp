@@ -15,7 +15,7 @@ Mat4 AffineTRS(const Vec3& p, const Quat& q, const Vec3& s) {
 }
 
 Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
-    const Vec3 a0(a[0]), a1(a[1]), a2(a[2]), a3(a[3]);
+    const Vec3 a0(a[0]), a1(a[1]), a2(a[2]);
     Mat4 out;
     for (int j = 0; j < 3; ++j)
         out[j] = Vec4(a0 * b[j][0] + a1 * b[j][1] + a2 * b[j][2], 0);

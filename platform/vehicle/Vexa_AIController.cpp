@@ -429,10 +429,12 @@ void Vexa_AIController::Decide(float stepDt) {
     float throttleScale = 1, followSpeed = 0;
     float steer = std::clamp(heading * steeringSensitivity / lockNow, -1.0f, 1.0f);
     float avoidCars = AvoidCars(throttleScale, followSpeed);
-    if (holdTargetSpeed) avoidCars = KeepOnRoad(avoidCars);
-    // In a tight turn the path matters more than a car alongside: steering round it at full strength there
-    // swings the car across the hairpin and back.
-    if (holdTargetSpeed) avoidCars *= std::clamp(1 - std::abs(heading) / 60, 0.25f, 1.0f);
+    if (holdTargetSpeed) {
+        avoidCars = KeepOnRoad(avoidCars);
+        // In a tight turn the path matters more than a car alongside: steering round it at full strength there
+        // swings the car across the hairpin and back.
+        avoidCars *= std::clamp(1 - std::abs(heading) / 60, 0.25f, 1.0f);
+    }
     steer = std::clamp(steer + avoidCars + AvoidObstacles(speedKmh, throttleScale), -1.0f, 1.0f);
 
     float want = CornerSpeedAhead(speedKmh);
