@@ -125,19 +125,26 @@ private:
 };
 
 // Components that hear about a contact of `c`: those on its object and, when different, on its body's object.
-// `skip` leaves out the components known to ignore the event.
+// `stayOnly` leaves out the components known to ignore stay events.
 template <class Fn>
-void ForEachListener(Collider* c, Fn&& fn, bool (*skip)(const Component&) = nullptr) {
+void ForEachListener(Collider* c, Fn&& fn, bool stayOnly = false) {
     GameObject* own = c->gameObject();
     GameObject* bodyObject = nullptr;
     if (Rigidbody* b = c->movesWith()) bodyObject = b->gameObject();
     for (GameObject* o : {own, bodyObject == own ? nullptr : bodyObject}) {
         if (!o || !o->activeInHierarchy()) continue;
+        const auto& components = o->components();
+        // Every overlap hears a stay event every step, and most objects have no awoken component that takes it
+        // (the Transform, never woken, is never seen to ignore it): those are passed over without a copy. With
+        // none awoken nothing of the object's would run below, so none could wake another on the way.
+        if (stayOnly && std::none_of(components.begin(), components.end(),
+                                     [](const auto& comp) { return comp->awoken() && comp->hearsTriggerStay(); }))
+            continue;
         // Copy: a listener may add components.
         ListenerCopies copy;
         std::vector<Ref<Component>>& list = copy.list();
-        for (auto& comp : o->components())
-            if (!skip || !skip(*comp)) list.emplace_back(comp.get());
+        for (auto& comp : components)
+            if (!stayOnly || comp->hearsTriggerStay()) list.emplace_back(comp.get());
         for (auto& r : list) {
             Component* comp = r.get();
             if (!comp || !comp->awoken() || !o->activeInHierarchy()) continue;
@@ -149,8 +156,6 @@ void ForEachListener(Collider* c, Fn&& fn, bool (*skip)(const Component&) = null
 enum class TriggerEvent { Enter, Stay, Exit };
 
 // Every overlap hears a stay event every step; most components leave it empty and, once seen to, hear none.
-bool DeafToStay(const Component& c) { return !c.hearsTriggerStay(); }
-
 void SendTrigger(TriggerEvent e, Collider* self, Collider* other) {
     ForEachListener(
         self,
@@ -161,7 +166,7 @@ void SendTrigger(TriggerEvent e, Collider* self, Collider* other) {
             case TriggerEvent::Exit: comp.OnTriggerExit(*other); break;
             }
         },
-        e == TriggerEvent::Stay ? DeafToStay : nullptr);
+        e == TriggerEvent::Stay);
 }
 
 }  // namespace
@@ -171,26 +176,28 @@ void PhysicsWorld::DeliverTriggers() {
         TriggerEvent kind;
         Ref<Collider> trigger, other;
     };
-    std::vector<Event> events;
-    size_t i = 0, j = 0;
+    // Exits first, then enters, then stays, each in the pairs' order: one walk of both sorted lists per kind,
+    // into one list (a list per kind cost three allocations a step).
     const auto& old = overlaps_;
     const auto& now = newOverlaps_;
-    std::vector<Event> enters, stays;
-    while (i < old.size() || j < now.size()) {
-        if (j == now.size() || (i < old.size() && old[i] < now[j])) {
-            events.push_back({TriggerEvent::Exit, old[i].trigger, old[i].other});
-            ++i;
-        } else if (i == old.size() || now[j] < old[i]) {
-            enters.push_back({TriggerEvent::Enter, now[j].trigger, now[j].other});
-            ++j;
-        } else {
-            stays.push_back({TriggerEvent::Stay, now[j].trigger, now[j].other});
-            ++i;
-            ++j;
+    std::vector<Event> events;
+    events.reserve(old.size() + now.size());
+    for (const TriggerEvent kind : {TriggerEvent::Exit, TriggerEvent::Enter, TriggerEvent::Stay}) {
+        size_t i = 0, j = 0;
+        while (i < old.size() || j < now.size()) {
+            if (j == now.size() || (i < old.size() && old[i] < now[j])) {
+                if (kind == TriggerEvent::Exit) events.push_back({kind, old[i].trigger, old[i].other});
+                ++i;
+            } else if (i == old.size() || now[j] < old[i]) {
+                if (kind == TriggerEvent::Enter) events.push_back({kind, now[j].trigger, now[j].other});
+                ++j;
+            } else {
+                if (kind == TriggerEvent::Stay) events.push_back({kind, now[j].trigger, now[j].other});
+                ++i;
+                ++j;
+            }
         }
     }
-    events.insert(events.end(), enters.begin(), enters.end());
-    events.insert(events.end(), stays.begin(), stays.end());
     overlaps_ = newOverlaps_;
     for (auto& e : events) {
         Collider* t = e.trigger.get();

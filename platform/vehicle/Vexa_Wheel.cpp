@@ -1,8 +1,13 @@
 #include "platform/vehicle/Vexa_Wheel.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RenderModule.h"
 
 namespace sky {
 
@@ -21,7 +26,48 @@ SKY_REGISTER(Vexa_Wheel) {
     t.Field("wheelModel", &Vexa_Wheel::wheelModel);
 }
 
+namespace {
+constexpr int kPictureStepOrder = 50;  // before the markers and name tags that follow the cars
+}  // namespace
+
+// The engine's enabled wheels, for placing their models all at once before a picture taken on request.
+struct Vexa_Wheel::Live {
+    RenderModule* renderer = nullptr;
+    std::vector<Vexa_Wheel*> wheels;
+    bool pictureStep = false;
+};
+
+void Vexa_Wheel::OnEnable() {
+    Engine& engine = gameObject()->engine();
+    live_ = &engine.Local<Live>();
+    live_->wheels.push_back(this);
+}
+
+void Vexa_Wheel::OnDisable() {
+    if (live_) std::erase(live_->wheels, this);
+}
+
 void Vexa_Wheel::LateUpdate() {
+    // With no frame drawn (the headless game) a model's place only matters to a picture taken on request, and
+    // nothing of the race reads it: the models are placed then, as the last frame would have left them.
+    if (live_ && !live_->renderer) live_->renderer = gameObject()->engine().GetModule<RenderModule>();
+    if (live_ && live_->renderer && !live_->renderer->drawsFrames) {
+        if (!live_->pictureStep) {
+            Live* live = live_;
+            live_->renderer->SetPictureStep(live, kPictureStepOrder, [live] { PlaceForPicture(*live); });
+            live_->pictureStep = true;
+        }
+        return;
+    }
+    PlaceModel();
+}
+
+void Vexa_Wheel::PlaceForPicture(Live& live) {
+    for (Vexa_Wheel* w : live.wheels)
+        if (w->isActiveAndEnabled()) w->PlaceModel();
+}
+
+void Vexa_Wheel::PlaceModel() {
     GameObject* model = wheelModel.get();
     if (!model || model == gameObject()) return;
     Transform* t = model->transform();

@@ -13,6 +13,8 @@ class Vexa_CarController;
 class Vexa_Wheel final : public Component {
     SKY_TYPE(Vexa_Wheel)
 public:
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;  // places the wheel model (steer, spin, suspension)
 
     bool isGrounded() const { return grounded; }
@@ -42,6 +44,11 @@ public:
     int index = -1;              // wheel number in the car's vehicle
 
 private:
+    struct Live;
+    void PlaceModel();
+    static void PlaceForPicture(Live& live);
+
+    Live* live_ = nullptr;                    // the engine's wheels, while enabled
     float turnedSteer_ = 0;                   // degrees
     Quat steerTurn_ = glm::identity<Quat>();  // the model's turn about the mount's up, by turnedSteer_
 };

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
+#include "platform/render/RenderModule.h"
 #include "platform/vehicle/Vexa_Wheel.h"
 
 namespace sky {
@@ -35,6 +36,40 @@ TEST(WheelModelTest, ModelTakesTheWheelsSpinSteerAndSpringEveryFrame) {
             EXPECT_EQ(got[i], want[i]) << "component " << i << " at spin " << f.spin << ", steer " << f.steer;
         EXPECT_EQ(model->transform()->localPosition(), Vec3(0, -f.spring, 0));
     }
+}
+
+// Headless, no frame is drawn and nothing reads the models: they stay put until a picture is taken, and the
+// picture's steps place them just as a drawn frame would have, for every wheel of the engine.
+TEST(WheelModelTest, UndrawnFramesLeaveTheModelsToThePicture) {
+    Engine engine;
+    RenderModule& renderer = RenderModule::Of(engine);
+    renderer.drawsFrames = false;
+    Vexa_Wheel* wheels[2];
+    GameObject* models[2];
+    for (int i = 0; i < 2; ++i) {
+        GameObject* mount = engine.CreateObject("Wheel");
+        models[i] = engine.CreateObject("Model", mount->transform());
+        wheels[i] = mount->AddComponent<Vexa_Wheel>();
+        wheels[i]->wheelModel = models[i];
+        wheels[i]->spin = 95.0f + float(i) * 200;
+        wheels[i]->steerAngle = 12.25f;
+        wheels[i]->suspensionLength = 0.25f;
+        wheels[i]->LateUpdate();
+        EXPECT_EQ(models[i]->transform()->localPosition(), Vec3(0)) << "wheel " << i << " placed undrawn";
+    }
+    renderer.RunPictureSteps();
+    for (int i = 0; i < 2; ++i) {
+        const Quat want = glm::normalize(EulerToQuat(Vec3(wheels[i]->spin, 12.25f, 0)));
+        const Quat got = models[i]->transform()->localRotation();
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(got[c], want[c]) << "wheel " << i << ", component " << c;
+        EXPECT_EQ(models[i]->transform()->localPosition(), Vec3(0, -0.25f, 0)) << "wheel " << i;
+    }
+    // Drawn again: every frame places the model itself.
+    renderer.drawsFrames = true;
+    wheels[0]->suspensionLength = 0.1f;
+    wheels[0]->LateUpdate();
+    EXPECT_EQ(models[0]->transform()->localPosition(), Vec3(0, -0.1f, 0));
 }
 
 }  // namespace
