@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/CarVehicle.h"
 #include "platform/vehicle/Vexa_Wheel.h"
 
 namespace sky {
@@ -45,23 +46,17 @@ private:
     const Rigidbody* self_;
 };
 
-// Bullet's vehicle, except that a kinematic (frozen) car only looks for the ground: friction against a body
-// of infinite mass has no meaning.
-class CarVehicle final : public btRaycastVehicle {
+// The car's vehicle in the world, except that a kinematic (frozen) car only looks for the ground: friction
+// against a body of infinite mass has no meaning.
+class BodyVehicle final : public CarVehicle {
 public:
-    CarVehicle(const btVehicleTuning& tuning, Rigidbody* body, btVehicleRaycaster* caster)
-        : btRaycastVehicle(tuning, body->nativeBody(), caster), body_(body) {}
+    BodyVehicle(const btVehicleTuning& tuning, Rigidbody* body, btVehicleRaycaster* caster)
+        : CarVehicle(tuning, body->nativeBody(), caster), body_(body) {}
     void updateAction(btCollisionWorld*, btScalar step) override {
         // The body may have left the world since the car last checked (disabled or destroyed this step).
         if (!body_ || body_->nativeBody() != getRigidBody()) return;
-        if (getRigidBody()->isStaticOrKinematicObject()) {
-            for (int i = 0; i < getNumWheels(); ++i) {
-                updateWheelTransform(i, false);
-                rayCast(m_wheelInfo[i]);
-            }
-            return;
-        }
-        updateVehicle(step);
+        if (getRigidBody()->isStaticOrKinematicObject()) FindGround();
+        else updateVehicle(step);
     }
 
 private:
@@ -72,7 +67,7 @@ private:
 
 struct BulletVehicle::Native {
     std::unique_ptr<btVehicleRaycaster> raycaster;
-    std::unique_ptr<CarVehicle> vehicle;
+    std::unique_ptr<BodyVehicle> vehicle;
     PhysicsWorld* world = nullptr;
 
     bool Has(const Vexa_Wheel& w) const { return w.index >= 0 && w.index < vehicle->getNumWheels(); }
@@ -99,7 +94,7 @@ bool BulletVehicle::Ensure(Rigidbody* body, Transform* car, const std::vector<Ve
     if (!n.world || wheels.empty()) return false;
     n.raycaster = std::make_unique<WheelRaycaster>(*n.world, body);
     btRaycastVehicle::btVehicleTuning tuning;
-    n.vehicle = std::make_unique<CarVehicle>(tuning, body, n.raycaster.get());
+    n.vehicle = std::make_unique<BodyVehicle>(tuning, body, n.raycaster.get());
     n.vehicle->setCoordinateSystem(0, 1, 2);
     for (size_t i = 0; i < wheels.size(); ++i) {
         Vexa_Wheel* w = wheels[i];
