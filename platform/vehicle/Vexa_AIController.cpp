@@ -330,6 +330,11 @@ float Vexa_AIController::KeepOnRoad(float avoidSteer) {
 float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
     PhysicsWorld* world = PhysicsWorld::Current();
     if (!world || obstacleRange <= 0 || !car) return 0;
+    // A clear road is looked along again only every few decisions: the look reaches ten metres and more past
+    // where the car gets to in between, and nearly every look finds nothing. Once something is in view it
+    // looks at every decision. Between looks the road counts as clear, as the last look found it.
+    if (obstacleSide_ == 0 && ++clearDecisions_ < kClearLookEvery) return 0;
+    clearDecisions_ = 0;
     obstacleSteer_ = 0;
     obstacleHold_ = 1;
     // Hits on other cars do not count: on a track with nothing else solid off the road, the rays are spared.

@@ -112,15 +112,16 @@ private:
     static constexpr float kOverturnedSpeed = 8;   // km/h: below this it has come to rest
     static constexpr size_t kMaxOtherBodies = 64;  // other cars' bodies the obstacle test passes over
     static constexpr float kRightingLift = 1.0f;   // metres above where it lay, to drop back onto its wheels
+    static constexpr int kClearLookEvery = 4;      // decisions per look along a clear road (0.16 s, two steps each)
     int brakeZoneCount_ = 0;
     bool laneChosen_ = false;
-    int thinkCount_ = 1 << 20;  // decides on the first step
-    float thinkDt_ = 0;         // time since the last decision, seconds
-    float obstacleSteer_ = 0;   // the last look's steering away
-    float obstacleHold_ = 1;    // the last look's throttle limit
-    int obstacleSide_ = 0;
-    int32_t obstacleLayers_ = 0;  // what the obstacle rays may hit (set at creation)      // the side an obstacle in
-                                  // view is being passed on: +1 right, -1 left, 0 none
+    int thinkCount_ = 1 << 20;      // decides on the first step
+    float thinkDt_ = 0;             // time since the last decision, seconds
+    float obstacleSteer_ = 0;       // the last look's steering away
+    float obstacleHold_ = 1;        // the last look's throttle limit
+    int obstacleSide_ = 0;          // the side an obstacle in view is being passed on: +1 right, -1 left, 0 none
+    int32_t obstacleLayers_ = 0;    // what the obstacle rays may hit (set at creation)
+    int clearDecisions_ = 1 << 20;  // decisions since the last look found the road clear (looks at the first)
 };
 
 }  // namespace sky

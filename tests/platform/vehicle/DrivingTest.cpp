@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Register.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/MeshCollider.h"
@@ -76,6 +77,52 @@ TEST_F(DrivingTest, AiFieldSideBySideReachesTheLastWaypointWithoutLeavingTheRoad
     EXPECT_LT(worstOffset, track.options.roadWidth / 2) << "a car left the road";
     EXPECT_LT(t, 120) << "the field took too long";
     std::printf("field finished in %.1f s, widest line %.1f m from the centre\n", t, worstOffset);
+}
+
+// The driver's look along the road for solid things the path knows nothing of: while the road is clear it
+// looks only every few decisions, but a block that turns up close ahead is seen within four of them (the
+// throttle halves, as it does for anything closer than 6 m) even when it turns up just after a look found the
+// road clear; once something is in view it looks at every decision, so the road is seen clear again at the
+// next one, and a block in view stays in view. The car stands; the test asks for the decisions, a physics step's worth
+// each time.
+TEST_F(DrivingTest, AiDriverSeesABlockAheadWithinFourDecisionsAndClearRoadAtTheNext) {
+    GameObject* racer = track.SpawnCar("Racer", track.StartPoint(10, 0), track.StartYaw(), true);
+    auto* ai = racer->GetComponent<Vexa_AIController>();
+    auto* car = racer->GetComponent<Vexa_CarController>();
+    car->SetInputSource(&handsOff);  // the steps do not ask the driver: the test does
+    engine.RunFrames(60, kFrame);    // onto the road
+    auto blocked = [&] { return ai->ReadInputs(*car, float(kFrame)).throttleInput < 0.75f; };
+    // Asks until the driver's view is `seen`; how many asks it took (a decision is made every second ask).
+    auto asksUntil = [&](bool seen) {
+        int asks = 1;
+        while (blocked() != seen && asks < 30)
+            ++asks;
+        return asks;
+    };
+    for (int i = 0; i < 9; ++i)
+        ASSERT_FALSE(blocked()) << "from rest on a clear road: full throttle";
+    GameObject* block = nullptr;
+    auto putBlock = [&] {
+        block = engine.CreateObject("Block");
+        Transform* t = racer->transform();
+        block->transform()->SetPositionAndRotation(t->position() + t->forward() * 5.0f, t->rotation());
+        block->AddComponent<BoxCollider>()->size = Vec3(4, 2, 1);
+    };
+    auto takeBlock = [&] {
+        Destroy(block);
+        engine.RunFrames(1, kFrame);
+    };
+    putBlock();
+    EXPECT_LE(asksUntil(true), 8) << "the block was seen late";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(blocked()) << "the block in view was lost at ask " << i;
+    takeBlock();
+    EXPECT_LE(asksUntil(false), 2) << "the clear road was seen late";
+    // Just after a look found the road clear: the longest wait.
+    putBlock();
+    EXPECT_LE(asksUntil(true), 8) << "the block was seen late after a clear look";
+    takeBlock();
+    EXPECT_LE(asksUntil(false), 2) << "the clear road was seen late";
 }
 
 TEST_F(DrivingTest, CarAtRestStaysStillWithoutCreepOrShake) {
