@@ -1,8 +1,8 @@
 // The frame rate players get in a race: the shipped game (every module, the project's scene list) from its
 // first scene into the Game scene, Play tapped with the player's car on the autopilot, and the race's frames
-// with its eight cars under way drawn offscreen and finished on the GPU each frame, at the portrait phone
-// screen and at 720p. Offscreen frames have no frame cap. Each line's label gives the settings it ran with. Quality
-// defaults to the windowed game's on this machine (no multisampling, no anisotropic filtering on a software
+// with its eight cars under way drawn offscreen and presented as the window presents them, at the portrait
+// phone screen and at 720p. Offscreen frames have no frame cap. Each line's label gives the settings it ran with.
+// Quality defaults to the windowed game's on this machine (no multisampling, no anisotropic filtering on a software
 // rasterizer); SKY_BENCH_MSAA, SKY_BENCH_ANISO, SKY_BENCH_SHADOWS and SKY_BENCH_SHADOW_MAP override it as in
 // render_bench. SKY_BENCH_SCREENSHOT=DIR writes the frame each size starts measuring from there, to compare builds.
 #include <benchmark/benchmark.h>
@@ -57,39 +57,55 @@ std::string MachineLine() {
 
 // The driver's own count of a frame's work: vertices shaded and triangles past clipping (llvmpipe shades and
 // bins them on the game thread), pixels shaded (its rasterizer threads' work). The same race frames give the
-// same counts on a loaded machine, where times are not steady. Off where the driver lacks the queries.
+// same counts on a loaded machine, where times are not steady. Off where the driver lacks the queries. Frames
+// take turns between two sets of queries, and a set's counts are read when it comes round again, two frames
+// on: by then its frame is drawn, so reading it does not wait for the rasterizer as reading at once would.
 class PipelineCounts {
 public:
     PipelineCounts() : ok_(epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
-        if (ok_) glGenQueries(3, queries_);
+        if (ok_) glGenQueries(6, &queries_[0][0]);
     }
     ~PipelineCounts() {
-        if (ok_) glDeleteQueries(3, queries_);
+        if (ok_) glDeleteQueries(6, &queries_[0][0]);
     }
     PipelineCounts(const PipelineCounts&) = delete;
     PipelineCounts& operator=(const PipelineCounts&) = delete;
     void Begin() {
-        for (int i = 0; ok_ && i < 3; ++i)
-            glBeginQuery(kTargets[i], queries_[i]);
+        if (!ok_) return;
+        set_ ^= 1;
+        Collect(set_);
+        for (int i = 0; i < 3; ++i)
+            glBeginQuery(kTargets[i], queries_[set_][i]);
     }
-    // Ends the frame's queries and adds their counts.
     void End() {
         for (int i = 0; ok_ && i < 3; ++i)
             glEndQuery(kTargets[i]);
-        for (int i = 0; ok_ && i < 3; ++i) {
-            GLuint64 n = 0;
-            glGetQueryObjectui64v(queries_[i], GL_QUERY_RESULT, &n);
-            totals[i] += double(n);
-        }
+        pending_[set_] = ok_;
+    }
+    // Adds the counts of the frames still unread (after the last frame).
+    void CollectAll() {
+        Collect(0);
+        Collect(1);
     }
     bool ok() const { return ok_; }
     double totals[3] = {0, 0, 0};  // vertices shaded, triangles past clipping, pixels shaded
 
 private:
+    void Collect(int set) {
+        if (!pending_[set]) return;
+        pending_[set] = false;
+        for (int i = 0; i < 3; ++i) {
+            GLuint64 n = 0;
+            glGetQueryObjectui64v(queries_[set][i], GL_QUERY_RESULT, &n);
+            totals[i] += double(n);
+        }
+    }
     static constexpr GLenum kTargets[3] = {GL_VERTEX_SHADER_INVOCATIONS, GL_CLIPPING_OUTPUT_PRIMITIVES,
                                            GL_FRAGMENT_SHADER_INVOCATIONS};
     bool ok_;
-    GLuint queries_[3] = {0, 0, 0};
+    GLuint queries_[2][3] = {};
+    bool pending_[2] = {false, false};  // the set's queries have ended and are not read yet
+    int set_ = 0;                       // the set of the frame being drawn
 };
 
 int RenderQuality(const AppOptions& options, const char* name) {
@@ -162,21 +178,29 @@ void BM_GameFrame(benchmark::State& state) {
         const RenderModule::Stats& s = RenderModule::Of(engine).stats();
         PipelineCounts counts;
         const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        // Each frame is presented as the window presents it (with one frame in flight: the game thread builds
+        // a frame while the rasterizer draws the one before), and the last one is waited for: the frames
+        // counted are drawn ones. The queries leave out the present's copy of the frame.
+        fe->SetPresentsOffscreen(true);
+        int64_t frame = 0;
         for (auto _ : state) {
             counts.Begin();
             const double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             engine.Frame(1.0 / 60);
-            mainCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
-            glFinish();
             counts.End();
+            fe->Present();
+            mainCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
+            if (++frame == int64_t(state.max_iterations)) fe->FinishPresenting();
             draws += s.drawCalls;
             triangles += s.triangles;
             visible += s.visibleItems;
             submitMs += s.drawMs;
         }
         const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
+        counts.CollectAll();
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-        // Logic, physics and draw submission on the game's thread (the rasterizer's own threads excluded).
+        // Logic, physics, draw submission and the present on the game's thread (the rasterizer's own threads
+        // excluded).
         const double frames = double(std::max<int64_t>(state.iterations(), 1));
         state.counters["mainCpuMs"] = mainCpu * 1000 / frames;
         // The rasterizer's threads, summed: the work behind the frame rate, which a loaded machine does not

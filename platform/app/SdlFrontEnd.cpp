@@ -11,6 +11,7 @@
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/DevPanel.h"
+#include "platform/app/SwapThread.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/ModuleRegistry.h"
@@ -23,7 +24,8 @@ namespace sky {
 
 namespace {
 
-constexpr float kDefaultFrameCap = 60;  // frames per second without vsync, unless --max-fps says otherwise
+constexpr float kDefaultFrameCap = 60;              // frames per second without vsync, unless --max-fps says otherwise
+constexpr GLuint64 kFenceWaitStepNs = 100'000'000;  // a fence wait is retried in steps: GL has no endless timeout
 
 [[maybe_unused]] const bool registered = [] {
     AppHooks::SetWindowedFrontEnd([](Engine& engine, const AppOptions& options, std::string& error) {
@@ -176,8 +178,16 @@ bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     if (!offscreen_) {
+        // X11's GL lets two contexts be current on one window; EGL (SDL's other drivers here) does not.
+        bool vsync = false;
+        std::string why = "the video driver takes one GL context per window";
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::string(driver) == "x11") swapper_ = SwapThread::Start(window_, context_, vsync, why);
+        if (!swapper_) {
+            Log::Info("frames are swapped on the game thread: " + why);
+            vsync = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
+        }
         // Without vsync nothing would stop the menu from spinning a core: the frames are capped instead.
-        const bool vsync = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
         const float cap = Number(options, "--max-fps").value_or(kDefaultFrameCap);
         minFrameSeconds_ = vsync || cap <= 0 ? 0 : 1.0 / double(cap);
         if (!vsync)
@@ -219,6 +229,8 @@ bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
 SdlFrontEnd::~SdlFrontEnd() {
     if (context_) {
         SDL_GL_MakeCurrent(window_, context_);
+        swapper_.reset();  // shows the frame in flight first
+        WaitForDrawn();
         tools_.reset();
         // GL objects go while their context lives.
         if (backend_ && attached_) RenderModule::Of(engine_).SetBackend(nullptr);
@@ -348,11 +360,22 @@ void SdlFrontEnd::HandleWindowEvent(const SDL_WindowEvent& e) {
 }
 
 void SdlFrontEnd::Present() {
-    if (offscreen_) return;  // nobody looks at an offscreen window; screenshots read the frame itself
+    // Nobody looks at an offscreen window; screenshots read the frame itself.
+    if (offscreen_ && !presentsOffscreen_) return;
     SDL_GL_MakeCurrent(window_, context_);
+    // One frame in flight: the back buffer is drawn again once the frame before is shown (offscreen: drawn).
+    FinishPresenting();
     backend_->PresentTo(drawableWidth_, drawableHeight_);
     if (tools_) tools_->Draw(engine_, rendererName_);
-    SDL_GL_SwapWindow(window_);
+    if (swapper_ || offscreen_) {
+        // The fence closes the frame; the flush starts the rasterizer on what the fence waits for.
+        GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (swapper_) swapper_->Swap(drawn);
+        else inFlight_ = drawn;
+    } else {
+        SDL_GL_SwapWindow(window_);
+    }
     if (minFrameSeconds_ > 0) {
         const auto due = lastPresent_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                             std::chrono::duration<double>(minFrameSeconds_));
@@ -370,6 +393,19 @@ double SdlFrontEnd::FrameDelta() {
     lastCounter_ = now;
     if (tools_) tools_->RecordFrame(dt);
     return std::min(dt, 0.25);  // a stall (a dragged window) must not become one huge step
+}
+
+void SdlFrontEnd::FinishPresenting() {
+    if (swapper_) swapper_->WaitIdle();
+    WaitForDrawn();
+}
+
+void SdlFrontEnd::WaitForDrawn() {
+    if (!inFlight_) return;
+    SDL_GL_MakeCurrent(window_, context_);
+    while (glClientWaitSync(inFlight_, 0, kFenceWaitStepNs) == GL_TIMEOUT_EXPIRED) {}
+    glDeleteSync(inFlight_);
+    inFlight_ = nullptr;
 }
 
 bool SdlFrontEnd::developerPanelOpen() const { return tools_ && tools_->panelOpen(); }

@@ -10,6 +10,7 @@
 // events to speak of, frames only go to screenshots. Headless screenshots use it detached: only the frame a
 // screenshot asks for is drawn.
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <memory>
@@ -23,6 +24,7 @@ namespace sky {
 
 class DevPanel;
 class Engine;
+class SwapThread;
 struct AppOptions;
 
 namespace gl {
@@ -39,6 +41,9 @@ public:
     ~SdlFrontEnd() override;
 
     bool PumpEvents() override;
+    // Draws the last frame and the developer tools into the window's back buffer and hands it to the swap
+    // thread, having waited until the frame before was shown: the game thread builds the next frame while
+    // the rasterizer finishes this one.
     void Present() override;
     double FrameDelta() override;
     bool Screenshot(const std::string& path, std::string& error) override;
@@ -48,6 +53,11 @@ public:
     bool CaptureNow(const std::string& path, std::string& error);
     const std::string& rendererName() const { return rendererName_; }  // GL renderer, version, samples
     bool developerPanelOpen() const;
+    // Offscreen frames go through Present as a window's do, though nobody sees them (the benches, which
+    // measure what a window costs). Off by default.
+    void SetPresentsOffscreen(bool on) { presentsOffscreen_ = on; }
+    // Waits until every frame presented so far is drawn (and shown, in a window).
+    void FinishPresenting();
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
 
@@ -60,6 +70,7 @@ private:
     Vec2 ToPixels(float windowX, float windowY) const;
     void OpenGamepad(int deviceIndex);
     bool WritePicture(const std::string& path, std::string& error);  // the backend's last frame as PNG
+    void WaitForDrawn();  // the frame in flight without a swap thread (offscreen) is finished
 
     Engine& engine_;
     bool offscreen_;
@@ -67,6 +78,9 @@ private:
     double fixedDelta_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    std::unique_ptr<SwapThread> swapper_;  // null offscreen, or where the window swaps on the game thread
+    GLsync inFlight_ = nullptr;            // offscreen: the fence after the last frame presented
+    bool presentsOffscreen_ = false;
     SDL_GameController* gamepad_ = nullptr;
     AppPauseTracker pause_;  // background and foreground, from focus, minimising and the phone's events
     gl::GlRenderBackend* backend_ = nullptr;           // owned by the render module when attached

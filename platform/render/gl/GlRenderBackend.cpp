@@ -46,6 +46,7 @@ GlRenderBackend::GlRenderBackend(Quality quality)
     particle_.Build("particle", kParticleVertex, kParticleFragment);
     ui_.Build("ui", kUiVertex, kUiFragment);
     present_.Build("present", kPresentVertex, kPresentFragment);
+    copy_.Build("present", kPresentVertex, kPresentFragment, "#define SAME_SIZE\n");
 
     u_->shadow = {shadow_.Uniform("uLightViewProjection")};
     const GlProgram& b = blob_;
@@ -73,8 +74,10 @@ GlRenderBackend::GlRenderBackend(Quality quality)
     glUniform1i(u_->particle.mainTex, 0);
     glUseProgram(ui_.id());
     glUniform1i(u_->ui.mainTex, 0);
-    glUseProgram(present_.id());
-    glUniform1i(present_.Uniform("uFrame"), 0);
+    for (const GlProgram* p : {&present_, &copy_}) {
+        glUseProgram(p->id());
+        glUniform1i(p->Uniform("uFrame"), 0);
+    }
     glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao_);
@@ -452,17 +455,22 @@ bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& 
 void GlRenderBackend::PresentTo(int drawableWidth, int drawableHeight) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (!haveFrame_) return;
+    if (!haveFrame_) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
     // Drawn, not blitted: a software rasterizer builds its blit shaders anew in every process (some 35 ms
     // of the first frame on llvmpipe), while this program comes from the shader cache with the others.
-    // Sampled at texel centres, the same size copies texel for pixel; scaled, each pixel blends its nearest.
+    // The draw covers the whole window, so nothing is cleared first. At the same size each pixel fetches its
+    // texel (on llvmpipe the copy then costs the rasterizer threads some half of what filtered lookups and a
+    // clear did); scaled, each pixel blends its nearest texels.
+    const bool sameSize = drawableWidth == width_ && drawableHeight == height_;
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(present_.id());
+    glUseProgram(sameSize ? copy_.id() : present_.id());
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, resolveColor_);

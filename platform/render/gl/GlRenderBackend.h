@@ -101,7 +101,8 @@ private:
     std::vector<std::unique_ptr<SkyProgram>> skies_;         // by feature bits
     uint32_t surfaceStamp_ = 0;                              // counts surface passes
     bool compiled_ = false;  // programs were compiled since the compiler's data was last let go
-    GlProgram shadow_, blob_, particle_, ui_, present_;
+    GlProgram shadow_, blob_, particle_, ui_;
+    GlProgram present_, copy_;  // the frame to the window: scaled, or texel for pixel
     int samples_ = 4;
     float anisotropy_ = 8;
     int width_ = 0, height_ = 0;

@@ -355,7 +355,13 @@ const char* const kPresentFragment = R"(
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uFrame;
-void main() { fragColor = texture(uFrame, vUv); }
+void main() {
+#ifdef SAME_SIZE
+    fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0);  // texel for pixel: no filter weights to pay for
+#else
+    fragColor = texture(uFrame, vUv);
+#endif
+}
 )";
 
 }  // namespace sky::gl

@@ -6,10 +6,12 @@
 #include "platform/app/AppHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/platform/render/OffscreenFixture.h"
+#include "tests/platform/render/X11Pixel.h"
 
 namespace sky::test {
 namespace {
@@ -88,6 +90,71 @@ TEST(WindowedFrontEndTest, PresentsFramesWithTheDeveloperPanel) {
     EXPECT_TRUE(window->Screenshot(path, error)) << error;
     EXPECT_FALSE(window->Screenshot("/nonexistent-dir/x.png", error));
     EXPECT_FALSE(error.empty());
+}
+
+// A camera that fills the frame with one colour.
+Camera* SolidCamera(Engine& engine) {
+    auto* camera = engine.CreateObject("Camera")->AddComponent<Camera>();
+    camera->clearFlags = Camera::ClearFlags::SolidColor;
+    return camera;
+}
+
+constexpr Color kFrameColors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+
+uint32_t Rgb(const Color& c) {
+    return uint32_t(std::lround(c.r * 255)) << 16 | uint32_t(std::lround(c.g * 255)) << 8 |
+           uint32_t(std::lround(c.b * 255));
+}
+
+// The benches present offscreen frames as the window does: once FinishPresenting returns, the back buffer
+// holds the frame presented last.
+TEST_F(FrontEndInputTest, OffscreenFramesPresentedAsAWindowsReachTheBackBuffer) {
+    frontEnd->SetPresentsOffscreen(true);
+    Camera* camera = SolidCamera(engine);
+    for (const Color& c : kFrameColors) {
+        camera->backgroundColor = c;
+        engine.Frame(1.0 / 60);
+        frontEnd->Present();
+        frontEnd->FinishPresenting();
+        uint8_t shown[4] = {0, 0, 0, 0};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(270, 480, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+        EXPECT_EQ(uint32_t(shown[0]) << 16 | uint32_t(shown[1]) << 8 | shown[2], Rgb(c));
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// In an X11 window the frames are swapped on a thread of their own while the game thread goes on: each frame
+// presented reaches the window, and once FinishPresenting returns the window shows the last one. Needs an X
+// server: xvfb-run with SDL_VIDEODRIVER=x11.
+TEST(WindowedFrontEndTest, EachPresentedFrameReachesTheX11Window) {
+    if (std::string(SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "") != "x11")
+        GTEST_SKIP() << "needs an X server and SDL_VIDEODRIVER=x11";
+    Engine engine;
+    RenderModule::Of(engine);
+    AppOptions options;
+    options.width = 64;
+    options.height = 48;
+    options.extra = {"--max-fps", "0"};
+    std::string error;
+    auto window = SdlFrontEnd::Create(engine, options, false, error);
+    ASSERT_TRUE(window) << error;
+    Camera* camera = SolidCamera(engine);
+    auto shown = [] { return X11WindowPixel(SDL_GL_GetCurrentWindow(), 32, 24); };
+    // The window is mapped by the time a few frames have gone by.
+    for (int i = 0; i < 3; ++i) {
+        window->PumpEvents();
+        engine.Frame(1.0 / 60);
+        window->Present();
+    }
+    for (const Color& c : kFrameColors) {
+        camera->backgroundColor = c;
+        window->PumpEvents();
+        engine.Frame(1.0 / 60);
+        window->Present();
+        window->FinishPresenting();
+        EXPECT_EQ(shown(), Rgb(c));
+    }
 }
 
 // The offscreen front end of headless runs draws only the frames that screenshots ask for.
