@@ -218,7 +218,10 @@ void RenderModule::CollectItems() {
         d.material = mat;
         d.model = r->transform()->localToWorldMatrix();
         d.bounds = mesh->bounds().Transformed(d.model);
-        d.mesh = mesh->coarser ? &mesh->ForScreenSpan(span.Pixels(d.bounds)) : mesh;
+        const bool round = mesh->frontHalf || mesh->uprightHalves[1];
+        d.mesh = !mesh->coarser ? mesh
+                 : round        ? &mesh->ForScreenSpan(span.RoundPixels(*mesh, d.model))
+                                : &mesh->ForScreenSpan(span.Pixels(d.bounds));
         // A stand-in may reach a little beyond the full mesh (a sphere's straddles the round surface).
         if (d.mesh != mesh) d.bounds = d.mesh->bounds().Transformed(d.model);
         d.layerBit = LayerBit(r->gameObject());
@@ -351,14 +354,36 @@ float RenderModule::SpanScale::Pixels(const Bounds& box) const {
     return std::max((hi.x - lo.x) * halfWidth, (hi.y - lo.y) * halfHeight);
 }
 
+// A round mesh's coarser stand-ins stray from its round shape by a share of its radius (a sphere's largest, an
+// upright mesh's about its axis: its height is exact), each taking over below the span of the circle on screen
+// at which that stays within a pixel. So the span that counts is twice that radius in pixels where the mesh is
+// drawn largest: at the depth of its nearest point, and stretched as a shape off the middle of the view is
+// (along the line from the middle, by its distance over its depth). Its box's rectangle, taken for other
+// meshes, counts a tall tube's height and a turned box's corners, and takes finer stand-ins than the shape
+// needs.
+float RenderModule::SpanScale::RoundPixels(const Mesh& mesh, const Mat4& model) const {
+    const Bounds& box = mesh.bounds();
+    if (!camera || orthographic) return Pixels(box.Transformed(model));
+    const Vec3 axes(glm::length(Vec3(model[0])) * box.extents.x, glm::length(Vec3(model[1])) * box.extents.y,
+                    glm::length(Vec3(model[2])) * box.extents.z);
+    const float radius = mesh.frontHalf ? std::max({axes.x, axes.y, axes.z}) : std::max(axes.x, axes.z);
+    const Vec3 at = Vec3(view * model * Vec4(box.center, 1));
+    const float nearest = at.z - glm::length(axes);
+    if (!(nearest > 1e-3f)) return 1e9f;  // reaches round the eye: large
+    return 2 * radius * focalPixels * glm::length(at) / (nearest * nearest);
+}
+
 RenderModule::SpanScale RenderModule::MainCameraSpanScale() const {
     SpanScale s;
     const Camera* cam = Camera::main(engine());
     if (!cam) return s;
     s.camera = true;
-    s.viewProjection = cam->projectionMatrix() * cam->worldToCameraMatrix();
+    s.orthographic = cam->orthographic;
+    s.view = cam->worldToCameraMatrix();
+    s.viewProjection = cam->projectionMatrix() * s.view;
     s.halfWidth = 0.5f * float(cam->pixelWidth());
     s.halfHeight = 0.5f * float(cam->pixelHeight());
+    s.focalPixels = cam->projectionMatrix()[1][1] * s.halfHeight;
     return s;
 }
 

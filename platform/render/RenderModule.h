@@ -73,9 +73,14 @@ private:
     // How many pixels of the main camera's picture a world box spans, for picking meshes' coarser stand-ins.
     struct SpanScale {
         bool camera = false;                    // false: no main camera
+        bool orthographic = false;              // a parallel view
         Mat4 viewProjection{1.0f};              // the main camera's, world to clip space
+        Mat4 view{1.0f};                        // its world to view space
         float halfWidth = 0, halfHeight = 0;    // half its viewport, pixels
+        float focalPixels = 0;                  // pixels per unit of height at unit depth
         float Pixels(const Bounds& box) const;  // the larger side of the box's rectangle on screen
+        // The most pixels across that a round mesh's roundness spans on screen (see RenderModule.cpp).
+        float RoundPixels(const Mesh& mesh, const Mat4& model) const;
     };
     SpanScale MainCameraSpanScale() const;
     // Where the main camera sees round meshes from: its position, or for a parallel view the way back along it.

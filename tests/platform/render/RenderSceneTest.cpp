@@ -334,7 +334,8 @@ TEST_F(RenderSceneTest, RoundMeshesDrawTheHalfThatFacesTheCamera) {
         while (whole && !halfOf(whole))
             whole = whole->coarser.get();
         ASSERT_NE(whole, nullptr);
-        EXPECT_LT(d.mesh->triangleCount(), whole->triangleCount() * 3 / 5);
+        // Half of the faces, and the two edge-on to the eye that a coarse tube keeps.
+        EXPECT_LE(d.mesh->triangleCount(), whole->triangleCount() / 2 + 4);
         // A placement and a turn: the turn alone is a rotation.
         const glm::mat3 turn = glm::mat3(glm::inverse(placed) * d.model);
         EXPECT_NEAR(glm::determinant(turn), 1, 1e-4f);
@@ -350,6 +351,110 @@ TEST_F(RenderSceneTest, RoundMeshesDrawTheHalfThatFacesTheCamera) {
             EXPECT_EQ(cast[0]->model, placed);
         }
     }
+}
+
+// The widest the points project apart on screen (540 x 960), pixels: their extent across the widest of many
+// directions.
+float ProjectedWidth(const std::vector<Vec3>& points, const Mat4& viewProjection) {
+    std::vector<Vec2> onScreen;
+    for (const Vec3& p : points) {
+        const Vec4 c = viewProjection * Vec4(p, 1);
+        onScreen.push_back((Vec2(c) / c.w * 0.5f + 0.5f) * Vec2(540, 960));
+    }
+    float widest = 0;
+    for (int k = 0; k < 180; ++k) {
+        const float a = float(k) / 180 * glm::pi<float>();
+        const Vec2 along(std::cos(a), std::sin(a));
+        float lo = 1e30f, hi = -1e30f;
+        for (const Vec2& p : onScreen) {
+            lo = std::min(lo, glm::dot(p, along));
+            hi = std::max(hi, glm::dot(p, along));
+        }
+        widest = std::max(widest, hi - lo);
+    }
+    return widest;
+}
+
+// A round mesh takes the coarsest stand-in that keeps it within a pixel of its round shape where it is drawn:
+// never coarser than the widest its surface (a sphere's) or its rims (an upright mesh's: its height is exact)
+// project on screen needs, whether stretched, turned, close or off toward the edge of the view, at distances a
+// few percent apart (so that some fall just past where a stand-in takes over); and a tall tube goes by its
+// girth, not by its height as its box would.
+TEST_F(RenderSceneTest, RoundMeshesTakeTheStandInTheirRoundnessNeeds) {
+    const struct {
+        const char* mesh;
+        Vec3 toward, scale, angles;  // the way from the eye, at 6 m and on
+    } cases[] = {
+        {"sphere", {0, 0, 1}, {8, 3, 5}, {0, 40, 20}},       // a stretched, turned rock ahead
+        {"sphere", {0, 0.5f, 1}, {4, 4, 4}, {0, 0, 0}},      // toward the top of the view
+        {"sphere", {0.3f, -0.2f, 1}, {2, 3, 2}, {0, 0, 0}},  // toward a corner
+        {"cylinder", {-0.2f, -0.2f, 1}, {10, 1, 6}, {0, 30, 0}},
+        {"tube", {0.05f, -0.1f, 1}, {1, 8, 1}, {0, 15, 0}},  // a tall trunk
+    };
+    const Vec3 eye(0, 2, -10);
+    constexpr int kSteps = 48;
+    std::vector<std::pair<size_t, GameObject*>> placed;
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        for (int k = 0; k < kSteps; ++k) {
+            const Vec3 at = eye + glm::normalize(cases[c].toward) * (6 * std::pow(1.06f, float(k)));
+            GameObject* o = Add("Round", at, "materials/showcase/Chrome.json");
+            o->transform()->SetLocalScale(cases[c].scale);
+            o->transform()->SetEulerAngles(cases[c].angles);
+            o->GetComponent<MeshRenderer>()->mesh = Assets::Load<Mesh>(std::string("primitives/") + cases[c].mesh);
+            o->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::Off;
+            placed.emplace_back(c, o);
+        }
+    }
+    engine.RunFrames(1);
+    const FrameData& f = RenderModule::Of(engine).frame();
+    const Mat4& viewProjection = f.cameras[0].viewProjection;
+    int coarserThanItsBox = 0;
+    for (const auto& [c, o] : placed) {
+        const Mat4 model = o->transform()->localToWorldMatrix();
+        SCOPED_TRACE(std::string(cases[c].mesh) + " at " + std::to_string(glm::length(Vec3(model[3]) - eye)) + " m");
+        const auto it = std::find_if(f.items.begin(), f.items.end(),
+                                     [&](const DrawItem& d) { return Vec3(d.model[3]) == Vec3(model[3]); });
+        ASSERT_NE(it, f.items.end());
+        // How far down the stand-ins a mesh is, and the drawn half's whole mesh.
+        const Mesh* whole = Assets::Load<Mesh>(std::string("primitives/") + cases[c].mesh).get();
+        auto depth = [whole](const Mesh* level) {
+            int k = 0;
+            for (const Mesh* m = whole; m && m != level; m = m->coarser.get())
+                ++k;
+            return k;
+        };
+        int drawn = 0;
+        for (const Mesh* m = whole; m; m = m->coarser.get(), ++drawn)
+            if (m->frontHalf.get() == it->mesh || m->uprightHalves[0].get() == it->mesh ||
+                m->uprightHalves[1].get() == it->mesh || m->uprightHalves[2].get() == it->mesh)
+                break;
+        ASSERT_NE(drawn, depth(nullptr)) << "not a half of the mesh's stand-ins";
+        // The sphere's surface, or each of the upright mesh's rims on its own.
+        const bool sphere = std::string(cases[c].mesh) == "sphere";
+        float widest = 0;
+        for (int j = 0; j <= (sphere ? 0 : 1); ++j) {
+            std::vector<Vec3> round;
+            for (int i = 0; i < 64; ++i) {
+                const float a = float(i) / 64 * 2 * glm::pi<float>();
+                for (int k = 0; k <= (sphere ? 16 : 0); ++k) {
+                    const float b = (float(k) / 16 - 0.5f) * glm::pi<float>();
+                    const Vec3 local =
+                        sphere ? 0.5f * Vec3(std::cos(b) * std::cos(a), std::sin(b), std::cos(b) * std::sin(a))
+                               : Vec3(0.5f * std::cos(a), float(j) - 0.5f, 0.5f * std::sin(a));
+                    round.push_back(Vec3(model * Vec4(local, 1)));
+                }
+            }
+            widest = std::max(widest, ProjectedWidth(round, viewProjection));
+        }
+        EXPECT_LE(drawn, depth(&whole->ForScreenSpan(widest))) << widest << " px";
+        std::vector<Vec3> corners;
+        for (int k = 0; k < 8; ++k)
+            corners.push_back(
+                Vec3(model * Vec4(float(k & 1) - 0.5f, float(k >> 1 & 1) - 0.5f, float(k >> 2 & 1) - 0.5f, 1)));
+        coarserThanItsBox += drawn > depth(&whole->ForScreenSpan(ProjectedWidth(corners, viewProjection)));
+    }
+    // Mostly the tall trunk, by its girth.
+    EXPECT_GT(coarserThanItsBox, kSteps / 2);
 }
 
 // A see-through unlit sphere (a cloud's puff) shows only its outline: it is drawn as a disc facing the camera,
