@@ -76,8 +76,8 @@ struct CarWorld {
         for (int i = 0; i < 4; ++i) {
             const bool front = i < 2;
             const btVector3 mount(i % 2 ? -0.8f : 0.8f, -0.2f, front ? 1.3f : -1.3f);
-            btWheelInfo& info = w->vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f,
-                                                     tuning, front);
+            btWheelInfo& info =
+                w->vehicle->addWheel(mount, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning, front);
             info.m_rollInfluence = 0.1f;
             info.m_wheelsSuspensionForce = 0;  // Bullet leaves these unset until a step
             info.m_skidInfo = 1;
@@ -101,9 +101,9 @@ struct CarWorld {
                 const int a = i * nz + k, b = a + nz;
                 indices.insert(indices.end(), {a, a + 1, b, b, a + 1, b + 1});
             }
-        mesh = std::make_unique<btTriangleIndexVertexArray>(int(indices.size() / 3), indices.data(), int(3 * sizeof(int)),
-                                                            int(vertices.size()), vertices[0].m_floats,
-                                                            int(sizeof(btVector3)));
+        mesh = std::make_unique<btTriangleIndexVertexArray>(int(indices.size() / 3), indices.data(),
+                                                            int(3 * sizeof(int)), int(vertices.size()),
+                                                            vertices[0].m_floats, int(sizeof(btVector3)));
         groundShape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
         ground = std::make_unique<btCollisionObject>();
         ground->setCollisionShape(groundShape.get());
@@ -116,7 +116,8 @@ struct CarWorld {
         chassis = std::make_unique<btRigidBody>(mass, nullptr, box.get(), inertia);
         chassis->setWorldTransform(start);
         chassis->setActivationState(DISABLE_DEACTIVATION);
-        if (kinematic) chassis->setCollisionFlags(chassis->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (kinematic)
+            chassis->setCollisionFlags(chassis->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         world->addRigidBody(chassis.get());
         rays = std::make_unique<GroundRays>(*world, chassis.get());
     }
@@ -210,16 +211,39 @@ btTransform Pose(const btVector3& at, float yawDegrees) {
 
 TEST(CarVehicle, StepsTheCarAsBulletsVehicleDoesToTheBit) {
     const Drive runs[] = {
-        {"drives over bumps, steering", {-10, 1.2f, -20}, 0, 1.5f, 400,
-         [](int s) { return Hands{s < 250 ? 2500.0f : 0.0f, s >= 250 ? 60.0f : 0.0f, 0.4f * std::sin(0.03f * float(s))}; }},
-        {"slides in a hard turn on little grip", {-20, 0.9f, -25}, 20, 0.5f, 300,
-         [](int s) { return Hands{4000, 0, s > 80 ? 0.6f : 0.0f}; }},
-        {"reverses, then brakes", {0, 0.9f, 10}, 180, 1.2f, 250,
-         [](int s) { return s < 150 ? Hands{-2000, 0, -0.2f} : Hands{0, 200, 0}; }},
-        {"drops with a wheel over a nearly vertical face", {4.22f, 0.8f, 0}, 0, 1.5f, 120,
-         [](int) { return Hands{}; }},
-        {"falls from high up, spinning its wheels", {-5, 6, 0}, 45, 1.5f, 150,
-         [](int s) { return Hands{s < 40 ? 3000.0f : 0.0f, 0, 0.3f}; }},
+        {"drives over bumps, steering",
+         {-10, 1.2f, -20},
+         0,
+         1.5f,
+         400,
+         [](int s) {
+             return Hands{s < 250 ? 2500.0f : 0.0f, s >= 250 ? 60.0f : 0.0f, 0.4f * std::sin(0.03f * float(s))};
+         }},
+        {"slides in a hard turn on little grip",
+         {-20, 0.9f, -25},
+         20,
+         0.5f,
+         300,
+         [](int s) {
+             return Hands{4000, 0, s > 80 ? 0.6f : 0.0f};
+         }},
+        {"reverses, then brakes",
+         {0, 0.9f, 10},
+         180,
+         1.2f,
+         250,
+         [](int s) {
+             return s < 150 ? Hands{-2000, 0, -0.2f} : Hands{0, 200, 0};
+         }},
+        {"drops with a wheel over a nearly vertical face", {4.22f, 0.8f, 0}, 0, 1.5f, 120, [](int) { return Hands{}; }},
+        {"falls from high up, spinning its wheels",
+         {-5, 6, 0},
+         45,
+         1.5f,
+         150,
+         [](int s) {
+             return Hands{s < 40 ? 3000.0f : 0.0f, 0, 0.3f};
+         }},
     };
     Seen seen;
     for (const Drive& run : runs) {
