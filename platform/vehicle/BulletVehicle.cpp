@@ -133,7 +133,7 @@ void BulletVehicle::ReadWheels(const std::vector<Vexa_Wheel*>& wheels) const {
     if (!n.vehicle) return;
     for (auto* w : wheels) {
         if (!n.Has(*w)) continue;
-        const btWheelInfo& info = n.vehicle->getWheelInfo(w->index);
+        const btWheelInfo& info = n.vehicle->m_wheelInfo[w->index];
         w->grounded = info.m_raycastInfo.m_isInContact;
         w->suspensionLength = info.m_raycastInfo.m_suspensionLength;
         const float travel = std::max(1e-3f, w->maxSuspensionTravel);
@@ -151,22 +151,25 @@ void BulletVehicle::ReadWheels(const std::vector<Vexa_Wheel*>& wheels) const {
 }
 
 void BulletVehicle::SetSteering(const Vexa_Wheel& wheel, float degrees) {
-    if (native_->vehicle && native_->Has(wheel)) native_->vehicle->setSteeringValue(glm::radians(degrees), wheel.index);
+    // The wheels' fields are written in place: Bullet's setters are calls into its library that do no more.
+    if (native_->vehicle && native_->Has(wheel))
+        native_->vehicle->m_wheelInfo[wheel.index].m_steering = glm::radians(degrees);
 }
 
 void BulletVehicle::SetWheel(const Vexa_Wheel& wheel, float engineForce, float brakeImpulse, float grip) {
     Native& n = *native_;
     if (!n.vehicle || !n.Has(wheel)) return;
-    n.vehicle->getWheelInfo(wheel.index).m_frictionSlip = grip;
-    n.vehicle->applyEngineForce(engineForce, wheel.index);
-    n.vehicle->setBrake(brakeImpulse, wheel.index);
+    btWheelInfo& info = n.vehicle->m_wheelInfo[wheel.index];
+    info.m_frictionSlip = grip;
+    info.m_engineForce = engineForce;
+    info.m_brake = brakeImpulse;
 }
 
 void BulletVehicle::CutEngine(const std::vector<Vexa_Wheel*>& wheels) {
     Native& n = *native_;
     if (!n.vehicle) return;
     for (auto* w : wheels)
-        if (n.Has(*w)) n.vehicle->applyEngineForce(0, w->index);
+        if (n.Has(*w)) n.vehicle->m_wheelInfo[w->index].m_engineForce = 0;
 }
 
 }  // namespace sky
