@@ -12,7 +12,7 @@
 namespace sky {
 
 namespace {
-constexpr float kCellSize = 4;       // metres: a road's triangles span its width, a few cells
+constexpr float kCellSize = 2;       // metres: a road's triangles span its width, several cells
 constexpr float kLeafSlack = 0.01f;  // metres a leaf's box is widened by when listed, against rounding
 constexpr int kMaxCells = 1 << 20;   // a mesh larger than this many cells gets larger cells
 // Metres a ray's reach across a column of cells is widened by, against rounding, and how that grows with
