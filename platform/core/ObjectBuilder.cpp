@@ -87,8 +87,12 @@ GameObject* ObjectBuilder::BuildObject(const Json& object, Transform* parent, Sc
 
 GameObject* ObjectBuilder::Build(const Json& object, Transform* parent, const Scope& outer, bool newScope,
                                  const std::string& file) {
+    return BuildAt(object, parent, parent ? parent->gameObject()->Path() : "", outer, newScope, file);
+}
+
+GameObject* ObjectBuilder::BuildAt(const Json& object, Transform* parent, const std::string& parentPath,
+                                   const Scope& outer, bool newScope, const std::string& file) {
     if (++depth_ > 64) throw DataError(file, "", "template", "templates nest too deeply (a template includes itself?)");
-    const std::string parentPath = parent ? parent->gameObject()->Path() : "";
     if (!object.is_object()) throw DataError(file, parentPath, "", "an object description must be a JSON object");
     const std::string selfPath = ChildPath(
         parentPath, object.contains("name") && object["name"].is_string() ? object["name"].get<std::string>() : "?");
@@ -107,8 +111,8 @@ GameObject* ObjectBuilder::Build(const Json& object, Transform* parent, const Sc
         }
         // The template's own references are relative to its root; this instance's keys are read in the
         // scope around it.
-        o = Build(t->root, parent, outer, true, t->assetPath);
-        ApplyObjectKeys(o, object, outer, file, true);
+        o = BuildAt(t->root, parent, parentPath, outer, true, t->assetPath);
+        ApplyObjectKeys(o, object, outer, file, true, parentPath);
     } else {
         std::string name = "GameObject";
         if (object.contains("name")) {
@@ -124,21 +128,24 @@ GameObject* ObjectBuilder::Build(const Json& object, Transform* parent, const Sc
         }
         Scope scope = outer;
         if (newScope) scope.root = o;
-        ApplyObjectKeys(o, object, scope, file, false);
+        ApplyObjectKeys(o, object, scope, file, false, parentPath);
     }
     --depth_;
     return o;
 }
 
 void ObjectBuilder::ApplyObjectKeys(GameObject* o, const Json& object, const Scope& scope, const std::string& file,
-                                    bool isInstance) {
-    const std::string path = o->Path();
+                                    bool isInstance, const std::string& parentPath) {
+    const std::string path = ChildPath(parentPath, o->name);
     ReadContext ctx;
     ctx.file = file;
     ctx.objectPath = path;
+    // An instance's own name, if it has one, is the one its components and children are read under.
+    std::string here = path;
     if (isInstance && object.contains("name")) {
         ctx.field = "name";
         FieldCodec<std::string>::Read(object["name"], o->name, ctx);
+        here = ChildPath(parentPath, o->name);
     }
     if (object.contains("tag")) {
         ctx.field = "tag";
@@ -190,13 +197,13 @@ void ObjectBuilder::ApplyObjectKeys(GameObject* o, const Json& object, const Sco
         const Json& list = object["components"];
         if (!list.is_array()) throw DataError(file, path, "components", "expected an array of components");
         for (const Json& c : list)
-            ReadComponent(o, c, scope, file);
+            ReadComponent(o, c, scope, file, here);
     }
     if (object.contains("children")) {
         const Json& list = object["children"];
         if (!list.is_array()) throw DataError(file, path, "children", "expected an array of objects");
         for (const Json& c : list)
-            Build(c, t, scope, false, file);
+            BuildAt(c, t, here, scope, false, file);
     }
     if (object.contains("overrides")) {
         if (!isInstance) throw DataError(file, path, "overrides", "only a template instance has overrides");
@@ -207,8 +214,8 @@ void ObjectBuilder::ApplyObjectKeys(GameObject* o, const Json& object, const Sco
     }
 }
 
-void ObjectBuilder::ReadComponent(GameObject* o, const Json& component, const Scope& scope, const std::string& file) {
-    const std::string path = o->Path();
+void ObjectBuilder::ReadComponent(GameObject* o, const Json& component, const Scope& scope, const std::string& file,
+                                  const std::string& path) {
     if (!component.is_object() || !component.contains("type") || !component["type"].is_string())
         throw DataError(file, path, "components", "each component needs a \"type\" text");
     const std::string typeName = component["type"].get<std::string>();
@@ -222,14 +229,14 @@ void ObjectBuilder::ReadComponent(GameObject* o, const Json& component, const Sc
     Component* raw = c.get();
     o->Attach(std::move(c));
     components_.push_back(raw);
-    ReadFields(raw, component, scope, file, true);
+    ReadFields(raw, component, scope, file, true, path);
 }
 
 void ObjectBuilder::ReadFields(Component* c, const Json& fields, const Scope& scope, const std::string& file,
-                               bool skipTypeKeys) {
+                               bool skipTypeKeys, const std::string& objectPath) {
     ReadContext ctx;
     ctx.file = file;
-    ctx.objectPath = c->gameObject()->Path();
+    ctx.objectPath = objectPath;
     ctx.resolve = [this, scope](const std::string& p) { return Resolve(scope, p); };
     const TypeInfo& type = c->Type();
     for (auto& [key, value] : fields.items()) {
@@ -266,7 +273,7 @@ void ObjectBuilder::ApplyOverride(GameObject* root, const Json& ov, const Scope&
     if (!c) throw DataError(file, target->Path(), "overrides.type", "the object has no " + typeName);
     if (!ov.contains("fields") || !ov["fields"].is_object())
         throw DataError(file, path, "overrides.fields", "expected an object of field values");
-    ReadFields(c, ov["fields"], scope, file, false);
+    ReadFields(c, ov["fields"], scope, file, false, target->Path());
 }
 
 GameObject* ObjectBuilder::Resolve(const Scope& scope, const std::string& path) const {

@@ -41,11 +41,16 @@ private:
 
     GameObject* Build(const Json& object, Transform* parent, const Scope& scope, bool newScope,
                       const std::string& file);
+    // The same under a parent whose path is known: each object's path (for error messages) is its parent's
+    // and its name, not a walk up the hierarchy again for every object, component and field list.
+    GameObject* BuildAt(const Json& object, Transform* parent, const std::string& parentPath, const Scope& scope,
+                        bool newScope, const std::string& file);
     void ApplyObjectKeys(GameObject* o, const Json& object, const Scope& scope, const std::string& file,
-                         bool isInstance);
-    void ReadComponent(GameObject* o, const Json& component, const Scope& scope, const std::string& file);
-    void ReadFields(Component* c, const Json& component, const Scope& scope, const std::string& file,
-                    bool skipTypeKeys);
+                         bool isInstance, const std::string& parentPath);
+    void ReadComponent(GameObject* o, const Json& component, const Scope& scope, const std::string& file,
+                       const std::string& path);
+    void ReadFields(Component* c, const Json& component, const Scope& scope, const std::string& file, bool skipTypeKeys,
+                    const std::string& objectPath);
     void ApplyOverride(GameObject* root, const Json& override, const Scope& scope, const std::string& file);
     GameObject* Resolve(const Scope& scope, const std::string& path) const;
 

@@ -37,6 +37,7 @@ void Weld(std::vector<PackedVertex>& vertices, const std::vector<uint32_t>& in, 
         }
     };
     std::unordered_map<PackedVertex, uint32_t, Hash, Same> first;
+    first.reserve(vertices.size());  // no rehash while a level's road is welded
     std::vector<uint32_t> remap(vertices.size());
     std::vector<PackedVertex> kept;
     kept.reserve(vertices.size());
@@ -61,6 +62,7 @@ std::vector<uint32_t> ShadowIndices(const std::vector<PackedVertex>& vertices, c
         }
     };
     std::unordered_map<std::array<float, 3>, uint32_t, Hash> first;
+    first.reserve(vertices.size());
     std::vector<uint32_t> remap(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const std::array<float, 3> p{vertices[i].position[0], vertices[i].position[1], vertices[i].position[2]};

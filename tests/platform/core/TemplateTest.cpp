@@ -72,6 +72,33 @@ TEST(TemplateTest, InstanceInSceneAppliesOverrides) {
     Assets::Clear();
 }
 
+// An error inside an instance that renames its template's root names the object by the instance's name, as
+// the scene shows it: in a component the instance adds, and below it in a child it adds.
+TEST(TemplateTest, ErrorsInsideARenamedInstanceNameItsNewPath) {
+    Assets::Put<Template>("templates/Car.json", CarTemplate());
+    const struct {
+        const char* extra;
+        const char* mustMention;
+    } cases[] = {
+        {R"("components": [{"type": "Probe", "cuonter": 1}])", "'Level/Blue': field 'Probe.cuonter'"},
+        {R"("children": [{"name": "Flag", "components": [{"type": "Probe", "cuonter": 1}]}])",
+         "'Level/Blue/Flag': field 'Probe.cuonter'"},
+    };
+    for (const auto& c : cases) {
+        Engine engine;
+        const std::string doc = std::string(R"({"objects": [{"name": "Level", "children": [
+            {"template": "templates/Car.json", "name": "Blue", )") +
+                                c.extra + "}]}]}";
+        try {
+            engine.LoadSceneFromJson(Json::parse(doc), "scenes/S.json");
+            ADD_FAILURE() << "no error for " << c.extra;
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mustMention), std::string::npos) << e.what();
+        }
+    }
+    Assets::Clear();
+}
+
 // Reading ahead: the templates a document names, and those their trees name, are in the cache afterwards (they
 // load with their files gone); a damaged one is passed over, and the load that needs it reports it.
 TEST(TemplateTest, PreloadReadsNamedTemplatesAndWhatTheyNameAhead) {
