@@ -80,6 +80,6 @@ void RewardManager::DebugWin() {
 
 void RewardManager::Test() {
     Olvex::ShopItem* item = GetCurrentLevelReward();
-    const std::string name = item && item->itemPrefab ? item->itemPrefab->root.value("name", std::string()) : "";
+    const std::string name = item && item->itemPrefab ? item->itemPrefab->tree().value("name", std::string()) : "";
     sky::Log::Info("Shop item at CalculateIndex is " + name + ".");
 }

@@ -33,7 +33,7 @@ void Read(const sky::Json& root, CarTemplateModel& model, bool& named, bool& typ
     } catch (const std::exception&) {
         return;  // the scene's load reports a broken template; here the model stays as read so far
     }
-    if (base) Read(base->root, model, named, typed, depth + 1);
+    if (base) Read(base->tree(), model, named, typed, depth + 1);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void Read(const sky::Json& root, CarTemplateModel& model, bool& named, bool& typ
 CarTemplateModel CarTemplateModel::Of(const sky::Template& prefab) {
     CarTemplateModel model;
     bool named = false, typed = false;
-    Read(prefab.root, model, named, typed, 0);
+    Read(prefab.tree(), model, named, typed, 0);
     return model;
 }
 

@@ -33,8 +33,8 @@ namespace {
 
 // True when the template's root object carries a component of the given type.
 bool RootCarries(const sky::Template& prefab, std::string_view type) {
-    const sky::Json* components =
-        prefab.root.is_object() && prefab.root.contains("components") ? &prefab.root["components"] : nullptr;
+    const sky::Json& root = prefab.tree();
+    const sky::Json* components = root.is_object() && root.contains("components") ? &root["components"] : nullptr;
     if (!components || !components->is_array()) return false;
     for (const sky::Json& c : *components)
         if (c.is_object() && c.value("type", "") == type) return true;

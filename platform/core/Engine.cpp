@@ -72,6 +72,12 @@ void Engine::Frame(double realDelta) {
     Dispatch(&Component::LateUpdate);
     for (auto& m : modules_)
         m.module->AfterLateUpdate();
+    // A new scene's first frame has started its objects: templates its levels no longer copy let their
+    // trees go before the frame draws (a first frame's drawing is when memory peaks).
+    if (sceneLoadsStarted_ != sceneLoads_) {
+        sceneLoadsStarted_ = sceneLoads_;
+        Template::LetUnusedTreesGo();
+    }
     for (auto& m : modules_)
         m.module->Render();
     coroutines_.ResumeEndOfFrame();

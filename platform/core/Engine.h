@@ -201,6 +201,7 @@ private:
     std::vector<std::string> buildScenes_;
     std::optional<int> pendingScene_;
     int sceneLoads_ = 0;
+    int sceneLoadsStarted_ = 0;        // sceneLoads_ at the last scene start (see Template::LetUnusedTreesGo)
     double lastSceneLoadSeconds_ = 0;  // see lastSceneLoadSeconds()
     uint64_t nextSequence_ = 1;
     bool quitRequested_ = false;

@@ -107,11 +107,11 @@ GameObject* Engine::Instantiate(const GameObject& original, const Vec3& position
 }
 
 GameObject* Engine::Instantiate(const Template& source, Transform* parent) {
-    return InstantiateJson(source.root, source.assetPath, parent, nullptr, nullptr);
+    return InstantiateJson(source.tree(), source.assetPath, parent, nullptr, nullptr);
 }
 
 GameObject* Engine::Instantiate(const Template& source, const Vec3& position, const Quat& rotation, Transform* parent) {
-    return InstantiateJson(source.root, source.assetPath, parent, &position, &rotation);
+    return InstantiateJson(source.tree(), source.assetPath, parent, &position, &rotation);
 }
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {

@@ -111,7 +111,7 @@ GameObject* ObjectBuilder::BuildAt(const Json& object, Transform* parent, const 
         }
         // The template's own references are relative to its root; this instance's keys are read in the
         // scope around it.
-        o = BuildAt(t->root, parent, parentPath, outer, true, t->assetPath);
+        o = BuildAt(t->tree(), parent, parentPath, outer, true, t->assetPath);
         ApplyObjectKeys(o, object, outer, file, true, parentPath);
     } else {
         std::string name = "GameObject";

@@ -117,9 +117,60 @@ TEST(TemplateTest, PreloadReadsNamedTemplatesAndWhatTheyNameAhead) {
     EXPECT_EQ(Assets::PreloadReferences(doc), 3);
     std::filesystem::remove(dir / "templates/Outer.json");
     std::filesystem::remove(dir / "templates/Inner.json");
-    EXPECT_EQ(Assets::Load<Template>("templates/Outer.json")->root["name"], "Outer");
-    EXPECT_EQ(Assets::Load<Template>("templates/Inner.json")->root["name"], "Inner");
+    EXPECT_EQ(Assets::Load<Template>("templates/Outer.json")->tree()["name"], "Outer");
+    EXPECT_EQ(Assets::Load<Template>("templates/Inner.json")->tree()["name"], "Inner");
     EXPECT_THROW(Assets::Load<Template>("templates/Broken.json"), DataError);
+
+    Assets::Clear();
+    std::filesystem::remove_all(dir);
+    Paths::SetAssetsPath(oldAssets);
+}
+
+// The scenery of a theme no level copies is a large tree: it goes at a scene's first frame once neither that
+// scene nor the one before copied it, and a later copy reads the file again (the tree was a cache). Trees
+// copied in code and those of other formats have no file to come back from and stay.
+TEST(TemplateTest, TreeNoSceneCopiesGoesAndComesBackFromItsFile) {
+    const std::string oldAssets = Paths::AssetsPath();
+    const auto dir = std::filesystem::temp_directory_path() / ("sky-tree-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "templates");
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / "templates" / name) << text;
+    };
+    write("Meadow.json", R"({"name": "Meadow", "components": [{"type": "Probe", "counter": 5}]})");
+    write("Frost.json", R"({"name": "Frost", "components": [{"type": "Probe", "counter": 7}]})");
+    Paths::SetAssetsPath(dir.string());
+    Assets::Clear();
+    Assets::Put<Template>("templates/Code.json", CarTemplate());
+
+    Engine engine;
+    EXPECT_EQ(Assets::PreloadReferences(
+                  Json::parse(R"({"objects": [{"note": "templates/Meadow.json"}, {"note": "templates/Frost.json"}]})")),
+              2);
+    const TemplateRef meadow = Assets::Load<Template>("templates/Meadow.json");
+    const TemplateRef frost = Assets::Load<Template>("templates/Frost.json");
+    const TemplateRef code = Assets::Load<Template>("templates/Code.json");
+    // One level: its start copies Meadow's scenery, then the frame runs.
+    auto level = [&](const TemplateRef& scenery) {
+        engine.LoadSceneFromJson(Json::parse(R"({"objects": []})"), "scenes/Game.json");
+        GameObject* copy = Instantiate(scenery);
+        engine.Frame(0.02);
+        return copy->GetComponent<Probe>()->counter;
+    };
+    EXPECT_EQ(level(meadow), 5);
+    EXPECT_TRUE(meadow->treeResident());
+    EXPECT_FALSE(frost->treeResident()) << "read ahead is not a use: no level copied it";
+    EXPECT_TRUE(code->treeResident()) << "a tree made in code has no file to come back from";
+
+    EXPECT_EQ(level(frost), 7) << "read again from its file";
+    EXPECT_TRUE(frost->treeResident());
+    EXPECT_TRUE(meadow->treeResident()) << "the level before copied it";
+    EXPECT_EQ(level(frost), 7);
+    EXPECT_FALSE(meadow->treeResident()) << "neither this level nor the one before copied it";
+    EXPECT_TRUE(frost->treeResident());
+
+    // A file that no longer reads as a template is reported when its tree is needed again.
+    write("Meadow.json", R"({"name": )");
+    EXPECT_THROW(meadow->tree(), DataError);
 
     Assets::Clear();
     std::filesystem::remove_all(dir);
