@@ -164,10 +164,14 @@ std::string GlRenderBackend::Describe() const {
 GlRenderBackend::SurfaceProgram& GlRenderBackend::Surface(uint32_t features) {
     std::unique_ptr<SurfaceProgram>& slot = surfaces_[features % kSurfaceFeatureCombinations];
     if (slot) return *slot;
-    static const std::pair<SurfaceFeature, const char*> kDefines[] = {
-        {kLit, "LIT"},         {kTextured, "TEXTURED"},        {kVertexColors, "VERTEX_COLORS"},
-        {kShadows, "SHADOWS"}, {kSoftShadows, "SOFT_SHADOWS"}, {kGlossy, "GLOSSY"},
-        {kFog, "FOG"}};
+    static const std::pair<SurfaceFeature, const char*> kDefines[] = {{kLit, "LIT"},
+                                                                      {kTextured, "TEXTURED"},
+                                                                      {kVertexColors, "VERTEX_COLORS"},
+                                                                      {kShadows, "SHADOWS"},
+                                                                      {kSoftShadows, "SOFT_SHADOWS"},
+                                                                      {kGlossy, "GLOSSY"},
+                                                                      {kFog, "FOG"},
+                                                                      {kShadowRimFade, "SHADOW_RIM_FADE"}};
     std::string defines;
     for (const auto& [bit, name] : kDefines)
         if (features & bit) defines += std::string("#define ") + name + "\n";
@@ -223,7 +227,7 @@ GlRenderBackend::SkyProgram& GlRenderBackend::Sky(uint32_t features) {
     return *slot;
 }
 
-uint32_t GlRenderBackend::SurfaceFeatures(const Material& m, bool shadows, bool soft, bool fog) {
+uint32_t GlRenderBackend::SurfaceFeatures(const Material& m, bool shadows, bool soft, bool rimFade, bool fog) {
     const bool lit = m.shader == ShaderKind::Lit;
     const Texture* tex = m.mainTexture.get();
     uint32_t features = 0;
@@ -231,6 +235,7 @@ uint32_t GlRenderBackend::SurfaceFeatures(const Material& m, bool shadows, bool 
     if (tex && tex->width() > 0 && tex->height() > 0) features |= kTextured;
     if (m.vertexColors) features |= kVertexColors;
     if (lit && shadows) features |= kShadows | (soft ? uint32_t(kSoftShadows) : 0u);
+    if (lit && shadows && rimFade) features |= kShadowRimFade;
     if (lit && m.glossiness > 0) features |= kGlossy;
     if (fog) features |= kFog;
     return features;
@@ -246,7 +251,8 @@ void GlRenderBackend::ReleaseCompiler() {
 }
 
 // A material's program as the scenes draw it: in fog under a sun, lit ones on shadow receivers with soft
-// shadows (the programs compiled at start-up make the same guess); another combination is compiled when drawn.
+// shadows away from the shadowed region's rim (the programs compiled at start-up make the same guess);
+// another combination is compiled when drawn.
 void GlRenderBackend::Prepare(const Material& material) {
     if (material.shader == ShaderKind::Particle) return;
     if (makeCurrent_) makeCurrent_();
@@ -255,7 +261,7 @@ void GlRenderBackend::Prepare(const Material& material) {
         Sky((material.mainTexture ? uint32_t(kPanorama) : 0u) | (sun ? uint32_t(kSun) : 0u) | kSkyFog);
         return;
     }
-    Surface(SurfaceFeatures(material, true, true, true));
+    Surface(SurfaceFeatures(material, true, true, false, true));
 }
 
 void GlRenderBackend::Prepared() {

@@ -54,8 +54,10 @@ private:
         kSoftShadows = 16,
         kGlossy = 32,
         kFog = 64,
-        kSurfaceFeatureCombinations = 128
+        kShadowRimFade = 128,
+        kSurfaceFeatureCombinations = 256
     };
+    enum ShadowNeeds : uint8_t { kNeedsLookups = 1, kNeedsRimFade = 2 };
     enum SkyFeature : uint32_t { kPanorama = 1, kSun = 2, kSkyFog = 4, kSkyFeatureCombinations = 8 };
     // Consecutive draws of one mesh (and material) that go out as one instanced call.
     struct Run {
@@ -65,12 +67,14 @@ private:
     };
     enum class RunKey { MeshAndShadowSides, MeshAndLayer, MeshMaterialAndFlags };
     void PrepareInstances(const FrameData& f);
+    void MarkShadowReceivers(const FrameData& f);
+    void GroupByShadowNeeds(const FrameData& f, std::vector<uint32_t>& list) const;
     void BuildRuns(const FrameData& f, const std::vector<uint32_t>& list, RunKey key, std::vector<Run>& out);
     // shadow: with the shadow pass's positions-only indices.
     void DrawRun(const FrameData& f, const Run& run, bool shadow = false);
     SurfaceProgram& Surface(uint32_t features);  // compiled when first asked for
     SkyProgram& Sky(uint32_t features);          // likewise
-    static uint32_t SurfaceFeatures(const Material& m, bool shadows, bool soft, bool fog);
+    static uint32_t SurfaceFeatures(const Material& m, bool shadows, bool soft, bool rimFade, bool fog);
     void ReleaseCompiler();
     void SetSurfaceFrameUniforms(const SurfaceProgram& p, const FrameData& f, const CameraView& cam, bool shadows);
     void EnsureTargets(int width, int height);
@@ -97,6 +101,7 @@ private:
     std::vector<Run> shadowRuns_;
     std::vector<std::vector<Run>> opaqueRuns_, transparentRuns_, blobRuns_;  // per camera / per blob
     std::vector<uint32_t> scratch_;
+    std::vector<uint8_t> shadowNeeds_;                       // per item: ShadowNeeds bits (MarkShadowReceivers)
     std::vector<std::unique_ptr<SurfaceProgram>> surfaces_;  // by feature bits
     std::vector<std::unique_ptr<SkyProgram>> skies_;         // by feature bits
     uint32_t surfaceStamp_ = 0;                              // counts surface passes

@@ -29,9 +29,9 @@ bool ScreenRect(const CameraView& cam, const Bounds& box, int& x0, int& y0, int&
     return x1 > x0 && y1 > y0;
 }
 
-// The shadow map's texels (x0, y0, x1, y1) that the casters' boxes cover, a texel of margin around them.
-void CasterTexels(const FrameData& f, int size, int (&rect)[4]) {
-    Vec2 lo(1e9f), hi(-1e9f);
+// The part of the shadow map's clip space (x, y) that the casters' boxes cover.
+void CasterRect(const FrameData& f, Vec2& lo, Vec2& hi) {
+    lo = Vec2(1e9f), hi = Vec2(-1e9f);
     for (uint32_t i : f.shadow.casters) {
         Vec2 boxLo, boxHi;
         // Orthographic: w is 1 at every corner, so no box reaches behind the light (if one did, the whole map).
@@ -40,6 +40,12 @@ void CasterTexels(const FrameData& f, int size, int (&rect)[4]) {
         lo = glm::min(lo, boxLo);
         hi = glm::max(hi, boxHi);
     }
+}
+
+// The shadow map's texels (x0, y0, x1, y1) that the casters' boxes cover, a texel of margin around them.
+void CasterTexels(const FrameData& f, int size, int (&rect)[4]) {
+    Vec2 lo, hi;
+    CasterRect(f, lo, hi);
     const float half = 0.5f * float(size);
     rect[0] = std::clamp(int(std::floor((lo.x + 1) * half)) - 1, 0, size);
     rect[1] = std::clamp(int(std::floor((lo.y + 1) * half)) - 1, 0, size);
@@ -100,8 +106,58 @@ bool SunRect(const CameraView& cam, const Vec3& toSun, float reach, int& x0, int
 
 }  // namespace
 
+// What each item's surface needs of the shadow map (ShadowNeeds bits). Only the casters' part of the map holds
+// anything but the cleared depth, which every lookup finds fully lit: a receiver whose box lies off that part
+// (the road's far chunks) draws the same without lookups. And the fade at the rim of the shadowed region
+// starts at three quarters of its radius: a box wholly inside that draws the same without it. The lookups
+// and the fade were some 7 ms of the rasterizer threads' 46 ms in a race frame at 720p.
+void GlRenderBackend::MarkShadowReceivers(const FrameData& f) {
+    shadowNeeds_.assign(f.items.size(), 0);
+    if (!f.shadow.enabled || f.shadow.casters.empty()) return;
+    Vec2 lo, hi;
+    CasterRect(f, lo, hi);
+    // The lookups reach past the point looked up: the normal offset, the two taps half a texel off it and the
+    // four texels each tap blends. Three texels hold them all.
+    const Vec2 reach(3 * 2.0f / float(std::max(f.shadow.resolution, 1)));
+    lo -= reach;
+    hi += reach;
+    const float fadeStart = 0.75f * f.shadow.radius;  // as the surface shader's smoothstep has it
+    for (size_t i = 0; i < f.items.size(); ++i) {
+        const DrawItem& d = f.items[i];
+        if (!d.receiveShadows || d.shadowsOnly) continue;
+        // The light's projection is orthographic (an affine map): the box's image is a box about the centre's.
+        const Bounds box = d.bounds.Transformed(f.shadow.lightViewProjection);
+        const Vec3 a = box.min(), b = box.max();
+        if (a.x > hi.x || b.x < lo.x || a.y > hi.y || b.y < lo.y) continue;
+        shadowNeeds_[i] = kNeedsLookups;
+        const Vec3 farthest = glm::abs(d.bounds.center - f.shadow.center) + d.bounds.extents;
+        if (glm::length(farthest) > fadeStart) shadowNeeds_[i] |= kNeedsRimFade;
+    }
+}
+
+// Orders each group of items that could share an instanced draw in `list` by what they need of the shadow
+// map, which picks their program, so that the group splits into as few draws as it can. Opaque lists alone:
+// the order within a group does not show there.
+void GlRenderBackend::GroupByShadowNeeds(const FrameData& f, std::vector<uint32_t>& list) const {
+    auto sameDraw = [&f](uint32_t a, uint32_t b) {
+        const DrawItem &x = f.items[a], &y = f.items[b];
+        return x.mesh == y.mesh && x.firstIndex == y.firstIndex && x.indexCount == y.indexCount &&
+               x.material == y.material && x.layerBit == y.layerBit;
+    };
+    for (size_t i = 0; i < list.size();) {
+        size_t j = i + 1;
+        while (j < list.size() && sameDraw(list[i], list[j]))
+            ++j;
+        if (j - i > 1)
+            std::stable_sort(list.begin() + std::ptrdiff_t(i), list.begin() + std::ptrdiff_t(j),
+                             [this](uint32_t x, uint32_t y) { return shadowNeeds_[x] > shadowNeeds_[y]; });
+        i = j;
+    }
+}
+
 void GlRenderBackend::PrepareInstances(const FrameData& f) {
     instances_.clear();
+    MarkShadowReceivers(f);
     // Shadow casters and blob receivers need not keep their order: group them by mesh.
     scratch_.assign(f.shadow.casters.begin(), f.shadow.casters.end());
     std::sort(scratch_.begin(), scratch_.end(), [&f](uint32_t a, uint32_t b) {
@@ -118,7 +174,9 @@ void GlRenderBackend::PrepareInstances(const FrameData& f) {
         transparentRuns_.resize(f.cameraCount);
     }
     for (size_t c = 0; c < f.cameraCount; ++c) {
-        BuildRuns(f, f.cameras[c].opaque, RunKey::MeshMaterialAndFlags, opaqueRuns_[c]);
+        scratch_.assign(f.cameras[c].opaque.begin(), f.cameras[c].opaque.end());
+        GroupByShadowNeeds(f, scratch_);
+        BuildRuns(f, scratch_, RunKey::MeshMaterialAndFlags, opaqueRuns_[c]);
         BuildRuns(f, f.cameras[c].transparent, RunKey::MeshMaterialAndFlags, transparentRuns_[c]);
     }
     if (blobRuns_.size() < f.blobCount) blobRuns_.resize(f.blobCount);
@@ -147,7 +205,7 @@ void GlRenderBackend::BuildRuns(const FrameData& f, const std::vector<uint32_t>&
             if (key == RunKey::MeshAndShadowSides) joins = joins && r.twoSidedShadows == d.twoSidedShadows;
             else joins = joins && r.layerBit == d.layerBit;
             if (key == RunKey::MeshMaterialAndFlags)
-                joins = joins && r.material == d.material && r.receiveShadows == d.receiveShadows;
+                joins = joins && r.material == d.material && shadowNeeds_[out.back().item] == shadowNeeds_[i];
         }
         if (joins) ++out.back().count;
         else out.push_back({i, uint32_t(instances_.size()), 1});
@@ -281,7 +339,9 @@ void GlRenderBackend::DrawSurfaces(const FrameData& f, const CameraView& cam, co
         const Material* m = d.material;
         if (m->shader == ShaderKind::Sky || m->shader == ShaderKind::Particle) continue;
         const Texture* tex = m->mainTexture.get();
-        const uint32_t features = SurfaceFeatures(*m, shadows && d.receiveShadows, f.shadow.soft, f.fog);
+        const uint8_t needs = shadows ? shadowNeeds_[run.item] : 0;
+        const uint32_t features =
+            SurfaceFeatures(*m, needs & kNeedsLookups, f.shadow.soft, needs & kNeedsRimFade, f.fog);
         SurfaceProgram& p = Surface(features);
         if (&p != bound) {
             glUseProgram(p.program.id());

@@ -3,8 +3,8 @@
 namespace sky::gl {
 
 // The surface shader is compiled once per combination of the features a draw needs (LIT, TEXTURED,
-// VERTEX_COLORS, SHADOWS, SOFT_SHADOWS, GLOSSY, FOG defined or not): a software rasterizer runs both sides of
-// a branch for each block of pixels, so features switched off by uniforms would still cost their time, and
+// VERTEX_COLORS, SHADOWS, SOFT_SHADOWS, SHADOW_RIM_FADE, GLOSSY, FOG defined or not): a software rasterizer runs both
+// sides of a branch for each block of pixels, so features switched off by uniforms would still cost their time, and
 // every value passed from the vertex stage is interpolated at every pixel.
 const char* const kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -93,10 +93,15 @@ float SunVisibility(vec3 world, vec3 n) {
 #else
     float lit = textureLod(uShadowMap, c, 0.0);
 #endif
+#ifdef SHADOW_RIM_FADE
     // Fade out at the rim of the shadowed region instead of ending at a hard line. The map is fitted around
     // that sphere, so all that lies off the map lies past the rim, fully lit: no test of the map's edges.
+    // (Surfaces wholly within three quarters of the radius, where the fade starts, go without it.)
     float rim = length(world - uShadowSphere.xyz) * uShadowSphere.w;
     return mix(lit, 1.0, smoothstep(0.75, 1.0, rim));
+#else
+    return lit;
+#endif
 }
 #endif
 

@@ -23,6 +23,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/render/gl/GlRenderBackend.h"
 #include "platform/render/gl/GlResources.h"
@@ -119,6 +121,46 @@ TEST_F(GlPictureTest, SunShadowMovesWithItsCasterAndLeavesNothingBehind) {
     p = Draw();
     EXPECT_LT(LumaAt(p, first), 0.6f * LumaAt(p, lit));
     EXPECT_NEAR(LumaAt(p, moved), LumaAt(p, lit), 0.03f);
+}
+
+// Shadows fade out toward the rim of the shadowed region: a pillar's shadow near it is fainter than one near
+// the middle, on a floor that reaches past the rim as on a tile that lies near it alone (which the renderer
+// may draw without the fade), and a small tile under the shadow takes it as the floor does.
+TEST_F(GlPictureTest, SunShadowFadesTowardTheRimOfTheShadowedRegion) {
+    RenderSettings::Current().shadowDistance = 16;
+    floor->shadowCastingMode = ShadowCastingMode::Off;
+    MeshRenderer* pillar = AddRenderer("Pillar", Primitives::Box({1, 4, 1}), floorMaterial, {0, 2, 0});
+    MeshRenderer* tile = AddRenderer("Tile", Primitives::Plane({4, 4}, 1, 1), floorMaterial, {0, 0.01f, 0});
+    tile->shadowCastingMode = ShadowCastingMode::Off;
+    tile->SetEnabled(false);
+    engine.RunFrames(1);
+    const ShadowView& region = RenderModule::Of(engine).frame().shadow;
+    const Vec3 centre = region.center;
+    const float radius = region.radius;
+    const Vec3 d = sun->direction();
+    // The floor point along +z whose distance from the region's centre is `rim` radii.
+    auto floorAt = [&](float rim) {
+        const float r = rim * radius, dy = centre.y;
+        return Vec3(centre.x, 0, centre.z + std::sqrt(std::max(r * r - dy * dy, 0.0f)));
+    };
+    // How much of the light the shadow of a pillar standing so that its top's shadow falls at `at` leaves.
+    auto shadowLeaves = [&](const Vec3& at, bool onTile) {
+        const Vec3 base = at - d * (3.0f / -d.y) + Vec3(0, -at.y, 0);
+        pillar->transform()->SetPosition(Vec3(base.x, 2, base.z));
+        tile->SetEnabled(onTile);
+        floor->SetEnabled(!onTile);
+        if (onTile) tile->transform()->SetPosition(Vec3(at.x, 0.01f, at.z));
+        const Picture p = Draw();
+        const auto [x, y] = PixelOf(at);
+        EXPECT_TRUE(x > 2 && x < p.width - 3 && y > 2 && y < p.height - 3) << "off screen";
+        return LumaAt(p, at) / LumaAt(p, at + Vec3(1.5f, 0, 0));
+    };
+    const Vec3 middle = floorAt(0.2f), nearRim = floorAt(0.92f);
+    const float inMiddle = shadowLeaves(middle, false);
+    EXPECT_LT(inMiddle, 0.5f);
+    EXPECT_GT(shadowLeaves(nearRim, false), inMiddle + 0.25f);
+    EXPECT_GT(shadowLeaves(nearRim, true), inMiddle + 0.25f);
+    EXPECT_NEAR(shadowLeaves(middle, true), inMiddle, 0.05f);
 }
 
 // A one-sided surface casts from the side it shows, as the camera draws it: a roof facing the sun shades the
