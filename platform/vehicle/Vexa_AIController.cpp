@@ -254,10 +254,12 @@ float Vexa_AIController::CornerSpeedAhead(float speedKmh) {
     Vec3 prev = transform()->position();
     float travelled = 0;
     float worst = 0;  // degrees
+    Vec3 next = currentWaypointIndex + 1 < n ? track->PositionAt(currentWaypointIndex) : Vec3(0);
     for (int i = currentWaypointIndex; i + 1 < n && travelled < reach; ++i) {
-        const Vec3 p = track->PositionAt(i);
+        const Vec3 p = next;  // each waypoint is read once: the next one becomes the next turn's corner
+        next = track->PositionAt(i + 1);
         const Vec3 in = FlatDir(p - prev);
-        const Vec3 out = FlatDir(track->PositionAt(i + 1) - p);
+        const Vec3 out = FlatDir(next - p);
         worst = std::max(worst, glm::degrees(std::acos(std::clamp(glm::dot(in, out), -1.0f, 1.0f))));
         travelled += FlatLength(p - prev);
         prev = p;
@@ -328,12 +330,13 @@ float Vexa_AIController::KeepOnRoad(float avoidSteer) {
 }
 
 float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
-    PhysicsWorld* world = PhysicsWorld::Current();
-    if (!world || obstacleRange <= 0 || !car) return 0;
+    if (obstacleRange <= 0 || !car) return 0;
     // A clear road is looked along again only every few decisions: the look reaches ten metres and more past
     // where the car gets to in between, and nearly every look finds nothing. Once something is in view it
     // looks at every decision. Between looks the road counts as clear, as the last look found it.
     if (obstacleSide_ == 0 && ++clearDecisions_ < kClearLookEvery) return 0;
+    PhysicsWorld* world = PhysicsWorld::Current();
+    if (!world) return 0;
     clearDecisions_ = 0;
     obstacleSteer_ = 0;
     obstacleHold_ = 1;
