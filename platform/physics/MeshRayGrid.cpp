@@ -113,12 +113,13 @@ MeshRayGrid::MeshRayGrid(const btOptimizedBvh& tree, const std::vector<btVector3
         for (size_t i = 0; i < leaves_.size(); ++i) {
             const Leaf& leaf = leaves_[i];
             const float reach = HitReach(leaf.triangle);
+            const Plan plan = PlanOf(leaf.triangle, reach);
             const btVector3 widen(reach, reach, reach);
             int x0, x1, z0, z1;
             CellRange(leaf.bounds[0] - widen, leaf.bounds[1] + widen, x0, x1, z0, z1);
             for (int z = z0; z <= z1; ++z)
                 for (int x = x0; x <= x1; ++x) {
-                    if (!PlanMeetsCell(leaf.triangle, reach, x, z)) continue;
+                    if (!PlanMeetsCell(plan, x, z)) continue;
                     const size_t cell = size_t(z) * size_t(cellsX_) + size_t(x);
                     if (pass == 0) ++cellStart_[cell + 1];
                     else cellLeaves_[fill[cell]++] = uint32_t(i);
@@ -138,11 +139,11 @@ float MeshRayGrid::HitReach(const btVector3 (&triangle)[3]) {
     return kLeafSlack + 2e-4f * longest;
 }
 
-bool MeshRayGrid::PlanMeetsCell(const btVector3 (&triangle)[3], float reach, int x, int z) const {
-    // Separating axes of the plan: the cell's own (its range) and each edge's normal in the plan. An edge seen
-    // end-on (a wall's upright edge) gives no axis, which only keeps the leaf.
-    const float half = cellSize_ / 2 + reach;
-    const float centreX = originX_ + (float(x) + 0.5f) * cellSize_, centreZ = originZ_ + (float(z) + 0.5f) * cellSize_;
+MeshRayGrid::Plan MeshRayGrid::PlanOf(const btVector3 (&triangle)[3], float reach) {
+    // Separating axes of the plan: each edge's normal in the plan. An edge seen end-on (a wall's upright edge)
+    // gives no axis, which only keeps the leaf.
+    Plan plan;
+    plan.reach = reach;
     for (int e = 0; e < 3; ++e) {
         const btVector3 &a = triangle[e], &b = triangle[(e + 1) % 3], &c = triangle[(e + 2) % 3];
         float axisX = b.z() - a.z(), axisZ = a.x() - b.x();
@@ -152,9 +153,24 @@ bool MeshRayGrid::PlanMeetsCell(const btVector3 (&triangle)[3], float reach, int
         axisZ /= length;
         const float pa = axisX * a.x() + axisZ * a.z(), pb = axisX * b.x() + axisZ * b.z();
         const float pc = axisX * c.x() + axisZ * c.z();
-        const float lo = std::min({pa, pb, pc}) - reach, hi = std::max({pa, pb, pc}) + reach;
-        const float centre = axisX * centreX + axisZ * centreZ, extent = half * (std::abs(axisX) + std::abs(axisZ));
-        if (hi < centre - extent || lo > centre + extent) return false;
+        Plan::Edge& edge = plan.edges[plan.count++];
+        edge.axisX = axisX;
+        edge.axisZ = axisZ;
+        edge.lo = std::min({pa, pb, pc}) - reach;
+        edge.hi = std::max({pa, pb, pc}) + reach;
+    }
+    return plan;
+}
+
+bool MeshRayGrid::PlanMeetsCell(const Plan& plan, int x, int z) const {
+    // The cell's own axes are its range (CellRange); here each edge's normal, against the cell's square.
+    const float half = cellSize_ / 2 + plan.reach;
+    const float centreX = originX_ + (float(x) + 0.5f) * cellSize_, centreZ = originZ_ + (float(z) + 0.5f) * cellSize_;
+    for (int e = 0; e < plan.count; ++e) {
+        const Plan::Edge& edge = plan.edges[e];
+        const float centre = edge.axisX * centreX + edge.axisZ * centreZ;
+        const float extent = half * (std::abs(edge.axisX) + std::abs(edge.axisZ));
+        if (edge.hi < centre - extent || edge.lo > centre + extent) return false;
     }
     return true;
 }

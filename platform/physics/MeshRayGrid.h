@@ -66,8 +66,20 @@ private:
 
     // Metres around a triangle where Bullet's test may still find it, rounding included.
     static float HitReach(const btVector3 (&triangle)[3]);
-    // The triangle's ground plan, widened by `reach`, meets the cell's square.
-    bool PlanMeetsCell(const btVector3 (&triangle)[3], float reach, int x, int z) const;
+    // A triangle's ground plan widened by `reach`: along the normal in the plan of each edge not seen end-on,
+    // the span the plan covers.
+    struct Plan {
+        struct Edge {
+            float axisX = 0, axisZ = 0;  // the unit normal
+            float lo = 0, hi = 0;        // metres along it
+        };
+        Edge edges[3];
+        int count = 0;
+        float reach = 0;  // metres
+    };
+    static Plan PlanOf(const btVector3 (&triangle)[3], float reach);
+    // The plan meets the cell's square.
+    bool PlanMeetsCell(const Plan& plan, int x, int z) const;
     void CellRange(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) const;
     int CellOf(float v, float origin, int count) const;
     // Marks the leaves of the cells the ray from `from` to `to` crosses (a column at a time, each column's
