@@ -5,6 +5,7 @@
 // Quality defaults to the windowed game's on this machine (no multisampling, no anisotropic filtering on a software
 // rasterizer); SKY_BENCH_MSAA, SKY_BENCH_ANISO, SKY_BENCH_SHADOWS and SKY_BENCH_SHADOW_MAP override it as in
 // render_bench. SKY_BENCH_SCREENSHOT=DIR writes the frame each size starts measuring from there, to compare builds.
+// With SDL_VIDEODRIVER=x11 under an X server (xvfb-run) the frames go to a real window and its swap thread.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -141,14 +142,19 @@ void BM_GameFrame(benchmark::State& state) {
     AppOptions options;
     options.width = w;
     options.height = h;
-    options.extra = {"--msaa", std::getenv("SKY_BENCH_MSAA") ? std::getenv("SKY_BENCH_MSAA") : "1", "--aniso",
-                     std::getenv("SKY_BENCH_ANISO") ? std::getenv("SKY_BENCH_ANISO") : "1"};
+    options.extra = {"--msaa",    std::getenv("SKY_BENCH_MSAA") ? std::getenv("SKY_BENCH_MSAA") : "1",
+                     "--aniso",   std::getenv("SKY_BENCH_ANISO") ? std::getenv("SKY_BENCH_ANISO") : "1",
+                     "--max-fps", "0"};
+    // Under an X server (xvfb-run, SDL_VIDEODRIVER=x11) the frames go to a real window, shown as the game's
+    // window shows them; elsewhere to SDL's offscreen driver, presented the same way up to the swap.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool window = driver && std::string(driver) == "x11";
     {
         Engine engine;
         engine.SetBuildScenes(Project::scenes());
         ModuleRegistry::InstallModules(engine, options.ForModules());
         std::string error;
-        auto fe = SdlFrontEnd::Create(engine, options, true, error);
+        auto fe = SdlFrontEnd::Create(engine, options, !window, error);
         if (!fe) {
             state.SkipWithError(error.c_str());
             return;
@@ -181,11 +187,12 @@ void BM_GameFrame(benchmark::State& state) {
         // Each frame is presented as the window presents it (with one frame in flight: the game thread builds
         // a frame while the rasterizer draws the one before), and the last one is waited for: the frames
         // counted are drawn ones. The queries leave out the present's copy of the frame.
-        fe->SetPresentsOffscreen(true);
+        fe->SetPresentsOffscreen(!window);
         int64_t frame = 0;
         for (auto _ : state) {
             counts.Begin();
             const double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            if (window) fe->PumpEvents();  // as the game's loop does; there are none to speak of
             engine.Frame(1.0 / 60);
             counts.End();
             fe->Present();
@@ -203,8 +210,8 @@ void BM_GameFrame(benchmark::State& state) {
         // excluded).
         const double frames = double(std::max<int64_t>(state.iterations(), 1));
         state.counters["mainCpuMs"] = mainCpu * 1000 / frames;
-        // The rasterizer's threads, summed: the work behind the frame rate, which a loaded machine does not
-        // change the way it changes the frames per second.
+        // The rasterizer's threads (and in a window the swap thread), summed: the work behind the frame rate,
+        // which a loaded machine does not change the way it changes the frames per second.
         state.counters["rasterCpuMs"] = (processCpu - mainCpu) * 1000 / frames;
         state.counters["racing"] = Olvex::GameManager::Instance() && Olvex::GameManager::Instance()->inGame;
         state.counters["cars"] = double(engine.FindObjectsOfType<Vexa_CarController>().size());
@@ -220,8 +227,9 @@ void BM_GameFrame(benchmark::State& state) {
         }
         state.SetLabel("msaa=" + std::to_string(RenderQuality(options, "--msaa")) +
                        " aniso=" + std::to_string(RenderQuality(options, "--aniso")) +
-                       " shadow_map=" + std::to_string(RenderSettings::Current().shadowResolution) + " shadows=" +
-                       std::to_string(sun ? int(sun->shadows) : -1) + " " + fe->rendererName() + " " + MachineLine());
+                       " shadow_map=" + std::to_string(RenderSettings::Current().shadowResolution) +
+                       " shadows=" + std::to_string(sun ? int(sun->shadows) : -1) +
+                       (window ? " x11 window, " : " offscreen, ") + fe->rendererName() + " " + MachineLine());
     }
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
