@@ -146,7 +146,7 @@ void BulletVehicle::ReadWheels(const std::vector<Vexa_Wheel*>& wheels) const {
             w->groundPoint = FromBt(info.m_raycastInfo.m_contactPointWS);
             w->groundNormal = FromBt(info.m_raycastInfo.m_contactNormalWS);
         }
-        w->spin = std::fmod(glm::degrees(info.m_rotation), 360.0f);
+        w->spin = Vexa_Wheel::WithinTurn(glm::degrees(info.m_rotation));
     }
 }
 

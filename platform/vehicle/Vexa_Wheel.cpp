@@ -1,6 +1,7 @@
 #include "platform/vehicle/Vexa_Wheel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -36,6 +37,15 @@ struct Vexa_Wheel::Live {
     std::vector<Vexa_Wheel*> wheels;
     bool pictureStep = false;
 };
+
+float Vexa_Wheel::WithinTurn(float degrees) {
+    // Below 2^24 a float's whole turns and what remains of it are exact in a double (fmod's remainder is exact
+    // too), and the quotient's rounding cannot reach the next whole number. Beyond that, and NaN, fmod itself.
+    if (!(std::abs(degrees) < 16777216.0f)) return std::fmod(degrees, 360.0f);
+    const double x = degrees;
+    const double rest = x - std::trunc(x / 360.0) * 360.0;
+    return rest == 0 ? std::copysign(0.0f, degrees) : float(rest);  // a whole number of turns keeps the sign
+}
 
 void Vexa_Wheel::OnEnable() {
     Engine& engine = gameObject()->engine();

@@ -19,6 +19,11 @@ public:
 
     bool isGrounded() const { return grounded; }
 
+    // An angle brought within one turn (-360..360, the sign of `degrees`), to the bit what std::fmod(degrees,
+    // 360) gives: a wheel's roll grows with the distance driven, and fmod works a large angle's remainder out
+    // digit by digit.
+    static float WithinTurn(float degrees);
+
     float radius = 0.36f;               // metres
     float suspensionDistance = 0.3f;    // rest length of the spring below the mount, metres
     float suspensionStiffness = 30;     // spring rate per kilogram of car, 1/s^2

@@ -3,6 +3,10 @@
 // moves, holds and comes back.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -70,6 +74,32 @@ TEST(WheelModelTest, UndrawnFramesLeaveTheModelsToThePicture) {
     wheels[0]->suspensionLength = 0.1f;
     wheels[0]->LateUpdate();
     EXPECT_EQ(models[0]->transform()->localPosition(), Vec3(0, -0.1f, 0));
+}
+
+// A wheel's roll within one turn is std::fmod's to the bit: whole turns of either sign (a signed zero), just
+// either side of them, tiny, huge and non-finite angles, and a sweep over the angles a race reaches.
+TEST(WheelModelTest, RollWithinATurnIsFmodsToTheBit) {
+    auto same = [](float angle) {
+        const float want = std::fmod(angle, 360.0f), got = Vexa_Wheel::WithinTurn(angle);
+        return std::bit_cast<uint32_t>(want) == std::bit_cast<uint32_t>(got) || (std::isnan(want) && std::isnan(got));
+    };
+    const float cases[] = {0.0f,        -0.0f,        360.0f, -360.0f, 720.0f,     -1080.0f,   359.99997f,
+                           360.00003f,  -359.99997f,  1e-30f, -1e-30f, 123456.78f, -98765.43f, 16777215.0f,
+                           16777216.0f, -16777216.0f, 3e9f,   -3e38f,  INFINITY,   -INFINITY,  NAN};
+    for (const float angle : cases)
+        EXPECT_TRUE(same(angle)) << angle;
+    for (const float turns : {1.0f, 7.0f, 333.0f, 46601.0f})  // whole turns and a float step either side
+        for (const float angle : {turns * 360.0f, -turns * 360.0f})
+            for (const float near : {std::nextafter(angle, -INFINITY), angle, std::nextafter(angle, INFINITY)})
+                EXPECT_TRUE(same(near)) << near;
+    uint32_t bits = 12345;  // a fixed sweep over +-2^24 degrees, dense near zero
+    int wrong = 0;
+    for (int i = 0; i < 200000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        const float angle = std::ldexp(float(bits >> 8) / 16777216.0f, int(bits % 25)) * ((bits & 128) ? -1.0f : 1.0f);
+        wrong += same(angle) ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
