@@ -41,6 +41,23 @@ void Image::DrawSimple(UiDrawList& list, const RectTransform& rt, const Color& c
         const Vec2 pivot = rt.pivot;
         r = {r.x + (r.width - fit.x) * pivot.x, r.y + (r.height - fit.y) * pivot.y, fit.x, fit.y};
     }
+    // A large picture that is mostly see-through (the steering wheel) goes as the parts that show. Where the
+    // picture's cells would span few pixels on screen, the edges of the many small quads cost the rasterizer
+    // more than the see-through pixels they leave out.
+    constexpr float kHullFromCellPixels = 16;
+    const Vec2 scale(size.x > 0 ? r.width / size.x : 0, size.y > 0 ? r.height / size.y : 0);
+    const Vec2 origin = rt.LocalToScreen(r.min());
+    const float cellX = glm::length(rt.LocalToScreen(r.min() + Vec2(SpriteHull::kCell * scale.x, 0)) - origin);
+    const float cellY = glm::length(rt.LocalToScreen(r.min() + Vec2(0, SpriteHull::kCell * scale.y)) - origin);
+    if (std::min(cellX, cellY) >= kHullFromCellPixels) {
+        const SpriteHull& hull = sprite->hull();
+        if (!hull.rects.empty()) {
+            for (const SpriteHull::Rect& part : hull.rects)
+                AddLocalQuad(list, rt, sprite->texture.get(), r.min() + part.lo * scale, r.min() + part.hi * scale,
+                             sprite->Uv(part.lo), sprite->Uv(part.hi), c);
+            return;
+        }
+    }
     AddLocalQuad(list, rt, sprite->texture.get(), r.min(), r.max(), sprite->Uv({0, 0}), sprite->Uv(size), c);
 }
 

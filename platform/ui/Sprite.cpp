@@ -61,6 +61,17 @@ Vec2 Sprite::Uv(Vec2 p) const {
     return {(rect.x + p.x) / w, (rect.y + rect.w - p.y) / h};
 }
 
+const SpriteHull& Sprite::hull() const {
+    const uint64_t id = texture ? texture->id() : 0;
+    const uint32_t version = texture ? texture->version() : 0;
+    if (id != hullTexture_ || version != hullVersion_) {
+        hull_ = SpriteHull::Of(*this);
+        hullTexture_ = id;
+        hullVersion_ = version;
+    }
+    return hull_;
+}
+
 namespace {
 // Sprite files: under sprites/, and beside their pictures under textures/.
 [[maybe_unused]] const bool checked = DataChecks::AddFileCheck({[](const std::string& p) {

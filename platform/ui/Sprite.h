@@ -9,6 +9,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Math.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/SpriteHull.h"
 
 namespace sky {
 
@@ -28,6 +29,13 @@ public:
     bool hasBorder() const { return border != Vec4(0, 0, 0, 0); }
     // Texture coordinate of a point given in sprite pixels from its bottom-left corner.
     Vec2 Uv(Vec2 spritePixels) const;
+    // The picture's visible parts, worked out when first asked for and again after the picture changes.
+    const SpriteHull& hull() const;
+
+private:
+    mutable SpriteHull hull_;
+    mutable uint64_t hullTexture_ = 0;  // the texture's id and version the hull was made for; 0: none yet
+    mutable uint32_t hullVersion_ = 0;
 };
 
 }  // namespace sky

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Asset.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
@@ -358,6 +360,59 @@ TEST(ImageTest, NineSliceKeepsCornersAndNativeSizeUsesTheSprite) {
     f.Frame();
     EXPECT_NEAR(rt->screenRect().width, 64, 1e-3);
     EXPECT_NEAR(rt->screenRect().height, 64, 1e-3);
+}
+
+// A ring picture (see-through inside and at the corners) drawn large goes as the parts of it that show:
+// every visible texel lies in one of the quads, each quad maps screen to picture as the whole rectangle
+// does, and the quads leave out much of the rectangle. Drawn small, it is one quad again.
+TEST(ImageTest, AMostlySeeThroughPictureDrawsAsThePartsThatShow) {
+    UiFixture f;
+    constexpr int n = 128;
+    std::vector<uint8_t> px(size_t(n) * n * 4, 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float r = std::hypot(float(x) + 0.5f - n / 2.0f, float(y) + 0.5f - n / 2.0f);
+            px[(size_t(y) * n + size_t(x)) * 4 + 3] = r >= 46 && r <= 60 && y < 100 ? 255 : 0;  // open at the bottom
+        }
+    px[(size_t(111) * n + 63) * 4 + 3] = 255;  // a dot alone, at the corner of a cell (16 texels a side)
+    auto sprite = Sprite::Create(std::make_shared<Texture>(n, n, std::move(px)));
+    auto* rt = f.Rect("Wheel", {0.5f, 0.5f}, {0.5f, 0.5f}, {512, 512});
+    rt->gameObject()->AddComponent<Image>()->sprite = sprite;
+    f.Frame();
+    const UiDrawList& list = f.ui->drawList();
+    const UiRect whole = rt->screenRect();
+    ASSERT_GT(list.vertices.size(), 4u);
+    float area = 0;
+    for (size_t q = 0; q < list.vertices.size(); q += 4) {
+        const UiVertex* v = &list.vertices[q];
+        area += (v[2].position.x - v[0].position.x) * (v[2].position.y - v[0].position.y);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(v[k].uv.x, (v[k].position.x - whole.x) / whole.width, 1e-4);
+            EXPECT_NEAR(v[k].uv.y, 1 - (v[k].position.y - whole.y) / whole.height, 1e-4);
+        }
+    }
+    EXPECT_LT(area, 0.7f * whole.width * whole.height);
+    const std::vector<uint8_t>& texels = sprite->texture->pixels();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            if (texels[(size_t(y) * n + size_t(x)) * 4 + 3] == 0) continue;
+            // Bilinear filtering carries a texel a texel's width out: that much around it must be drawn.
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Vec2 uv((float(x + dx) + 0.5f) / n, (float(y + dy) + 0.5f) / n);
+                    if (uv.x < 0 || uv.x > 1 || uv.y < 0 || uv.y > 1) continue;
+                    bool inside = false;
+                    for (size_t q = 0; q < list.vertices.size() && !inside; q += 4) {
+                        const UiVertex* v = &list.vertices[q];
+                        inside = uv.x >= v[0].uv.x && uv.x <= v[2].uv.x && uv.y <= v[0].uv.y && uv.y >= v[2].uv.y;
+                    }
+                    ASSERT_TRUE(inside) << "around texel " << x << ", " << y << " is left out";
+                }
+        }
+
+    rt->sizeDelta = {96, 96};
+    f.Frame();
+    EXPECT_EQ(list.vertices.size(), 4u);
 }
 
 TEST(ImageTest, SpriteFilesAndBadOnes) {
