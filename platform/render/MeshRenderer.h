@@ -34,6 +34,19 @@ public:
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;  // whether it casts the sun's shadow
     bool receiveShadows = true;                                   // whether shadows darken it
 
+    // The render list's working of where this renderer's mesh is, kept while its transform and mesh stay as
+    // they are (the scenery never moves): not part of the renderer's data.
+    struct Placement {
+        uint32_t version = UINT32_MAX;  // of the transform it was worked out for
+        const Mesh* mesh = nullptr;     // and of the mesh
+        Mat4 model{1.0f};
+        Mat4 inverse{1.0f};             // worked out for round meshes alone, which turn toward the eye
+        Bounds bounds;                  // the mesh's box in the world
+        const Mesh* standIn = nullptr;  // the last stand-in drawn (null: none yet) and its box in the world
+        Bounds standInBounds;
+    };
+    Placement placement;
+
 private:
     std::shared_ptr<Material> ownMaterial_;  // the copy material() made, while sharedMaterial still is it
 };

@@ -52,8 +52,8 @@ T& Slot(std::vector<T>& v, size_t& used) {
 }
 
 // Where the eye stands in a drawn mesh's own frame (for a parallel view, the way back toward it).
-Vec3 EyeInLocal(const Vec3& eyeAt, bool orthographic, const Mat4& model) {
-    return Vec3(glm::inverse(model) * Vec4(eyeAt, orthographic ? 0.0f : 1.0f));
+Vec3 EyeInLocal(const Vec3& eyeAt, bool orthographic, const Mat4& inverseModel) {
+    return Vec3(inverseModel * Vec4(eyeAt, orthographic ? 0.0f : 1.0f));
 }
 
 // The shortest turn of +y onto the unit direction `to`: only from straight below, out of view for the scenery,
@@ -214,16 +214,23 @@ void RenderModule::CollectItems() {
         const Mesh* mesh = r->mesh.get();
         const Material* mat = r->sharedMaterial.get();
         if (!mesh || !mat || mesh->indices.empty()) continue;
+        const MeshRenderer::Placement& placed = Place(*r);
         DrawItem& d = frame_.items.emplace_back();
         d.material = mat;
-        d.model = r->transform()->localToWorldMatrix();
-        d.bounds = mesh->bounds().Transformed(d.model);
+        d.model = placed.model;
+        d.bounds = placed.bounds;
         const bool round = mesh->frontHalf || mesh->uprightHalves[1];
         d.mesh = !mesh->coarser ? mesh
                  : round        ? &mesh->ForScreenSpan(span.RoundPixels(*mesh, d.model))
                                 : &mesh->ForScreenSpan(span.Pixels(d.bounds));
         // A stand-in may reach a little beyond the full mesh (a sphere's straddles the round surface).
-        if (d.mesh != mesh) d.bounds = d.mesh->bounds().Transformed(d.model);
+        if (d.mesh != mesh) {
+            if (placed.standIn != d.mesh) {
+                r->placement.standIn = d.mesh;
+                r->placement.standInBounds = d.mesh->bounds().Transformed(d.model);
+            }
+            d.bounds = placed.standInBounds;
+        }
         d.layerBit = LayerBit(r->gameObject());
         d.castShadows = r->shadowCastingMode != ShadowCastingMode::Off;
         d.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
@@ -243,7 +250,7 @@ void RenderModule::CollectItems() {
         }
         const bool seenByMainAlone = eye.camera && !(d.layerBit & eye.otherLayers) && !d.shadowsOnly;
         if (mesh->outline && seenByMainAlone && mat->shader == ShaderKind::Unlit && mat->blend != BlendMode::Opaque &&
-            !mat->mainTexture && DrawOutline(eye, span, *mesh, d)) {
+            !mat->mainTexture && DrawOutline(eye, span, *mesh, placed.inverse, d)) {
             SplitIntoChunks(frame_.items.size() - 1);
             continue;
         }
@@ -254,7 +261,7 @@ void RenderModule::CollectItems() {
                 shadow.shadowsOnly = true;
                 apart = true;
             }
-            TurnHalfToEye(eye, d);
+            TurnHalfToEye(eye, placed.inverse, d);
         }
         if (apart && d.shadowsOnly) {
             d = shadow;
@@ -265,6 +272,21 @@ void RenderModule::CollectItems() {
         }
         SplitIntoChunks(frame_.items.size() - 1);
     }
+}
+
+// Where the renderer's mesh is in the world, worked out again only after its transform or its mesh changed.
+const MeshRenderer::Placement& RenderModule::Place(MeshRenderer& r) {
+    MeshRenderer::Placement& p = r.placement;
+    const Transform* t = r.transform();
+    const Mesh* mesh = r.mesh.get();
+    if (p.version == t->version() && p.mesh == mesh) return p;
+    p.version = t->version();
+    p.mesh = mesh;
+    p.model = t->localToWorldMatrix();
+    if (mesh->frontHalf || mesh->uprightHalves[1] || mesh->outline) p.inverse = glm::inverse(p.model);
+    p.bounds = mesh->bounds().Transformed(p.model);
+    p.standIn = nullptr;
+    return p;
 }
 
 // A large mesh goes as its chunks, each with its own box, for the views and shadows to pick from.
@@ -295,8 +317,8 @@ RenderModule::Eye RenderModule::MainCameraEye() const {
 // A round mesh is drawn as its half that faces the eye, turned in its own frame: a sphere about its centre so
 // that its +y points toward the eye (for a parallel view, back along it), an upright one about its axis so that
 // its +z does.
-void RenderModule::TurnHalfToEye(const Eye& eye, DrawItem& d) {
-    const Vec3 toward = EyeInLocal(eye.at, eye.orthographic, d.model);
+void RenderModule::TurnHalfToEye(const Eye& eye, const Mat4& inverseModel, DrawItem& d) {
+    const Vec3 toward = EyeInLocal(eye.at, eye.orthographic, inverseModel);
     const Bounds& box = d.mesh->bounds();
     const Vec3 e = box.extents;
     if (d.mesh->frontHalf) {
@@ -327,8 +349,9 @@ void RenderModule::TurnHalfToEye(const Eye& eye, DrawItem& d) {
 // A see-through unlit sphere shows nothing but its outline: it is drawn as the disc across its tangent circle as
 // seen from the eye (for a parallel view, its middle), turned to face the eye, in the sphere's own frame, so its
 // placement stretches the disc onto the ellipsoid's outline. False with the eye inside it.
-bool RenderModule::DrawOutline(const Eye& eye, const SpanScale& span, const Mesh& sphere, DrawItem& d) {
-    const Vec3 toward = EyeInLocal(eye.at, eye.orthographic, d.model);
+bool RenderModule::DrawOutline(const Eye& eye, const SpanScale& span, const Mesh& sphere, const Mat4& inverseModel,
+                               DrawItem& d) {
+    const Vec3 toward = EyeInLocal(eye.at, eye.orthographic, inverseModel);
     const float radius = sphere.bounds().extents.y, distance = glm::length(toward);
     if (!(distance > (eye.orthographic ? 1e-6f : radius * 1.001f))) return false;
     const float across = eye.orthographic ? 0 : radius * radius / distance;

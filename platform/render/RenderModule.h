@@ -9,6 +9,7 @@
 
 #include "platform/core/EngineModule.h"
 #include "platform/render/FrameData.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderBackend.h"
 
 namespace sky {
@@ -90,8 +91,10 @@ private:
         int32_t otherLayers = 0;  // layers other cameras draw, which see a round mesh from elsewhere
     };
     Eye MainCameraEye() const;
-    static void TurnHalfToEye(const Eye& eye, DrawItem& d);
-    static bool DrawOutline(const Eye& eye, const SpanScale& span, const Mesh& sphere, DrawItem& d);
+    static void TurnHalfToEye(const Eye& eye, const Mat4& inverseModel, DrawItem& d);
+    static bool DrawOutline(const Eye& eye, const SpanScale& span, const Mesh& sphere, const Mat4& inverseModel,
+                            DrawItem& d);
+    static const MeshRenderer::Placement& Place(MeshRenderer& r);
     RenderWorld& world() const;  // the engine's cameras, lights, renderers...
     void CollectItems();
     void SplitIntoChunks(size_t item);

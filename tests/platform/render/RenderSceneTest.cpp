@@ -177,6 +177,67 @@ TEST_F(RenderSceneTest, FrameListsCullSortAndSplitShadowWork) {
     EXPECT_TRUE(f.sun.present);
 }
 
+// What the frame keeps of a renderer's placement from the last frame goes once anything moves it: its parent,
+// its own transform, or a new mesh. A round mesh turns toward the eye from where it is now, and the box culled
+// holds the stand-in drawn now, also where only the camera moved (a textured sphere is drawn whole).
+TEST_F(RenderSceneTest, ItemsFollowRenderersThatMoveOrChangeTheirMesh) {
+    GameObject* holder = engine.CreateObject("Holder");
+    auto sphere = [&](const char* name, const char* material) {
+        GameObject* o = Add(name, {0, 0, 0}, material);
+        o->transform()->SetParent(holder->transform(), false);
+        o->transform()->SetLocalScale(Vec3(3));
+        o->GetComponent<MeshRenderer>()->mesh = Assets::Load<Mesh>("primitives/sphere");
+        return o;
+    };
+    GameObject* ball = sphere("Ball", "materials/showcase/Chrome.json");
+    GameObject* rock = sphere("Rock", "materials/showcase/CrateRed.json");
+    rock->transform()->SetLocalPosition({0, 8, 0});
+    GameObject* crate = Add("Crate", {4, 0, 30}, "materials/showcase/CrateRed.json");
+    auto item = [this](GameObject* o) {
+        const FrameData& f = RenderModule::Of(engine).frame();
+        const Vec3 at = o->transform()->position();
+        const auto it = std::find_if(f.items.begin(), f.items.end(), [&](const DrawItem& d) {
+            return !d.shadowsOnly && glm::length(Vec3(d.model[3]) - at) < 1e-4f;
+        });
+        return it == f.items.end() ? nullptr : &*it;
+    };
+    auto check = [&](GameObject* o, const char* when) {
+        SCOPED_TRACE(std::string(o->name) + " " + when);
+        const DrawItem* d = item(o);
+        ASSERT_NE(d, nullptr);
+        // The box culled holds what is drawn.
+        const Bounds box{d->bounds.center, d->bounds.extents + 1e-3f};
+        for (const Vec3& p : d->mesh->positions)
+            EXPECT_TRUE(box.Contains(Vec3(d->model * Vec4(p, 1))));
+        if (o == ball) {
+            // The half turned toward the eye: its pole (+y) points at the camera.
+            const Vec3 pole = glm::normalize(Vec3(d->model * Vec4(0, 1, 0, 0)));
+            const Vec3 toEye = glm::normalize(RenderModule::Of(engine).frame().cameras[0].position - Vec3(d->model[3]));
+            EXPECT_GT(glm::dot(pole, toEye), 0.999f);
+        }
+    };
+    holder->transform()->SetPosition({-6, 1, 15});
+    engine.RunFrames(1);
+    for (GameObject* o : {ball, rock, crate})
+        check(o, "at first");
+    holder->transform()->SetPosition({8, 6, 40});
+    crate->transform()->SetPosition({-4, 1, 25});
+    engine.RunFrames(1);
+    for (GameObject* o : {ball, rock, crate})
+        check(o, "moved");
+    crate->GetComponent<MeshRenderer>()->mesh = Primitives::Box({1, 6, 1});
+    engine.RunFrames(1);
+    check(crate, "with a new mesh");
+    EXPECT_NEAR(item(crate)->bounds.extents.y, 3, 1e-4f);
+    // The camera backs off: the spheres, where they were, take coarser stand-ins that reach further out.
+    const Mesh* near = item(rock)->mesh;
+    GameObject::Find("Cam")->transform()->SetPosition({0, 2, -150});
+    engine.RunFrames(1);
+    EXPECT_NE(item(rock)->mesh, near);
+    for (GameObject* o : {ball, rock})
+        check(o, "seen from afar");
+}
+
 TEST_F(RenderSceneTest, SpheresSmallOnScreenDrawTheirCoarserStandIns) {
     // The camera looks along +z from (0, 2, -10) over 960 pixels of height: (distance, scale, triangles drawn).
     const struct {
