@@ -176,13 +176,13 @@ bool MeshRayGrid::PlanMeetsCell(const Plan& plan, int x, int z) const {
 }
 
 // The cell of a coordinate, clamped to the grid (rising with the coordinate, which is all the lists need).
-int MeshRayGrid::CellOf(float v, float origin, int count) const {
+inline int MeshRayGrid::CellOf(float v, float origin, int count) const {
     const float f = (v - origin) * cellsPerMetre_;
     if (!(f > 0)) return 0;
     return f < float(count - 1) ? int(f) : count - 1;
 }
 
-void MeshRayGrid::CellRange(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) const {
+inline void MeshRayGrid::CellRange(const btVector3& lo, const btVector3& hi, int& x0, int& x1, int& z0, int& z1) const {
     x0 = CellOf(lo.x(), originX_, cellsX_);
     x1 = CellOf(hi.x(), originX_, cellsX_);
     z0 = CellOf(lo.z(), originZ_, cellsZ_);
