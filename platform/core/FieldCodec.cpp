@@ -68,7 +68,8 @@ void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, ReadConte
     if (!j.is_object()) ctx.Fail("expected an object of " + type.name + " fields");
     const std::string outer = ctx.field;
     for (auto& [key, value] : j.items()) {
-        ctx.field = outer.empty() ? key : outer + "." + key;
+        if (outer.empty()) ctx.field.assign(key);
+        else ctx.field.assign(outer).append(1, '.').append(key);
         const FieldInfo* f = type.FindField(key);
         if (!f && ctx.lenient) continue;
         if (!f) ctx.Fail("unknown field of " + type.name);

@@ -138,12 +138,14 @@ struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) ctx.Fail("expected an array");
         out.clear();
         out.resize(j.size());  // sized first: reference fix-ups keep element addresses
+        // Each element's name is written over the last one's in place: a long list is read without a new
+        // text per element.
+        const std::string field = ctx.field;
         for (size_t i = 0; i < j.size(); ++i) {
-            std::string field = ctx.field;
-            ctx.field = field + "[" + std::to_string(i) + "]";
+            ctx.field.assign(field).append(1, '[').append(std::to_string(i)).append(1, ']');
             FieldCodec<T>::Read(j[i], out[i], ctx);
-            ctx.field = field;
         }
+        ctx.field = field;
     }
     static Json Write(const std::vector<T>& v, WriteContext& ctx) {
         Json a = Json::array();

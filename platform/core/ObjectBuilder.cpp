@@ -241,7 +241,7 @@ void ObjectBuilder::ReadFields(Component* c, const Json& fields, const Scope& sc
     const TypeInfo& type = c->Type();
     for (auto& [key, value] : fields.items()) {
         if (skipTypeKeys && key == "type") continue;
-        ctx.field = type.name + "." + key;
+        ctx.field.assign(type.name).append(1, '.').append(key);  // in place: no new text per field
         if (key == "enabled") {
             FieldCodec<bool>::Read(value, c->enabled_, ctx);
             continue;
