@@ -59,7 +59,10 @@ bool OpenAlBackend::Open() {
         return false;
     }
     // The game plays its sounds dry: no effect sends, each of which costs every one of the context's 256
-    // voices its own filters and gains (some 0.8 MB in all).
+    // voices its own filters and gains (some 0.8 MB in all). The voices themselves (some 7.5 MB of mixing
+    // state) are made with the context whatever it is asked: the mono and stereo source counts
+    // (ALC_MONO_SOURCES, ALC_STEREO_SOURCES) and the configuration's "sources" only cap how many sources it
+    // hands out, and the game's own cap (kMaxVoices) is lower still.
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
