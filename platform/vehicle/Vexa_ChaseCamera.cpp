@@ -74,7 +74,9 @@ void Vexa_ChaseCamera::Follow(float dt, bool snap) {
     self->LookAt(pos + Vec3(0, lookAtHeight, 0));
 
     targetSpeed = 0;
-    if (auto* car = t->GetComponent<Vexa_CarController>()) targetSpeed = car->speed;
+    Vexa_CarController* car = targetCar_.get();
+    if (!car || car->gameObject() != t) targetCar_ = car = t->GetComponent<Vexa_CarController>();
+    if (car) targetSpeed = car->speed;
     else if (auto* body = t->GetComponent<Rigidbody>()) targetSpeed = glm::length(body->velocity()) * 3.6f;
     const float k = std::clamp(targetSpeed / std::max(1.0f, fovTopSpeed), 0.0f, 1.0f);
     const float wantFov = minimumFOV + (maximumFOV - minimumFOV) * k;

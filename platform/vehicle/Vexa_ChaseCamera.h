@@ -9,6 +9,7 @@
 namespace sky {
 
 class Camera;
+class Vexa_CarController;
 
 class Vexa_ChaseCamera : public Component {
     SKY_TYPE(Vexa_ChaseCamera)
@@ -39,8 +40,9 @@ private:
     GameObject* ResolveTarget();
     void Follow(float dt, bool snap);
     Ref<Camera> camera_;
-    float yaw_ = 0;  // current heading, degrees
-    float y_ = 0;    // current height, world
+    Ref<Vexa_CarController> targetCar_;  // the car of the target last followed, found once (a cast per component)
+    float yaw_ = 0;                      // current heading, degrees
+    float y_ = 0;                        // current height, world
     bool placed_ = false;
 };
 

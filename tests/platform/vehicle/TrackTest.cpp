@@ -131,6 +131,15 @@ TEST_F(TrackTest, PlayerCarRegistersAndTheChaseCameraFollowsWithSpeedDependentFo
     EXPECT_GT(glm::dot(glm::normalize(toCar), rig->transform()->forward()), 0.9f);  // looking at the car
     EXPECT_GT(cam->fieldOfView, chase->minimumFOV + 5);
     EXPECT_LE(cam->fieldOfView, chase->maximumFOV);
+    // Sent after a car standing still, it reads that car's speed from the next frame on.
+    ASSERT_GT(chase->targetSpeed, 20.0f);
+    GameObject* parked = track.SpawnCar("Parked", track.StartPoint(40, 0), track.StartYaw(), true);
+    parked->GetComponent<Vexa_AIController>()->SetEnabled(false);  // its inputs released
+    engine.RunFrames(50, kFrame);
+    ASSERT_GT(chase->targetSpeed, 20.0f);
+    chase->target = parked;
+    engine.RunFrames(1, kFrame);
+    EXPECT_LT(chase->targetSpeed, 1.0f);
 }
 
 // A brake zone's cap (40 km/h) on the track's pace: a driver of the field drives the zone at the cap times the
