@@ -27,9 +27,12 @@ GLuint Compile(GLenum stage, const std::string& source, const char* name) {
 }
 }  // namespace
 
+// NOPERSPECTIVE marks values that need no perspective division (drawn flat on the screen, where it changes
+// nothing): GLSL ES 3.0 has no such qualifier, and its drivers interpolate as they do.
 std::string GlProgram::Prelude() {
-    if (epoxy_is_desktop_gl()) return "#version 330 core\n";
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    if (epoxy_is_desktop_gl()) return "#version 330 core\n#define NOPERSPECTIVE noperspective\n";
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+           "#define NOPERSPECTIVE\n";
 }
 
 GlProgram::~GlProgram() {

@@ -367,7 +367,8 @@ void GlRenderBackend::BindTexture(int unit, const Texture* t, bool mipmaps) {
 }
 
 void GlRenderBackend::SetFogUniforms(GLint fog, GLint fogColor, const FrameData& f) {
-    glUniform4f(fog, f.fogStart, f.fogEnd, f.fog ? 1.0f : 0.0f, 0);
+    // Start, end, on or off, and the reciprocal of the span the shaders would otherwise divide by at every pixel.
+    glUniform4f(fog, f.fogStart, f.fogEnd, f.fog ? 1.0f : 0.0f, 1 / std::max(f.fogEnd - f.fogStart, 0.001f));
     if (fogColor >= 0) ColorUniform3(fogColor, f.fogColor);
 }
 

@@ -391,7 +391,7 @@ void GlRenderBackend::DrawBlobs(const FrameData& f, const CameraView& cam) {
         if (!ScreenRect(cam, blob.bounds, x0, y0, x1, y1)) continue;
         glScissor(x0, y0, x1 - x0, y1 - y0);
         MatUniform(b.worldToProjector, blob.worldToProjector);
-        glUniform3f(b.clip, blob.nearClip, blob.farClip, blob.opacity);
+        glUniform4f(b.clip, blob.nearClip, blob.farClip, blob.opacity, 1 / (blob.farClip - blob.nearClip));
         BindTexture(0, blob.texture);
         for (const Run& run : blobRuns_[k])
             if (f.items[run.item].layerBit & cam.cullingMask) DrawRun(f, run);

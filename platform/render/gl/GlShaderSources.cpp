@@ -75,7 +75,7 @@ uniform vec4 uShadowParams;   // strength, world units per texel, normal bias (t
 uniform vec4 uShadowSphere;   // centre and 1 / radius of the shadowed region
 uniform float uShadowDepthBias;
 uniform vec3 uCameraPosition;
-uniform vec4 uFog;            // start, end, unused, unused
+uniform vec4 uFog;            // start, end, on (1) or off (0), 1 / (end - start)
 uniform vec3 uFogColor;
 
 #ifdef SHADOWS
@@ -136,7 +136,8 @@ void main() {
     color += uEmission;
 #ifdef FOG
     float d = length(vWorld - uCameraPosition);
-    float keep = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    // The reciprocal comes with the uniform: a division of uniforms would still run at every pixel.
+    float keep = clamp((uFog.y - d) * uFog.w, 0.0, 1.0);
     color = mix(uFogColor, color, keep);
 #endif
     fragColor = vec4(color, base.a);
@@ -157,7 +158,7 @@ void main() {}
 const char* const kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
-out vec3 vRay;
+NOPERSPECTIVE out vec3 vRay;  // w is 1 at every corner: no division per pixel
 void main() {
     // One triangle that covers the screen, at the far plane. Points of the far plane are an affine function of
     // the screen position, so the ray to each corner interpolates exactly and each pixel only normalises it.
@@ -171,7 +172,7 @@ void main() {
 // Compiled per combination of PANORAMA (a texture instead of the gradient), SUN and FOG, for the reason the
 // surface shader is: every pixel of the sky would pay for the paths its sky does not take.
 const char* const kSkyFragment = R"(
-in vec3 vRay;
+NOPERSPECTIVE in vec3 vRay;
 layout(location = 0) out vec4 fragColor;
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
@@ -231,7 +232,7 @@ const char* const kBlobFragment = R"(
 in vec3 vWorld;
 layout(location = 0) out vec4 fragColor;
 uniform mat4 uWorldToProjector;
-uniform vec3 uClip;            // near, far, opacity
+uniform vec4 uClip;            // near, far, opacity, 1 / (far - near)
 uniform sampler2D uSpot;
 uniform vec3 uCameraPosition;
 uniform vec4 uFog;
@@ -239,10 +240,10 @@ void main() {
     vec3 p = (uWorldToProjector * vec4(vWorld, 1.0)).xyz;
     if (abs(p.x) > 1.0 || abs(p.y) > 1.0 || p.z < uClip.x || p.z > uClip.y) discard;
     float a = texture(uSpot, p.xy * 0.5 + 0.5).a * uClip.z;
-    a *= 1.0 - smoothstep(0.5, 1.0, (p.z - uClip.x) / (uClip.y - uClip.x));  // fainter with height
+    a *= 1.0 - smoothstep(0.5, 1.0, (p.z - uClip.x) * uClip.w);  // fainter with height
     if (uFog.z > 0.5) {
         float d = length(vWorld - uCameraPosition);
-        a *= clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        a *= clamp((uFog.y - d) * uFog.w, 0.0, 1.0);
     }
     fragColor = vec4(0.0, 0.0, 0.0, a);
 }
@@ -317,7 +318,7 @@ uniform vec3 uFogColor;
 void main() {
     vec4 c = texture(uMainTex, vUv) * vColor * uColor;
     if (uFog.z > 0.5 && uScreenSpace < 0.5) {
-        float keep = clamp((uFog.y - length(vWorld - uCameraPosition)) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        float keep = clamp((uFog.y - length(vWorld - uCameraPosition)) * uFog.w, 0.0, 1.0);
         if (uAdditive > 0.5) c.rgb *= keep;   // glow fades out in the fog
         else c.rgb = mix(uFogColor, c.rgb, keep);
     }
@@ -330,8 +331,9 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreenSize;
-out vec2 vUv;
-out vec4 vColor;
+// Flat on the screen (w is 1): the values need no division per pixel for perspective.
+NOPERSPECTIVE out vec2 vUv;
+NOPERSPECTIVE out vec4 vColor;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -340,8 +342,8 @@ void main() {
 )";
 
 const char* const kUiFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
+NOPERSPECTIVE in vec2 vUv;
+NOPERSPECTIVE in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uMainTex;
 void main() { fragColor = texture(uMainTex, vUv) * vColor; }
