@@ -210,11 +210,19 @@ void RenderModule::CollectItems() {
     frame_.items.clear();
     const SpanScale span = MainCameraSpanScale();
     const Eye eye = MainCameraEye();
+    const Frustum mainView = Frustum::FromMatrix(span.viewProjection);
     for (MeshRenderer* r : world().renderers) {
         const Mesh* mesh = r->mesh.get();
         const Material* mat = r->sharedMaterial.get();
         if (!mesh || !mat || mesh->indices.empty()) continue;
         const MeshRenderer::Placement& placed = Place(*r);
+        // Out of the main camera's view, what no other camera draws and casts no shadow goes no further (most
+        // of the scenery around the track): the box round the sphere that holds the mesh holds whatever stands
+        // in for it, turned toward the eye or not.
+        if (eye.camera && r->shadowCastingMode == ShadowCastingMode::Off &&
+            !(LayerBit(r->gameObject()) & eye.otherLayers) &&
+            !mainView.Intersects(Bounds{placed.bounds.center, Vec3(1.1f * glm::length(placed.bounds.extents))}))
+            continue;
         DrawItem& d = frame_.items.emplace_back();
         d.material = mat;
         d.model = placed.model;

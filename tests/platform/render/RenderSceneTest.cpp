@@ -238,6 +238,45 @@ TEST_F(RenderSceneTest, ItemsFollowRenderersThatMoveOrChangeTheirMesh) {
         check(o, "seen from afar");
 }
 
+// Out of the main camera's view, a renderer that casts no shadow and that no other camera draws is left out of
+// the frame's items; one that casts a shadow into the view, or that a camera looking its way draws, stays; and a
+// large sphere whose centre is out of view but whose side reaches in stays.
+TEST_F(RenderSceneTest, WhatNoCameraSeesAndCastsNoShadowIsLeftOut) {
+    const struct {
+        const char* name;
+        Vec3 at;
+        float scale;
+        int layer;
+        ShadowCastingMode mode;
+        bool kept;
+    } cases[] = {
+        {"Behind Plain", {4, 2, -40}, 1, 0, ShadowCastingMode::Off, false},
+        {"Far Left", {-200, 2, 20}, 1, 0, ShadowCastingMode::Off, false},
+        {"Behind Casting", {0, 6, -40}, 1, 0, ShadowCastingMode::On, true},
+        {"Behind Seen Back", {-4, 2, -40}, 1, 3, ShadowCastingMode::Off, true},
+        {"Reaching In", {-16, 2, 20}, 14, 0, ShadowCastingMode::Off, true},
+        {"Ahead", {0, 2, 20}, 1, 0, ShadowCastingMode::Off, true},
+    };
+    for (const auto& c : cases) {
+        GameObject* o = Add(c.name, c.at, "materials/showcase/Chrome.json", c.layer);
+        o->transform()->SetLocalScale(Vec3(c.scale));
+        o->GetComponent<MeshRenderer>()->mesh = Assets::Load<Mesh>("primitives/sphere");
+        o->GetComponent<MeshRenderer>()->shadowCastingMode = c.mode;
+    }
+    GameObject* back = engine.CreateObject("Back");
+    back->transform()->SetPosition({0, 2, 0});
+    back->transform()->SetEulerAngles({0, 180, 0});
+    back->AddComponent<Camera>()->cullingMask = 1 << 3;
+    engine.RunFrames(1);
+    const FrameData& f = RenderModule::Of(engine).frame();
+    for (const auto& c : cases) {
+        const Vec3 at = GameObject::Find(c.name)->transform()->position();
+        const bool kept =
+            std::any_of(f.items.begin(), f.items.end(), [&](const DrawItem& d) { return Vec3(d.model[3]) == at; });
+        EXPECT_EQ(kept, c.kept) << c.name;
+    }
+}
+
 TEST_F(RenderSceneTest, SpheresSmallOnScreenDrawTheirCoarserStandIns) {
     // The camera looks along +z from (0, 2, -10) over 960 pixels of height: (distance, scale, triangles drawn).
     const struct {
