@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
@@ -304,6 +305,26 @@ void PhysicsWorld::QueueBuild(Collider* c) {
 
 // ---- stepping -------------------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether two shape keys differ, as the arrays' != tells (a float unequal to its counterpart, a NaN in either),
+// every value compared at once: each collider's key is checked every step, and the arrays' element by element
+// walk, a branch per value, cost more than the rest of that check.
+bool KeyChanged(const Collider::ShapeKey& a, const Collider::ShapeKey& b) {
+    using Four = float __attribute__((vector_size(16)));
+    using Mask = int32_t __attribute__((vector_size(16)));
+    static_assert(sizeof(Collider::ShapeKey) == 2 * sizeof(Four));
+    Four a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), sizeof(Four));
+    std::memcpy(&a1, a.data() + 4, sizeof(Four));
+    std::memcpy(&b0, b.data(), sizeof(Four));
+    std::memcpy(&b1, b.data() + 4, sizeof(Four));
+    const Mask differ = (a0 != b0) | (a1 != b1);
+    return (differ[0] | differ[1] | differ[2] | differ[3]) != 0;
+}
+
+}  // namespace
+
 void PhysicsWorld::PushTransforms(float dt) {
     // Shapes edited through their fields are rebuilt. A collider with its own object whose transform has not
     // changed since it was placed keeps the scale it was checked with (the road's many still volumes spare
@@ -312,7 +333,7 @@ void PhysicsWorld::PushTransforms(float dt) {
     for (Collider* c : colliders_) {
         const bool still = c->object_ && c->transform()->version() == c->syncedVersion_;
         if (c->object_ && !still) moved_.push_back(c);
-        if (c->MakeShapeKey() != c->builtKey_ || c->isTrigger != c->builtTrigger_ ||
+        if (KeyChanged(c->MakeShapeKey(), c->builtKey_) || c->isTrigger != c->builtTrigger_ ||
             (!still && c->transform()->lossyScale() != c->builtScale_)) {
             if (c->childIndex_ >= 0 && c->body_ && !c->isTrigger) {
                 c->builtKey_ = c->MakeShapeKey();

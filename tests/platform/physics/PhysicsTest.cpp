@@ -1,4 +1,7 @@
 // Rigid bodies, colliders, triggers, collisions and casts on the real Bullet world.
+#include <functional>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
@@ -299,6 +302,46 @@ TEST_F(PhysicsTest, RaysIgnoringTriggersFollowSolidsAsTheyComeMoveAndGo) {
 }
 
 // A still collider's scale is taken as checked until its transform changes: a parent's scale is one.
+// A shape's fields edited after it was built take effect at the next step: each edit below moves where a ray
+// from above meets the shape (or whether it does), and the ray is cast both before and after.
+TEST_F(PhysicsTest, ShapesEditedThroughTheirFieldsAreBuiltAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> edit;
+        Vec3 from;            // the ray goes straight down from here
+        float before, after;  // distances to the hit, < 0: a miss
+    };
+    auto box = [](GameObject* o) { return o->GetComponent<BoxCollider>(); };
+    const Case cases[] = {
+        {"box height", [&](GameObject* o) { box(o)->size.y = 4; }, {0, 10, 0}, 9, 8},
+        {"box width", [&](GameObject* o) { box(o)->size.x = 8; }, {3, 10, 0}, -1, 9},
+        {"box centre across", [&](GameObject* o) { box(o)->center.x = 5; }, {5, 10, 0}, -1, 9},
+        {"box centre up", [&](GameObject* o) { box(o)->center.y = 2; }, {0, 10, 0}, 9, 7},
+        {"box centre along", [&](GameObject* o) { box(o)->center.z = -5; }, {0, 10, -5}, -1, 9},
+        {"sphere radius", [](GameObject* o) { o->GetComponent<SphereCollider>()->radius = 2; }, {0, 10, 0}, 9, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* o = engine.CreateObject("Shape");
+        o->transform()->SetPosition({0, 0, 40});
+        if (std::string_view(c.what).starts_with("sphere")) o->AddComponent<SphereCollider>()->radius = 1;
+        else o->AddComponent<BoxCollider>()->size = {2, 2, 2};
+        auto down = [&] {
+            RaycastHit hit;
+            const bool found = Physics::Raycast(c.from + Vec3(0, 0, 40), {0, -1, 0}, hit, 20, Physics::kAllLayers,
+                                                QueryTriggerInteraction::Ignore);
+            return found ? hit.distance : -1.0f;
+        };
+        Steps(1);
+        EXPECT_NEAR(down(), c.before, 1e-4f);
+        c.edit(o);
+        Steps(1);
+        EXPECT_NEAR(down(), c.after, 1e-4f);
+        engine.Destroy(o);
+        Steps(1);
+    }
+}
+
 TEST_F(PhysicsTest, StaticColliderScaledByItsParentGrowsWithIt) {
     Transform* holder = engine.CreateObject("Holder")->transform();
     GameObject* pad = Box("Pad", {0, 0, 0}, {2, 2, 2});
