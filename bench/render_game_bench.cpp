@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -57,56 +59,82 @@ std::string MachineLine() {
 }
 
 // The driver's own count of a frame's work: vertices shaded and triangles past clipping (llvmpipe shades and
-// bins them on the game thread), pixels shaded (its rasterizer threads' work). The same race frames give the
-// same counts on a loaded machine, where times are not steady. Off where the driver lacks the queries. Frames
-// take turns between two sets of queries, and a set's counts are read when it comes round again, two frames
-// on: by then its frame is drawn, so reading it does not wait for the rasterizer as reading at once would.
+// bins them on the thread that runs the GL calls), pixels shaded (its rasterizer threads' work). The same race
+// frames give the same counts on a loaded machine, where times are not steady. Off where the driver lacks the
+// queries. Every frame has a set of queries of its own, read after the last frame: a result read while frames
+// are still being drawn would wait for the rasterizer, and with Mesa's GL thread on, any call that returns a
+// value first waits for that thread to run every call queued before it.
 class PipelineCounts {
 public:
-    PipelineCounts() : ok_(epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
-        if (ok_) glGenQueries(6, &queries_[0][0]);
+    explicit PipelineCounts(int frames)
+        : ok_(epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+        if (ok_) {
+            queries_.resize(size_t(frames) * 3);
+            glGenQueries(GLsizei(queries_.size()), queries_.data());
+        }
     }
     ~PipelineCounts() {
-        if (ok_) glDeleteQueries(6, &queries_[0][0]);
+        if (ok_) glDeleteQueries(GLsizei(queries_.size()), queries_.data());
     }
     PipelineCounts(const PipelineCounts&) = delete;
     PipelineCounts& operator=(const PipelineCounts&) = delete;
     void Begin() {
-        if (!ok_) return;
-        set_ ^= 1;
-        Collect(set_);
-        for (int i = 0; i < 3; ++i)
-            glBeginQuery(kTargets[i], queries_[set_][i]);
+        if (!ok_ || used_ * 3 >= queries_.size()) return;
+        for (size_t i = 0; i < 3; ++i)
+            glBeginQuery(kTargets[i], queries_[used_ * 3 + i]);
+        open_ = true;
     }
     void End() {
-        for (int i = 0; ok_ && i < 3; ++i)
-            glEndQuery(kTargets[i]);
-        pending_[set_] = ok_;
+        if (!open_) return;
+        for (GLenum target : kTargets)
+            glEndQuery(target);
+        open_ = false;
+        ++used_;
     }
-    // Adds the counts of the frames still unread (after the last frame).
+    // Adds up the counts of every frame measured (after the last frame).
     void CollectAll() {
-        Collect(0);
-        Collect(1);
+        for (size_t q = 0; q < used_ * 3; ++q) {
+            GLuint64 n = 0;
+            glGetQueryObjectui64v(queries_[q], GL_QUERY_RESULT, &n);
+            totals[q % 3] += double(n);
+        }
+        used_ = 0;
     }
     bool ok() const { return ok_; }
     double totals[3] = {0, 0, 0};  // vertices shaded, triangles past clipping, pixels shaded
 
 private:
-    void Collect(int set) {
-        if (!pending_[set]) return;
-        pending_[set] = false;
-        for (int i = 0; i < 3; ++i) {
-            GLuint64 n = 0;
-            glGetQueryObjectui64v(queries_[set][i], GL_QUERY_RESULT, &n);
-            totals[i] += double(n);
-        }
-    }
     static constexpr GLenum kTargets[3] = {GL_VERTEX_SHADER_INVOCATIONS, GL_CLIPPING_OUTPUT_PRIMITIVES,
                                            GL_FRAGMENT_SHADER_INVOCATIONS};
     bool ok_;
-    GLuint queries_[2][3] = {};
-    bool pending_[2] = {false, false};  // the set's queries have ended and are not read yet
-    int set_ = 0;                       // the set of the frame being drawn
+    std::vector<GLuint> queries_;  // three a frame, in the order of kTargets
+    size_t used_ = 0;              // frames whose queries have ended
+    bool open_ = false;
+};
+
+// The CPU time (ns) the process's threads have run, split into the calling thread, Mesa's GL thread (its
+// threads are named "<program>:gl<N>" when mesa_glthread is on) and the rest (the rasterizer's threads, the
+// window's swap thread). From the scheduler's own count in /proc, which a loaded machine does not skew.
+struct ThreadCpu {
+    double self = 0, glThread = 0, others = 0;
+
+    static ThreadCpu Now() {
+        ThreadCpu t;
+        const std::string selfTid = std::to_string(::gettid());
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+            std::ifstream stat(task.path() / "schedstat"), comm(task.path() / "comm");
+            double ns = 0;
+            std::string name;
+            if (!(stat >> ns)) continue;
+            std::getline(comm, name);
+            const size_t gl = name.rfind(":gl");
+            const bool glThread = gl != std::string::npos && gl + 3 < name.size() &&
+                                  name.find_first_not_of("0123456789", gl + 3) == std::string::npos;
+            (task.path().filename() == selfTid ? t.self : glThread ? t.glThread : t.others) += ns;
+        }
+        return t;
+    }
 };
 
 int RenderQuality(const AppOptions& options, const char* name) {
@@ -149,6 +177,7 @@ void BM_GameFrame(benchmark::State& state) {
     // window shows them; elsewhere to SDL's offscreen driver, presented the same way up to the swap.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool window = driver && std::string(driver) == "x11";
+    SdlFrontEnd::UseGlThreadOnSoftware();  // as the game's window has it (mesa_glthread=false: without)
     {
         Engine engine;
         engine.SetBuildScenes(Project::scenes());
@@ -182,8 +211,9 @@ void BM_GameFrame(benchmark::State& state) {
         double mainCpu = 0;
         double draws = 0, triangles = 0, visible = 0, submitMs = 0;
         const RenderModule::Stats& s = RenderModule::Of(engine).stats();
-        PipelineCounts counts;
+        PipelineCounts counts(int(state.max_iterations));
         const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const ThreadCpu threads0 = ThreadCpu::Now();
         // Each frame is presented as the window presents it (with one frame in flight: the game thread builds
         // a frame while the rasterizer draws the one before), and the last one is waited for: the frames
         // counted are drawn ones. The queries leave out the present's copy of the frame.
@@ -204,15 +234,20 @@ void BM_GameFrame(benchmark::State& state) {
             submitMs += s.drawMs;
         }
         const double processCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
+        const ThreadCpu threads1 = ThreadCpu::Now();
         counts.CollectAll();
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-        // Logic, physics, draw submission and the present on the game's thread (the rasterizer's own threads
+        // Logic, physics, draw submission and the present on the game's thread (the driver's own threads
         // excluded).
         const double frames = double(std::max<int64_t>(state.iterations(), 1));
         state.counters["mainCpuMs"] = mainCpu * 1000 / frames;
+        // Mesa's GL thread (mesa_glthread): the driver's work on the draws the game thread queued, which without
+        // it is part of mainCpuMs. 0 when it is off.
+        state.counters["glThreadCpuMs"] = (threads1.glThread - threads0.glThread) * 1e-6 / frames;
         // The rasterizer's threads (and in a window the swap thread), summed: the work behind the frame rate,
         // which a loaded machine does not change the way it changes the frames per second.
-        state.counters["rasterCpuMs"] = (processCpu - mainCpu) * 1000 / frames;
+        state.counters["rasterCpuMs"] = (threads1.others - threads0.others) * 1e-6 / frames;
+        state.counters["processCpuMs"] = processCpu * 1000 / frames;
         state.counters["racing"] = Olvex::GameManager::Instance() && Olvex::GameManager::Instance()->inGame;
         state.counters["cars"] = double(engine.FindObjectsOfType<Vexa_CarController>().size());
         // What the frames drew, on average over the race's frames (what is in view changes along the track).
