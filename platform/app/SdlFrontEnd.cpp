@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -114,6 +116,18 @@ gl::GlRenderBackend::Quality QualityFor(const AppOptions& options, bool offscree
     return q;
 }
 
+// Mesa's driver will be a software rasterizer: asked for one, or there is no GPU's render node to drive.
+bool SoftwareGlLikely() {
+    const char* always = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (always && *always && std::string(always) != "0") return true;
+    const char* gallium = std::getenv("GALLIUM_DRIVER");
+    if (gallium && (std::string(gallium) == "llvmpipe" || std::string(gallium) == "softpipe")) return true;
+    std::error_code ec;
+    for (const auto& node : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (node.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+}
+
 bool Flag(const AppOptions& options, const char* name) {
     return std::find(options.extra.begin(), options.extra.end(), name) != options.extra.end();
 }
@@ -130,7 +144,13 @@ std::unique_ptr<SdlFrontEnd> SdlFrontEnd::Create(Engine& engine, const AppOption
     return fe;
 }
 
+void SdlFrontEnd::UseGlThreadOnSoftware() {
+    if (!std::getenv("mesa_glthread") && SoftwareGlLikely()) ::setenv("mesa_glthread", "true", 0);
+}
+
 bool SdlFrontEnd::Open(const AppOptions& options, std::string& error) {
+    // Mesa reads the variable when it loads, which the first window does (the driver stays loaded).
+    if (!offscreen_) UseGlThreadOnSoftware();
     if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     const Uint32 systems = SDL_INIT_VIDEO | (offscreen_ ? 0 : SDL_INIT_GAMECONTROLLER);
     if (SDL_InitSubSystem(systems) != 0) {

@@ -39,6 +39,13 @@ public:
     static std::unique_ptr<SdlFrontEnd> Create(Engine& engine, const AppOptions& options, bool offscreen,
                                                std::string& error, bool attach = true);
     ~SdlFrontEnd() override;
+    // Has Mesa run the GL driver on a thread of its own (mesa_glthread) where the driver will be a software
+    // rasterizer, unless the variable is set already (the player's own choice: mesa_glthread=false turns it
+    // off). A software rasterizer shades vertices and sets up and bins every triangle on the thread that calls
+    // GL: with this the game thread only queues the calls. Only a driver loaded after this call takes it: the
+    // windowed front end makes it before its first window; programs that present offscreen frames as a window
+    // does (the benches) make it themselves first.
+    static void UseGlThreadOnSoftware();
 
     bool PumpEvents() override;
     // Draws the last frame and the developer tools into the window's back buffer and hands it to the swap

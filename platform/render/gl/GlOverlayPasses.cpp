@@ -18,8 +18,8 @@ void GlRenderBackend::DrawParticles(const FrameData& f, const CameraView* cam, b
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
     particleCapacity_ = std::max(f.particles.size(), particleCapacity_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_ * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(f.particles.size() * sizeof(ParticleInstance)), f.particles.data());
+    StreamUpload(GL_ARRAY_BUFFER, particleCapacity_ * sizeof(ParticleInstance), f.particles.data(),
+                 f.particles.size() * sizeof(ParticleInstance));
     glUniform1f(p.screenSpace, ui ? 1.0f : 0.0f);
     glUniform2f(p.screenSize, float(f.width), float(f.height));
     if (cam) {
@@ -77,13 +77,12 @@ void GlRenderBackend::DrawUi(const FrameData& f) {
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     uiVertexCapacity_ = std::max(list->vertices.size(), uiVertexCapacity_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertexCapacity_ * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list->vertices.size() * sizeof(UiVertex)), list->vertices.data());
+    StreamUpload(GL_ARRAY_BUFFER, uiVertexCapacity_ * sizeof(UiVertex), list->vertices.data(),
+                 list->vertices.size() * sizeof(UiVertex));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
     uiIndexCapacity_ = std::max(list->indices.size(), uiIndexCapacity_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndexCapacity_ * sizeof(uint32_t)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(list->indices.size() * sizeof(uint32_t)),
-                    list->indices.data());
+    StreamUpload(GL_ELEMENT_ARRAY_BUFFER, uiIndexCapacity_ * sizeof(uint32_t), list->indices.data(),
+                 list->indices.size() * sizeof(uint32_t));
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     SetCull(false);

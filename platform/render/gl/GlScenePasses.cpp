@@ -187,10 +187,9 @@ void GlRenderBackend::PrepareInstances(const FrameData& f) {
     }
     if (instances_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    // Fresh storage every frame (orphaning): the driver need not wait for the last frame's draws.
     instanceCapacity_ = std::max(instances_.size(), instanceCapacity_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(GlInstance)), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(GlInstance)), instances_.data());
+    StreamUpload(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(GlInstance), instances_.data(),
+                 instances_.size() * sizeof(GlInstance));
 }
 
 void GlRenderBackend::BuildRuns(const FrameData& f, const std::vector<uint32_t>& list, RunKey key,

@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "platform/app/AppHooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -105,6 +110,76 @@ uint32_t Rgb(const Color& c) {
     return uint32_t(std::lround(c.r * 255)) << 16 | uint32_t(std::lround(c.g * 255)) << 8 |
            uint32_t(std::lround(c.b * 255));
 }
+
+// Mesa's GL thread is running in this process: a thread named "<program>:gl<N>".
+bool GlThreadRunning() {
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        const size_t gl = name.rfind(":gl");
+        if (gl != std::string::npos && gl + 3 < name.size() && std::isdigit(static_cast<unsigned char>(name[gl + 3])))
+            return true;
+    }
+    return false;
+}
+
+// Mesa reads mesa_glthread once, when its driver loads: a test that looks at the GL thread needs a process
+// whose driver is still to load (ctest runs each test in a process of its own).
+bool GlDriverLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("_dri.so") != std::string::npos) return true;
+    return false;
+}
+
+// On a software rasterizer the window's GL driver runs on Mesa's thread of its own, and the game thread only
+// queues the calls; the player's own mesa_glthread=false keeps it on the game thread. Frames and the
+// developer panel draw as ever either way.
+class WindowGlThreadTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowGlThreadTest, FollowsThePlayersSettingOrTurnsItOn) {
+    if (std::string(SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "") != "offscreen")
+        GTEST_SKIP() << "runs on SDL's offscreen driver";
+    if (GlDriverLoaded()) GTEST_SKIP() << "the GL driver was loaded earlier in this process";
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (GetParam()) ::setenv("mesa_glthread", GetParam(), 1);
+    else ::unsetenv("mesa_glthread");
+    Engine engine;
+    RenderModule::Of(engine);
+    AppOptions options;
+    options.width = 270;
+    options.height = 480;
+    std::string error;
+    auto window = SdlFrontEnd::Create(engine, options, false, error);
+    ASSERT_TRUE(window) << error;
+    if (window->rendererName().find("Mesa") == std::string::npos) GTEST_SKIP() << "not Mesa's GL";
+    const bool wanted = !GetParam() || std::string(GetParam()) == "true";
+    EXPECT_EQ(GlThreadRunning(), wanted);
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    ASSERT_EQ(SDL_PushEvent(&f1), 1);
+    Camera* camera = SolidCamera(engine);
+    camera->backgroundColor = kFrameColors[1];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(window->PumpEvents());
+        engine.Frame(window->FrameDelta());
+        window->Present();
+    }
+    window->FinishPresenting();
+    EXPECT_TRUE(window->developerPanelOpen());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const std::string path = std::string(SKY_TEST_OUTPUT_DIR) + "/glthread.png";
+    ASSERT_TRUE(window->Screenshot(path, error)) << error;
+    const auto picture = Texture::Decode(*Files::Read(path), path);
+    ASSERT_TRUE(picture);
+    const uint8_t* middle = picture->pixels().data() + size_t(240 * 270 + 135) * 4;
+    EXPECT_EQ(uint32_t(middle[0]) << 16 | uint32_t(middle[1]) << 8 | middle[2], Rgb(kFrameColors[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variable, WindowGlThreadTest, ::testing::Values(nullptr, "false", "true"));
 
 // The benches present offscreen frames as the window does: once FinishPresenting returns, the back buffer
 // holds the frame presented last.
