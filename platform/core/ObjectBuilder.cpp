@@ -94,10 +94,13 @@ GameObject* ObjectBuilder::BuildAt(const Json& object, Transform* parent, const 
                                    const Scope& outer, bool newScope, const std::string& file) {
     if (++depth_ > 64) throw DataError(file, "", "template", "templates nest too deeply (a template includes itself?)");
     if (!object.is_object()) throw DataError(file, parentPath, "", "an object description must be a JSON object");
-    const std::string selfPath = ChildPath(
-        parentPath, object.contains("name") && object["name"].is_string() ? object["name"].get<std::string>() : "?");
     for (auto& [key, value] : object.items())
-        if (!kObjectKeys.count(key)) throw DataError(file, selfPath, key, "unknown object key");
+        if (!kObjectKeys.count(key))
+            throw DataError(file,
+                            ChildPath(parentPath, object.contains("name") && object["name"].is_string()
+                                                      ? object["name"].get<std::string>()
+                                                      : "?"),
+                            key, "unknown object key");
 
     GameObject* o = nullptr;
     if (object.contains("template")) {
@@ -141,12 +144,13 @@ void ObjectBuilder::ApplyObjectKeys(GameObject* o, const Json& object, const Sco
     ctx.file = file;
     ctx.objectPath = path;
     // An instance's own name, if it has one, is the one its components and children are read under.
-    std::string here = path;
+    std::string renamed;
     if (isInstance && object.contains("name")) {
         ctx.field = "name";
         FieldCodec<std::string>::Read(object["name"], o->name, ctx);
-        here = ChildPath(parentPath, o->name);
+        renamed = ChildPath(parentPath, o->name);
     }
+    const std::string& here = renamed.empty() ? path : renamed;
     if (object.contains("tag")) {
         ctx.field = "tag";
         FieldCodec<std::string>::Read(object["tag"], o->tag, ctx);

@@ -55,13 +55,18 @@ std::shared_ptr<Template> Template::FromJson(Json object, std::string name) {
     return t;
 }
 
-const Json& Template::tree() const {
+const Json& Template::Resident() const {
     if (released_) {
         root_ = ReadTree(file_);
         released_ = false;
     }
-    lastUse_ = g_sceneLife;
     return root_;
+}
+
+const Json& Template::tree() const {
+    const Json& root = Resident();
+    lastUse_ = g_sceneLife;
+    return root;
 }
 
 int Template::LetUnusedTreesGo() {
@@ -82,11 +87,7 @@ int Template::LetUnusedTreesGo() {
 const bool Template::preloads_ = Assets::AddPreloader([](const std::string& p, std::vector<const Json*>& more) {
     if (!DataChecks::StartsWith(p, "templates/") || !DataChecks::EndsWith(p, ".json")) return false;
     const TemplateRef t = Assets::Load<Template>(p);
-    if (t->released_) {
-        t->root_ = ReadTree(t->file_);
-        t->released_ = false;
-    }
-    more.push_back(&t->root_);  // the cache keeps the template, and so its tree, while the walk lasts
+    more.push_back(&t->Resident());  // the cache keeps the template, and so its tree, while the walk lasts
     return true;
 });
 

@@ -40,6 +40,9 @@ public:
     static int LetUnusedTreesGo();
 
 private:
+    // The tree, read from the file again if it was let go; not a use.
+    const Json& Resident() const;
+
     mutable Json root_;
     mutable bool released_ = false;  // root_ is empty; file_ has the tree
     static constexpr int kNeverUsed = INT_MIN / 2;

@@ -338,8 +338,6 @@ float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
     PhysicsWorld* world = PhysicsWorld::Current();
     if (!world) return 0;
     clearDecisions_ = 0;
-    obstacleSteer_ = 0;
-    obstacleHold_ = 1;
     // Hits on other cars do not count: on a track with nothing else solid off the road, the rays are spared.
     // A body counts as a car's when it is on the car's own object, as the test of a hit below reads it.
     const Rigidbody* cars[kMaxOtherBodies];
@@ -378,14 +376,14 @@ float Vexa_AIController::AvoidObstacles(float speedKmh, float& throttleScale) {
         return 0;
     }
     const float closeness = 1 - std::clamp(nearest / range, 0.0f, 1.0f);
-    if (nearest < 6) obstacleHold_ = 0.5f;
+    const float hold = nearest < 6 ? 0.5f : 1.0f;
     // Away from the corner that sees it first; dead ahead, toward the side of the road the car keeps to. The
     // side, once chosen, is kept while the obstacle is in view, so near-equal rays do not make it dither.
     if (obstacleSide_ == 0) obstacleSide_ = nearestSide != 0 ? (nearestSide > 0 ? -1 : 1) : (laneOffset >= 0 ? 1 : -1);
     // Close up, getting round it matters more than the path (which does not know about it).
-    obstacleSteer_ = nearest < 8 ? float(obstacleSide_) * 2 : float(obstacleSide_) * (0.4f + 0.6f * closeness);
-    throttleScale = std::min(throttleScale, obstacleHold_);
-    return obstacleSteer_;
+    const float steer = nearest < 8 ? float(obstacleSide_) * 2 : float(obstacleSide_) * (0.4f + 0.6f * closeness);
+    throttleScale = std::min(throttleScale, hold);
+    return steer;
 }
 
 Vexa_Inputs Vexa_AIController::ReadInputs(Vexa_CarController&, float dt) {

@@ -117,8 +117,6 @@ private:
     bool laneChosen_ = false;
     int thinkCount_ = 1 << 20;      // decides on the first step
     float thinkDt_ = 0;             // time since the last decision, seconds
-    float obstacleSteer_ = 0;       // the last look's steering away
-    float obstacleHold_ = 1;        // the last look's throttle limit
     int obstacleSide_ = 0;          // the side an obstacle in view is being passed on: +1 right, -1 left, 0 none
     int32_t obstacleLayers_ = 0;    // what the obstacle rays may hit (set at creation)
     int clearDecisions_ = 1 << 20;  // decisions since the last look found the road clear (looks at the first)

@@ -50,6 +50,7 @@ float Vexa_Wheel::WithinTurn(float degrees) {
 void Vexa_Wheel::OnEnable() {
     Engine& engine = gameObject()->engine();
     live_ = &engine.Local<Live>();
+    if (!live_->renderer) live_->renderer = engine.GetModule<RenderModule>();
     live_->wheels.push_back(this);
 }
 
@@ -60,8 +61,7 @@ void Vexa_Wheel::OnDisable() {
 void Vexa_Wheel::LateUpdate() {
     // With no frame drawn (the headless game) a model's place only matters to a picture taken on request, and
     // nothing of the race reads it: the models are placed then, as the last frame would have left them.
-    if (live_ && !live_->renderer) live_->renderer = gameObject()->engine().GetModule<RenderModule>();
-    if (live_ && live_->renderer && !live_->renderer->drawsFrames) {
+    if (live_->renderer && !live_->renderer->drawsFrames) {
         if (!live_->pictureStep) {
             Live* live = live_;
             live_->renderer->SetPictureStep(live, kPictureStepOrder, [live] { PlaceForPicture(*live); });

@@ -301,7 +301,6 @@ TEST_F(PhysicsTest, RaysIgnoringTriggersFollowSolidsAsTheyComeMoveAndGo) {
     EXPECT_EQ(hit.gameObject()->name, "Ground");
 }
 
-// A still collider's scale is taken as checked until its transform changes: a parent's scale is one.
 // A shape's fields edited after it was built take effect at the next step: each edit below moves where a ray
 // from above meets the shape (or whether it does), and the ray is cast both before and after.
 TEST_F(PhysicsTest, ShapesEditedThroughTheirFieldsAreBuiltAgain) {
@@ -342,6 +341,7 @@ TEST_F(PhysicsTest, ShapesEditedThroughTheirFieldsAreBuiltAgain) {
     }
 }
 
+// A still collider's scale is taken as checked until its transform changes: a parent's scale is one.
 TEST_F(PhysicsTest, StaticColliderScaledByItsParentGrowsWithIt) {
     Transform* holder = engine.CreateObject("Holder")->transform();
     GameObject* pad = Box("Pad", {0, 0, 0}, {2, 2, 2});
