@@ -137,14 +137,13 @@ bool GlDriverLoaded() {
 // On a software rasterizer the window's GL driver runs on Mesa's thread of its own, and the game thread only
 // queues the calls; the player's own mesa_glthread=false keeps it on the game thread. Frames and the
 // developer panel draw as ever either way.
-class WindowGlThreadTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(WindowGlThreadTest, FollowsThePlayersSettingOrTurnsItOn) {
+// `setting`: the player's mesa_glthread, or null for none.
+void CheckWindowGlThread(const char* setting) {
     if (std::string(SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "") != "offscreen")
         GTEST_SKIP() << "runs on SDL's offscreen driver";
     if (GlDriverLoaded()) GTEST_SKIP() << "the GL driver was loaded earlier in this process";
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    if (GetParam()) ::setenv("mesa_glthread", GetParam(), 1);
+    if (setting) ::setenv("mesa_glthread", setting, 1);
     else ::unsetenv("mesa_glthread");
     Engine engine;
     RenderModule::Of(engine);
@@ -155,7 +154,7 @@ TEST_P(WindowGlThreadTest, FollowsThePlayersSettingOrTurnsItOn) {
     auto window = SdlFrontEnd::Create(engine, options, false, error);
     ASSERT_TRUE(window) << error;
     if (window->rendererName().find("Mesa") == std::string::npos) GTEST_SKIP() << "not Mesa's GL";
-    const bool wanted = !GetParam() || std::string(GetParam()) == "true";
+    const bool wanted = !setting || std::string(setting) == "true";
     EXPECT_EQ(GlThreadRunning(), wanted);
     SDL_Event f1{};
     f1.type = SDL_KEYDOWN;
@@ -179,7 +178,9 @@ TEST_P(WindowGlThreadTest, FollowsThePlayersSettingOrTurnsItOn) {
     EXPECT_EQ(uint32_t(middle[0]) << 16 | uint32_t(middle[1]) << 8 | middle[2], Rgb(kFrameColors[1]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Variable, WindowGlThreadTest, ::testing::Values(nullptr, "false", "true"));
+TEST(WindowGlThreadTest, OnWithoutTheVariable) { CheckWindowGlThread(nullptr); }
+TEST(WindowGlThreadTest, OffWhenThePlayerSaysFalse) { CheckWindowGlThread("false"); }
+TEST(WindowGlThreadTest, OnWhenThePlayerSaysTrue) { CheckWindowGlThread("true"); }
 
 // The benches present offscreen frames as the window does: once FinishPresenting returns, the back buffer
 // holds the frame presented last.
