@@ -38,7 +38,8 @@ public:
     // they are (the scenery never moves): not part of the renderer's data.
     struct Placement {
         uint32_t version = UINT32_MAX;  // of the transform it was worked out for
-        const Mesh* mesh = nullptr;     // and of the mesh
+        uint64_t meshId = 0;            // and of the mesh (its id and version: an edited mesh is placed again)
+        uint32_t meshVersion = 0;
         Mat4 model{1.0f};
         Mat4 inverse{1.0f};             // worked out for round meshes alone, which turn toward the eye
         Bounds bounds;                  // the mesh's box in the world

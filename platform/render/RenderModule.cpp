@@ -287,9 +287,10 @@ const MeshRenderer::Placement& RenderModule::Place(MeshRenderer& r) {
     MeshRenderer::Placement& p = r.placement;
     const Transform* t = r.transform();
     const Mesh* mesh = r.mesh.get();
-    if (p.version == t->version() && p.mesh == mesh) return p;
+    if (p.version == t->version() && p.meshId == mesh->id() && p.meshVersion == mesh->version()) return p;
     p.version = t->version();
-    p.mesh = mesh;
+    p.meshId = mesh->id();
+    p.meshVersion = mesh->version();
     p.model = t->localToWorldMatrix();
     if (mesh->frontHalf || mesh->uprightHalves[1] || mesh->outline) p.inverse = glm::inverse(p.model);
     p.bounds = mesh->bounds().Transformed(p.model);

@@ -28,7 +28,6 @@ SpriteHull SpriteHull::Of(const Sprite& sprite) {
     const int right = std::min(t->width(), int(std::ceil(sprite.rect.x + sprite.rect.z)));
     const int bottom = std::min(t->height(), int(std::ceil(sprite.rect.y + sprite.rect.w)));
     if (right <= left || bottom <= top) return hull;
-    const bool resident = t->pixelsResident();
     const std::vector<uint8_t>& px = t->pixels();
     const int w = right - left, h = bottom - top;
     const int nx = (w + kCell - 1) / kCell, ny = (h + kCell - 1) / kCell;
@@ -62,7 +61,8 @@ SpriteHull SpriteHull::Of(const Sprite& sprite) {
         open = row;
     }
     hull.rects.insert(hull.rects.end(), open.begin(), open.end());
-    if (!resident) t->ReleasePixels();
+    // The pixels stay: the picture is uploaded in this frame, which lets them go (or the next scene's
+    // preparation does, if it was on the GPU already).
     hull.coveredShare = float(kept) / float(w * h);
     if (hull.coveredShare > kMostCovered) hull.rects.clear();
     return hull;
