@@ -6,7 +6,9 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/AppHooks.h"
 #include "platform/core/GameObject.h"
@@ -66,29 +68,47 @@ TEST_F(FrontEndInputTest, ClosingTheWindowEndsTheLoop) {
     EXPECT_FALSE(frontEnd->PumpEvents());
 }
 
-// The windowed front end (here on SDL's offscreen driver): frames reach the window, F1 opens the developer
-// panel over them without GL errors, and screenshots hold the game's picture without the panel.
-TEST(WindowedFrontEndTest, PresentsFramesWithTheDeveloperPanel) {
-    if (std::string(SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "") != "offscreen")
-        GTEST_SKIP() << "runs on SDL's offscreen driver";
-    Engine engine;
+bool VideoDriverIs(const char* name) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    return std::string(driver ? driver : "") == name;
+}
+
+// A windowed front end of `width` x `height` over an engine that draws.
+std::unique_ptr<SdlFrontEnd> OpenWindow(Engine& engine, int width, int height, std::string& error,
+                                        std::vector<std::string> extra = {}) {
     RenderModule::Of(engine);
     AppOptions options;
-    options.width = 270;
-    options.height = 480;
-    std::string error;
-    auto window = SdlFrontEnd::Create(engine, options, false, error);
-    ASSERT_TRUE(window) << error;
-    EXPECT_EQ(Input::screenSize(), Vec2(float(window->drawableWidth()), float(window->drawableHeight())));
+    options.width = width;
+    options.height = height;
+    options.extra = std::move(extra);
+    return SdlFrontEnd::Create(engine, options, false, error);
+}
+
+// F1 (the developer panel) pressed, then three frames through the window as the game's loop runs them; false
+// if the event could not be queued or the window closed.
+bool OpenPanelAndPresent(SdlFrontEnd& window, Engine& engine) {
     SDL_Event f1{};
     f1.type = SDL_KEYDOWN;
     f1.key.keysym.scancode = SDL_SCANCODE_F1;
-    ASSERT_EQ(SDL_PushEvent(&f1), 1);
+    if (SDL_PushEvent(&f1) != 1) return false;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(window->PumpEvents());
-        engine.Frame(window->FrameDelta());
-        window->Present();
+        if (!window.PumpEvents()) return false;
+        engine.Frame(window.FrameDelta());
+        window.Present();
     }
+    return true;
+}
+
+// The windowed front end (here on SDL's offscreen driver): frames reach the window, F1 opens the developer
+// panel over them without GL errors, and screenshots hold the game's picture without the panel.
+TEST(WindowedFrontEndTest, PresentsFramesWithTheDeveloperPanel) {
+    if (!VideoDriverIs("offscreen")) GTEST_SKIP() << "runs on SDL's offscreen driver";
+    Engine engine;
+    std::string error;
+    auto window = OpenWindow(engine, 270, 480, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(Input::screenSize(), Vec2(float(window->drawableWidth()), float(window->drawableHeight())));
+    ASSERT_TRUE(OpenPanelAndPresent(*window, engine));
     EXPECT_TRUE(window->developerPanelOpen());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     const std::string path = std::string(SKY_TEST_OUTPUT_DIR) + "/windowed.png";
@@ -139,34 +159,21 @@ bool GlDriverLoaded() {
 // developer panel draw as ever either way.
 // `setting`: the player's mesa_glthread, or null for none.
 void CheckWindowGlThread(const char* setting) {
-    if (std::string(SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "") != "offscreen")
-        GTEST_SKIP() << "runs on SDL's offscreen driver";
+    if (!VideoDriverIs("offscreen")) GTEST_SKIP() << "runs on SDL's offscreen driver";
     if (GlDriverLoaded()) GTEST_SKIP() << "the GL driver was loaded earlier in this process";
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     if (setting) ::setenv("mesa_glthread", setting, 1);
     else ::unsetenv("mesa_glthread");
     Engine engine;
-    RenderModule::Of(engine);
-    AppOptions options;
-    options.width = 270;
-    options.height = 480;
     std::string error;
-    auto window = SdlFrontEnd::Create(engine, options, false, error);
+    auto window = OpenWindow(engine, 270, 480, error);
     ASSERT_TRUE(window) << error;
     if (window->rendererName().find("Mesa") == std::string::npos) GTEST_SKIP() << "not Mesa's GL";
     const bool wanted = !setting || std::string(setting) == "true";
     EXPECT_EQ(GlThreadRunning(), wanted);
-    SDL_Event f1{};
-    f1.type = SDL_KEYDOWN;
-    f1.key.keysym.scancode = SDL_SCANCODE_F1;
-    ASSERT_EQ(SDL_PushEvent(&f1), 1);
     Camera* camera = SolidCamera(engine);
     camera->backgroundColor = kFrameColors[1];
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(window->PumpEvents());
-        engine.Frame(window->FrameDelta());
-        window->Present();
-    }
+    ASSERT_TRUE(OpenPanelAndPresent(*window, engine));
     window->FinishPresenting();
     EXPECT_TRUE(window->developerPanelOpen());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -204,16 +211,10 @@ TEST_F(FrontEndInputTest, OffscreenFramesPresentedAsAWindowsReachTheBackBuffer) 
 // presented reaches the window, and once FinishPresenting returns the window shows the last one. Needs an X
 // server: xvfb-run with SDL_VIDEODRIVER=x11.
 TEST(WindowedFrontEndTest, EachPresentedFrameReachesTheX11Window) {
-    if (std::string(SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "") != "x11")
-        GTEST_SKIP() << "needs an X server and SDL_VIDEODRIVER=x11";
+    if (!VideoDriverIs("x11")) GTEST_SKIP() << "needs an X server and SDL_VIDEODRIVER=x11";
     Engine engine;
-    RenderModule::Of(engine);
-    AppOptions options;
-    options.width = 64;
-    options.height = 48;
-    options.extra = {"--max-fps", "0"};
     std::string error;
-    auto window = SdlFrontEnd::Create(engine, options, false, error);
+    auto window = OpenWindow(engine, 64, 48, error, {"--max-fps", "0"});
     ASSERT_TRUE(window) << error;
     Camera* camera = SolidCamera(engine);
     auto shown = [] { return X11WindowPixel(SDL_GL_GetCurrentWindow(), 32, 24); };
